@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Edition.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tovek {
+
+// The pair of text tables that explains a binding's ActionIndex under one edition.
+// Both tables have the same number of rows; multi-line descriptions are joined by a
+// single carriage return.
+struct ActionTable
+{
+    std::span<const std::u16string_view> ActionNames;
+    std::span<const std::u16string_view> ActionDescriptions;
+
+    std::size_t rowCount() const { return ActionNames.size(); }
+    bool hasRow(std::uint32_t actionIndex) const { return actionIndex < rowCount(); }
+};
+
+// The tables of editions 0..3 for those editions; edition 4's tables for 4 and for any
+// other value, "none" included.
+const ActionTable& ActionTableFor(Edition edition);
+
+// Shown in place of a name or description when the tables in use have no row for the
+// index, so that the player sees the file holds an action this edition does not know.
+std::u16string UnknownActionText(std::uint32_t actionIndex);
+
+// Row `actionIndex` of the table's names, or the unknown-action text.
+std::u16string ActionNameText(const ActionTable& table, std::uint32_t actionIndex);
+
+// Row `actionIndex` of the table's descriptions, or the unknown-action text.
+std::u16string ActionDescriptionText(const ActionTable& table, std::uint32_t actionIndex);
+
+} // namespace tovek

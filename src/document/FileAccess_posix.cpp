@@ -1,0 +1,17 @@
+#include "FileAccess.h"
+
+#include <unistd.h>
+
+namespace tovek::platform {
+
+std::FILE* OpenFile(const std::filesystem::path& fileName, const char* mode)
+{
+    return std::fopen(fileName.c_str(), mode);
+}
+
+bool SyncFile(std::FILE* file)
+{
+    return ::fsync(::fileno(file)) == 0;
+}
+
+} // namespace tovek::platform
