@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+// Fixed texts of the editor, in one place so tests compare against the same strings.
+namespace AppTexts {
+
+// The task bar and error box title; the window's own caption reads "2005-09".
+inline const QString ApplicationTitle = QStringLiteral("Tovek 2005-08 Configure Keyboard");
+inline const QString WindowCaption = QStringLiteral("Tovek 2005-09 Configure Keyboard");
+
+inline const QString ConfirmCaption = QStringLiteral("Confirm");
+inline const QString SaveChangesQuestion = QStringLiteral("Do you want to save changes?");
+
+inline const QString OpenFilterKeyFile =
+    QStringLiteral("Tovek 2005-09 Key Configuration (user.log)");
+inline const QString SaveFilterKeyFile = QStringLiteral("Tovek Key Configuration (user.log)");
+inline const QString FilterAllFiles = QStringLiteral("All Files (*.*)");
+inline const QString DefaultFileName = QStringLiteral("user.log");
+
+inline const QString RookieModeCaption = QStringLiteral("Rookie Mode");
+inline const QString RookieModeHint = QStringLiteral("This option only has effect for Tovek 09");
+
+inline const QString ActionPlaceholder = QStringLiteral("Action");
+inline const QString NewKeyCaption = QStringLiteral("New &Key");
+
+// Lines joined by single carriage returns, like every multi-line text of the editor.
+inline const QString ExtendedExplanation =
+    QStringLiteral("The following buttons are considered Extended:\r"
+                   "Right Alt, Right Ctrl\r"
+                   "Insert, Home, Page Up, Delete, End, Page Down beside Backspace\r"
+                   "Arrow Keys beside Right Ctrl\r"
+                   "Divide (/) and Enter on numeric keypad");
+
+} // namespace AppTexts

@@ -1,0 +1,130 @@
+#include "BindingListModel.h"
+
+#include "KeyNames.h"
+
+#include <algorithm>
+
+namespace {
+
+QString toQString(std::u16string_view text)
+{
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+BindingListModel::BindingListModel(QObject* parent) : QAbstractTableModel(parent)
+{
+    mNameOfScan.fill(-1);
+}
+
+int BindingListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(mRows.size());
+}
+
+int BindingListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant BindingListModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid())
+        return {};
+    switch (index.column()) {
+    case ExtendedColumn:
+        return extendedText(index.row());
+    case ActionColumn:
+        return actionText(index.row());
+    case KeyColumn:
+        return keyText(index.row());
+    default:
+        return {};
+    }
+}
+
+QVariant BindingListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    case ExtendedColumn:
+        return QStringLiteral("Extended");
+    case ActionColumn:
+        return QStringLiteral("Action");
+    case KeyColumn:
+        return QStringLiteral("Key");
+    default:
+        return {};
+    }
+}
+
+void BindingListModel::clear()
+{
+    beginResetModel();
+    std::vector<Row>().swap(mRows);
+    mKeyNames.clear();
+    mNameOfScan.fill(-1);
+    mTable = nullptr;
+    endResetModel();
+}
+
+void BindingListModel::appendRows(tovek::BindingList& records, const tovek::ActionTable& table)
+{
+    beginResetModel();
+    // However the appending ends, the view is told the rows changed and redraws.
+    struct ResetEnd
+    {
+        BindingListModel* model;
+        ~ResetEnd() { model->endResetModel(); }
+    } resetEnd{this};
+
+    mTable = &table;
+    mRows.reserve(mRows.size() + records.size());
+    for (tovek::TKeyBinding& record : records)
+        mRows.push_back(Row{&record, keyNameIndex(record.ScanCode),
+                            tovek::IsExtendedKeyCode(record.ScanCode)});
+}
+
+void BindingListModel::setKeyTexts(int row, std::uint32_t code)
+{
+    Row& target = mRows[static_cast<std::size_t>(row)];
+    // A commit names its key afresh, even when this fill named the same scan code.
+    const QString name = toQString(tovek::ScanCodeToText(static_cast<std::int32_t>(code)));
+    const auto known = std::find(mKeyNames.begin(), mKeyNames.end(), name);
+    if (known == mKeyNames.end()) {
+        mKeyNames.push_back(name);
+        target.keyName = static_cast<std::uint16_t>(mKeyNames.size() - 1);
+    } else {
+        target.keyName = static_cast<std::uint16_t>(known - mKeyNames.begin());
+    }
+    target.extended = tovek::IsExtendedKeyCode(code);
+    Q_EMIT dataChanged(index(row, ExtendedColumn), index(row, KeyColumn), {Qt::DisplayRole});
+}
+
+QString BindingListModel::extendedText(int row) const
+{
+    return toQString(mRows[static_cast<std::size_t>(row)].extended ? u"Y" : u"N");
+}
+
+QString BindingListModel::actionText(int row) const
+{
+    const Row& r = mRows[static_cast<std::size_t>(row)];
+    return toQString(tovek::ActionNameText(*mTable, r.record->ActionIndex));
+}
+
+QString BindingListModel::keyText(int row) const
+{
+    return mKeyNames[mRows[static_cast<std::size_t>(row)].keyName];
+}
+
+std::uint16_t BindingListModel::keyNameIndex(std::uint32_t code)
+{
+    std::int16_t& slot = mNameOfScan[code & 127u];
+    if (slot < 0) {
+        mKeyNames.push_back(toQString(tovek::ScanCodeToText(static_cast<std::int32_t>(code))));
+        slot = static_cast<std::int16_t>(mKeyNames.size() - 1);
+    }
+    return static_cast<std::uint16_t>(slot);
+}

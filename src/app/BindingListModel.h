@@ -1,0 +1,73 @@
+#pragma once
+
+#include "ActionTables.h"
+#include "KeyDocument.h"
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// The rows of the binding list: one per record, in file order. A row's texts are
+// fixed when it is built; the key field's commit refreshes the key texts of one row.
+//
+// Rows are kept compact so that a huge file opened by mistake stays usable: the
+// extended mark is a bit, the action name a reference into the constant table of
+// the edition that was current when the list was filled, and a key name an index
+// into the names made during that fill (at most 128 differ, as only the low 7 bits
+// of a code name the key).
+class BindingListModel final : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column
+    {
+        ExtendedColumn,
+        ActionColumn,
+        KeyColumn,
+        ColumnCount
+    };
+
+    explicit BindingListModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    // Removes every row; rows must go before the records they refer to.
+    void clear();
+
+    // Appends a row for every record, naming actions from `table`. Appends only: the
+    // list is expected to be empty. Views see one reset, drawn once at the end.
+    void appendRows(tovek::BindingList& records, const tovek::ActionTable& table);
+
+    // The record a row refers to.
+    tovek::TKeyBinding* record(int row) const { return mRows[static_cast<std::size_t>(row)].record; }
+
+    // The row's "Extended" and "Key" texts made afresh for `code`.
+    void setKeyTexts(int row, std::uint32_t code);
+
+    QString extendedText(int row) const;
+    QString actionText(int row) const;
+    QString keyText(int row) const;
+
+private:
+    struct Row
+    {
+        tovek::TKeyBinding* record;
+        std::uint16_t keyName; // index into mKeyNames
+        bool extended;
+    };
+
+    std::uint16_t keyNameIndex(std::uint32_t code);
+
+    std::vector<Row> mRows;
+    const tovek::ActionTable* mTable = nullptr;
+    std::vector<QString> mKeyNames;
+    std::array<std::int16_t, 128> mNameOfScan{}; // -1: not named yet in this fill
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// What the Open and Save As commands ask of a file dialog. The editor talks to this
+// interface only, so tests answer the dialogs without a modal loop.
+struct FileDialogRequest
+{
+    QStringList nameFilters;      // "Description (pattern)" entries, first one selected
+    QString initialFileName;      // pre-filled name, may be empty
+    bool confirmOverwrite = false; // ask before an existing file is replaced
+};
+
+class FileDialogs
+{
+public:
+    virtual ~FileDialogs() = default;
+    // The accepted file's full path, or an empty string when the user cancelled.
+    virtual QString getOpenFileName(QWidget* parent, const FileDialogRequest& request) = 0;
+    virtual QString getSaveFileName(QWidget* parent, const FileDialogRequest& request) = 0;
+};

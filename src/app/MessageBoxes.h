@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The modal boxes the editor shows, behind an interface so tests answer them.
+class MessageBoxes
+{
+public:
+    enum class Answer
+    {
+        Yes,
+        No,
+        Cancel,
+    };
+
+    virtual ~MessageBoxes() = default;
+    // "Do you want to save changes?" with Yes, No and Cancel; Escape answers Cancel.
+    virtual Answer askSaveChanges(QWidget* parent) = 0;
+    // The error box: application title as caption, error icon, one OK button.
+    virtual void showError(QWidget* parent, const QString& message) = 0;
+};

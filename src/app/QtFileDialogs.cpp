@@ -1,0 +1,48 @@
+#include "QtFileDialogs.h"
+
+#include <QFileDialog>
+#include <QFileSystemModel>
+
+namespace {
+
+QString runDialog(QWidget* parent, const FileDialogRequest& request, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    dialog.setNameFilters(request.nameFilters);
+    if (!request.nameFilters.isEmpty())
+        dialog.selectNameFilter(request.nameFilters.constFirst());
+    if (!request.initialFileName.isEmpty())
+        dialog.selectFile(request.initialFileName);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+#ifndef Q_OS_WIN
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    // "*.*" means every file to a Windows player, but as a pattern it wants a dot,
+    // which would hide a Linux "user" file. Widen that one entry's pattern.
+    const auto widenAllFiles = [&dialog](const QString& filter) {
+        if (!filter.contains(QStringLiteral("(*.*)")))
+            return;
+        if (auto* model = dialog.findChild<QFileSystemModel*>())
+            model->setNameFilters({QStringLiteral("*")});
+    };
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, widenAllFiles);
+#endif
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString() : files.constFirst();
+}
+
+} // namespace
+
+QString QtFileDialogs::getOpenFileName(QWidget* parent, const FileDialogRequest& request)
+{
+    return runDialog(parent, request, QFileDialog::AcceptOpen);
+}
+
+QString QtFileDialogs::getSaveFileName(QWidget* parent, const FileDialogRequest& request)
+{
+    return runDialog(parent, request, QFileDialog::AcceptSave);
+}

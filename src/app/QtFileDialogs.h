@@ -1,0 +1,12 @@
+#pragma once
+
+#include "FileDialogs.h"
+
+// The real dialogs. On Windows the system's own; elsewhere Qt's, which behaves the
+// same under every desktop and lets "All Files (*.*)" list files without a dot.
+class QtFileDialogs final : public FileDialogs
+{
+public:
+    QString getOpenFileName(QWidget* parent, const FileDialogRequest& request) override;
+    QString getSaveFileName(QWidget* parent, const FileDialogRequest& request) override;
+};

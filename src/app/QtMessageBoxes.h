@@ -1,0 +1,10 @@
+#pragma once
+
+#include "MessageBoxes.h"
+
+class QtMessageBoxes final : public MessageBoxes
+{
+public:
+    Answer askSaveChanges(QWidget* parent) override;
+    void showError(QWidget* parent, const QString& message) override;
+};

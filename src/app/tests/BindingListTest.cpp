@@ -1,0 +1,253 @@
+#include "Fakes.h"
+#include "KeyEdit.h"
+#include "KeyFileFixture.h"
+#include "TfrmConfigControl.h"
+
+#include <QAbstractItemModel>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+class BindingListTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir mDir;
+    FakeFileDialogs mDialogs;
+    FakeMessageBoxes mBoxes;
+    std::unique_ptr<TfrmConfigControl> mWindow;
+
+    TfrmConfigControl& window() { return *mWindow; }
+    QAbstractItemModel& rows() { return *mWindow->lstScanCodes->model(); }
+
+    QString cell(int row, int column) { return rows().index(row, column).data().toString(); }
+
+    void open(const QString& folder, const QByteArray& bytes)
+    {
+        mDialogs.openAnswer = writeKeyFile(mDir.path(), folder, bytes);
+        window().actFileOpen->trigger();
+        QVERIFY2(mBoxes.errors.isEmpty(), qPrintable(mBoxes.errors.join(QLatin1Char('\n'))));
+    }
+
+    // The user's choice of an edition in the list, not one made by code.
+    void pickEdition(int edition)
+    {
+        window().cmbTovekMode->setCurrentIndex(edition);
+        Q_EMIT window().cmbTovekMode->activated(edition);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(mDir.isValid());
+        mBoxes = FakeMessageBoxes();
+        mWindow = std::make_unique<TfrmConfigControl>(mDialogs, mBoxes);
+    }
+
+    void cleanup() { mWindow.reset(); }
+
+    void columnsAndSelectionBehaviour()
+    {
+        QCOMPARE(rows().columnCount(), 3);
+        QCOMPARE(rows().headerData(0, Qt::Horizontal).toString(), QStringLiteral("Extended"));
+        QCOMPARE(rows().headerData(1, Qt::Horizontal).toString(), QStringLiteral("Action"));
+        QCOMPARE(rows().headerData(2, Qt::Horizontal).toString(), QStringLiteral("Key"));
+        QCOMPARE(window().lstScanCodes->columnWidth(0), 60);
+        QCOMPARE(window().lstScanCodes->columnWidth(1), 170);
+        QCOMPARE(window().lstScanCodes->columnWidth(2), 55);
+        QCOMPARE(window().lstScanCodes->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(window().lstScanCodes->selectionBehavior(), QAbstractItemView::SelectRows);
+        const QPalette palette = window().lstScanCodes->palette();
+        QCOMPARE(palette.color(QPalette::Inactive, QPalette::Highlight),
+                 palette.color(QPalette::Active, QPalette::Highlight));
+    }
+
+    void rowsShowMarkActionAndKeyInFileOrder()
+    {
+        open(QStringLiteral("Tovek 2005"),
+             keyFile2005(1, {{28, 0, 0}, {156, 0, 1}, {256 + 28, 0, 5}, {0x8000001Du, 0, 22},
+                             {157, 0, 30}}));
+        QCOMPARE(window().cmbTovekMode->currentIndex(), 0);
+        QCOMPARE(rows().rowCount(), 5);
+        const struct
+        {
+            const char* mark;
+            const char* action;
+            const char* key;
+        } expected[] = {
+            {"N", "Pass/Switch", "Enter"},  {"Y", "Shoot/Dive", "Enter"},
+            {"N", "Pause", "Enter"},        {"N", "Alt", "Ctrl"},
+            {"Y", "M. Deke Down", "Ctrl"},
+        };
+        for (int row = 0; row < 5; ++row) {
+            QCOMPARE(cell(row, 0), QString::fromLatin1(expected[row].mark));
+            QCOMPARE(cell(row, 1), QString::fromLatin1(expected[row].action));
+            QCOMPARE(cell(row, 2), QString::fromLatin1(expected[row].key));
+        }
+    }
+
+    void emptyFileStillSetsTheRookieBox()
+    {
+        open(QStringLiteral("Tovek09"), keyFile09(1, 1, {}));
+        QCOMPARE(rows().rowCount(), 0);
+        QVERIFY(window().chkRookieMode->isChecked());
+        QVERIFY(window().document().FModified);
+    }
+
+    void rookieBoxFollowsTheFileAndMarksOnlyAChange()
+    {
+        open(QStringLiteral("Tovek09"), keyFile09(1, 1, {{30, 0, 0}}));
+        QVERIFY(window().chkRookieMode->isChecked());
+        QVERIFY(window().document().FModified);
+
+        window().ApplicationEventsIdle();
+        window().actFileSave->trigger();
+        QVERIFY(!window().document().FModified);
+
+        // The same file again: the box already shows its flag, nothing is marked.
+        window().actFileOpen->trigger();
+        QVERIFY(window().chkRookieMode->isChecked());
+        QVERIFY(!window().document().FModified);
+
+        // An older layout file has no Rookie Mode: the box clears and marks the change.
+        open(QStringLiteral("Tovek08"), keyFile2005(1, {{30, 0, 0}}));
+        QVERIFY(!window().chkRookieMode->isChecked());
+        QVERIFY(window().document().FModified);
+    }
+
+    void editionChangeRereadsTheSelectedDescriptionOnly()
+    {
+        open(QStringLiteral("Tovek 2005"), keyFile2005(1, {{57, 0, 1}}));
+        window().lstScanCodes->selectRow(0);
+        QVERIFY(window().lblAction->text().startsWith(
+            QStringLiteral("With Puck - Shoot/One Timer\nWithout Puck - Block/Dive")));
+        QCOMPARE(window().edtNewKey2->text(), QStringLiteral("Space"));
+        QCOMPARE(window().edtNewKey2->Tag, 57);
+
+        pickEdition(1);
+        QCOMPARE(window().lblAction->text(),
+                 QStringLiteral("With Puck - Shoot\nWithout Puck + Modifier - Slash\n"
+                                "Fighting - High Punch\nFaceoffs - Shoot"));
+        QCOMPARE(cell(0, 1), QStringLiteral("Shoot/Dive"));
+        QVERIFY(!window().document().FModified);
+    }
+
+    void editionChangeWithoutSelectionChangesNothingVisible()
+    {
+        open(QStringLiteral("Tovek 2005"), keyFile2005(1, {{57, 0, 1}}));
+        pickEdition(3);
+        QCOMPARE(window().lblAction->text(), QStringLiteral("Action"));
+        QCOMPARE(window().edtNewKey2->text(), QString());
+        QCOMPARE(cell(0, 1), QStringLiteral("Shoot/Dive"));
+        QVERIFY(!window().document().FModified);
+    }
+
+    void laterEditionsDescribeNothing_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("edition");
+        QTest::addColumn<QString>("action");
+        const QString openIce = QStringLiteral("Open Ice Control/Dive-Block");
+        const QString wristShot = QStringLiteral("Wrist Shot/Poke");
+        QTest::newRow("07") << QStringLiteral("Tovek07") << keyFile2005(1, {{16, 0, 2}}) << 2
+                            << openIce;
+        QTest::newRow("08") << QStringLiteral("Tovek08") << keyFile2005(1, {{16, 0, 2}}) << 3
+                            << wristShot;
+        QTest::newRow("09") << QStringLiteral("Tovek09") << keyFile09(1, 0, {{16, 0, 2}}) << 4
+                            << wristShot;
+        // No edition: read like the older editions, named from the 09 tables.
+        QTest::newRow("none") << QStringLiteral("Games") << keyFile2005(1, {{16, 0, 2}}) << -1
+                              << wristShot;
+    }
+
+    void laterEditionsDescribeNothing()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, edition);
+        QFETCH(QString, action);
+        open(folder, bytes);
+        QCOMPARE(window().cmbTovekMode->currentIndex(), edition);
+        QCOMPARE(cell(0, 1), action);
+        window().lstScanCodes->selectRow(0);
+        QCOMPARE(window().lblAction->text(), QString());
+        QCOMPARE(window().edtNewKey2->text(), QStringLiteral("Q"));
+        QCOMPARE(window().edtNewKey2->Tag, 16);
+    }
+
+    void deselectionChangesNoText()
+    {
+        open(QStringLiteral("Tovek06"), keyFile2005(1, {{30, 0, 5}, {31, 0, 6}}));
+        window().lstScanCodes->selectRow(1);
+        window().ApplicationEventsIdle();
+        QVERIFY(!window().Panel->isHidden());
+        const QString description = window().lblAction->text();
+        QCOMPARE(description, QStringLiteral("With Puck - Modifier\nWithout Puck - Modifier"));
+
+        window().lstScanCodes->clearSelection();
+        QCOMPARE(window().lblAction->text(), description);
+        QCOMPARE(window().edtNewKey2->text(), QStringLiteral("S"));
+        window().ApplicationEventsIdle();
+        QVERIFY(window().Panel->isHidden());
+    }
+
+    void openRemovesTheSelectionAndHidesThePane()
+    {
+        open(QStringLiteral("Tovek06"), keyFile2005(1, {{30, 0, 5}}));
+        window().lstScanCodes->selectRow(0);
+        window().ApplicationEventsIdle();
+        QVERIFY(!window().Panel->isHidden());
+        window().actFileOpen->trigger();
+        window().ApplicationEventsIdle();
+        QVERIFY(window().Panel->isHidden());
+        QCOMPARE(rows().rowCount(), 1);
+    }
+
+    void unknownActionIndicesAreNamedAndKept()
+    {
+        open(QStringLiteral("Tovek08"),
+             keyFile2005(1, {{30, 0, 27}, {31, 0, 4294967295u}, {32, 0, 26}}));
+        QCOMPARE(cell(0, 1), QStringLiteral("Unknown action 27"));
+        QCOMPARE(cell(1, 1), QStringLiteral("Unknown action 4294967295"));
+        QCOMPARE(cell(2, 1), QStringLiteral("Down"));
+        window().lstScanCodes->selectRow(0);
+        QCOMPARE(window().lblAction->text(), QStringLiteral("Unknown action 27"));
+
+        // Under an edition that has the row, the description is read from it.
+        pickEdition(0);
+        QCOMPARE(window().lblAction->text(),
+                 QStringLiteral("Manual Deke Left\nBruise Control Left"));
+
+        pickEdition(3);
+        window().chkRookieMode->click();
+        window().ApplicationEventsIdle();
+        window().actFileSave->trigger();
+        QCOMPARE(readAll(mDialogs.openAnswer),
+                 keyFile2005(1, {{30, 0, 27}, {31, 0, 4294967295u}, {32, 0, 26}}));
+    }
+
+    void commitRefreshesTheSelectedRowsKeyTexts()
+    {
+        open(QStringLiteral("Tovek06"), keyFile2005(1, {{30, 7, 5}, {31, 8, 6}}));
+        window().lstScanCodes->selectRow(1);
+        window().edtNewKey2->Tag = 157;
+        window().edtNewKey2Exit();
+        QCOMPARE(cell(1, 0), QStringLiteral("Y"));
+        QCOMPARE(cell(1, 2), QStringLiteral("Ctrl"));
+        QCOMPARE(cell(0, 2), QStringLiteral("A"));
+        QCOMPARE(window().document().FBindings[1].ScanCode, 157u);
+        QCOMPARE(window().document().FBindings[1].Extra, 8u);
+        QVERIFY(window().document().FModified);
+    }
+};
+
+QTEST_MAIN(BindingListTest)
+#include "BindingListTest.moc"

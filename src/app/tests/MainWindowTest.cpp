@@ -1,0 +1,449 @@
+#include "AppTexts.h"
+#include "Fakes.h"
+#include "KeyEdit.h"
+#include "KeyFileFixture.h"
+#include "QtMessageBoxes.h"
+#include "TfrmConfigControl.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QtTest>
+
+#include <memory>
+
+using Answer = MessageBoxes::Answer;
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> mTempDir;
+    FakeFileDialogs mDialogs;
+    FakeMessageBoxes mBoxes;
+    std::unique_ptr<TfrmConfigControl> mWindow;
+
+    TfrmConfigControl& window() { return *mWindow; }
+    QTemporaryDir& dir() { return *mTempDir; }
+
+    void open(const QString& path)
+    {
+        mDialogs.openAnswer = path;
+        window().actFileOpen->trigger();
+    }
+
+    // Asks the window to close, as its close button does; true when it closed.
+    bool requestClose()
+    {
+        window().show();
+        return window().close();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        mTempDir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir().isValid());
+        mDialogs = FakeFileDialogs();
+        mBoxes = FakeMessageBoxes();
+        mWindow = std::make_unique<TfrmConfigControl>(mDialogs, mBoxes);
+    }
+
+    void cleanup() { mWindow.reset(); }
+
+    void startsEmptyWithNothingSelected()
+    {
+        window().ApplicationEventsIdle();
+        QCOMPARE(window().windowTitle(), QStringLiteral("Tovek 2005-09 Configure Keyboard"));
+        QCOMPARE(window().cmbTovekMode->currentIndex(), -1);
+        QCOMPARE(window().cmbTovekMode->count(), 5);
+        QCOMPARE(window().cmbTovekMode->itemText(0), QStringLiteral("Tovek 2005"));
+        QCOMPARE(window().cmbTovekMode->itemText(4), QStringLiteral("Tovek 09"));
+        QVERIFY(!window().chkRookieMode->isChecked());
+        QCOMPARE(window().chkRookieMode->toolTip(),
+                 QStringLiteral("This option only has effect for Tovek 09"));
+        QCOMPARE(window().lstScanCodes->model()->rowCount(), 0);
+        QVERIFY(!window().actFileSave->isEnabled());
+        QVERIFY(!window().actFileSaveAs->isEnabled());
+        QVERIFY(window().actFileOpen->isEnabled());
+        QVERIFY(window().actFileExit->isEnabled());
+        QVERIFY(window().Panel->isHidden());
+        QCOMPARE(window().lblAction->text(), QStringLiteral("Action"));
+        QCOMPARE(window().edtNewKey2->text(), QString());
+        QCOMPARE(window().edtNewKey2->Tag, 0);
+        QCOMPARE(window().lblExtended->text(),
+                 QStringLiteral("The following buttons are considered Extended:\n"
+                                "Right Alt, Right Ctrl\n"
+                                "Insert, Home, Page Up, Delete, End, Page Down beside Backspace\n"
+                                "Arrow Keys beside Right Ctrl\n"
+                                "Divide (/) and Enter on numeric keypad"));
+        QCOMPARE(window().document().FHeader, 0x45415202u);
+        QVERIFY(!window().document().FModified);
+        QVERIFY(window().document().FFileName.empty());
+
+        QVERIFY(requestClose());
+        QCOMPARE(mBoxes.questions, 0);
+    }
+
+    void commandsHaveTheirCaptionsShortcutsAndPlaces()
+    {
+        QCOMPARE(window().actFileOpen->text(), QStringLiteral("&Open..."));
+        QCOMPARE(window().actFileOpen->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+        QCOMPARE(window().actFileSave->text(), QStringLiteral("&Save"));
+        QCOMPARE(window().actFileSave->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+        QCOMPARE(window().actFileSaveAs->text(), QStringLiteral("Save &As..."));
+        QVERIFY(window().actFileSaveAs->shortcut().isEmpty());
+        QCOMPARE(window().actFileExit->text(), QStringLiteral("E&xit"));
+        QVERIFY(window().actFileExit->shortcut().isEmpty());
+        for (QAction* action : {window().actFileOpen, window().actFileSave,
+                                window().actFileSaveAs, window().actFileExit})
+            QVERIFY2(!action->icon().pixmap(16).isNull(), qPrintable(action->text()));
+
+        const QList<QAction*> menus = window().tbrMainMenu->actions();
+        QCOMPARE(menus.size(), 1);
+        QCOMPARE(menus[0]->text(), QStringLiteral("&File"));
+        const QList<QAction*> entries = menus[0]->menu()->actions();
+        QCOMPARE(entries.size(), 5);
+        QCOMPARE(entries[0], window().actFileOpen);
+        QCOMPARE(entries[1], window().actFileSave);
+        QCOMPARE(entries[2], window().actFileSaveAs);
+        QVERIFY(entries[3]->isSeparator());
+        QCOMPARE(entries[4], window().actFileExit);
+
+        const QList<QAction*> tools = window().tbrStandard->actions();
+        QCOMPARE(tools.size(), 5);
+        QCOMPARE(tools[0], window().actFileOpen);
+        QVERIFY(tools[3]->isSeparator());
+        QCOMPARE(tools[4], window().actFileExit);
+        QCOMPARE(window().tbrStandard->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        QCOMPARE(window().lblNewKey->text(), QStringLiteral("New &Key"));
+        QCOMPARE(window().lblNewKey->buddy(), window().edtNewKey2);
+    }
+
+    void tabOrderRunsThroughTheFourControls()
+    {
+        // The next control Tab reaches: bars and splitter handles take no part.
+        const auto nextTabStop = [](QWidget* from) {
+            QWidget* next = from->nextInFocusChain();
+            while (next != from && !(next->focusPolicy() & Qt::TabFocus))
+                next = next->nextInFocusChain();
+            return next;
+        };
+        QCOMPARE(nextTabStop(window().lstScanCodes), window().edtNewKey2);
+        QCOMPARE(nextTabStop(window().edtNewKey2), window().cmbTovekMode);
+        QCOMPARE(nextTabStop(window().cmbTovekMode), window().chkRookieMode);
+        QCOMPARE(nextTabStop(window().chkRookieMode), window().lstScanCodes);
+    }
+
+    void dialogsAreAskedWithTheirFiltersAndDefaults()
+    {
+        window().actFileOpen->trigger();
+        QCOMPARE(mDialogs.openRequests.size(), std::size_t(1));
+        QCOMPARE(mDialogs.openRequests[0].nameFilters,
+                 QStringList({QStringLiteral("Tovek 2005-09 Key Configuration (user.log)"),
+                              QStringLiteral("All Files (*.*)")}));
+        QVERIFY(mDialogs.openRequests[0].initialFileName.isEmpty());
+
+        open(writeKeyFile(dir().path(), QStringLiteral("plain"), keyFile2005(7, {{1, 2, 3}})));
+        window().ApplicationEventsIdle();
+        window().actFileSaveAs->trigger();
+        QCOMPARE(mDialogs.saveRequests.size(), std::size_t(1));
+        QCOMPARE(mDialogs.saveRequests[0].nameFilters,
+                 QStringList({QStringLiteral("Tovek Key Configuration (user.log)"),
+                              QStringLiteral("All Files (*.*)")}));
+        QCOMPARE(mDialogs.saveRequests[0].initialFileName, QStringLiteral("user.log"));
+        QVERIFY(mDialogs.saveRequests[0].confirmOverwrite);
+    }
+
+    void idleRuleFollowsRecordsModifiedAndSelection_data()
+    {
+        QTest::addColumn<bool>("withRecords");
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<bool>("selectRow");
+        QTest::addColumn<bool>("saveEnabled");
+        QTest::addColumn<bool>("saveAsEnabled");
+        QTest::addColumn<bool>("paneShown");
+        QTest::newRow("no records") << false << false << false << false << false << false;
+        QTest::newRow("no records, modified") << false << true << false << false << false << false;
+        QTest::newRow("records") << true << false << false << false << true << false;
+        QTest::newRow("records, selected") << true << false << true << false << true << true;
+        QTest::newRow("records, modified") << true << true << false << true << true << false;
+        QTest::newRow("records, modified, selected") << true << true << true << true << true << true;
+    }
+
+    void idleRuleFollowsRecordsModifiedAndSelection()
+    {
+        QFETCH(bool, withRecords);
+        QFETCH(bool, modified);
+        QFETCH(bool, selectRow);
+        QFETCH(bool, saveEnabled);
+        QFETCH(bool, saveAsEnabled);
+        QFETCH(bool, paneShown);
+
+        window().ApplicationEventsIdle();
+        const QByteArray bytes = withRecords ? keyFile2005(1, {{30, 0, 0}, {31, 0, 1}})
+                                             : keyFile2005(1, {});
+        open(writeKeyFile(dir().path(), QStringLiteral("idle"), bytes));
+        if (modified)
+            window().chkRookieMode->click();
+        if (selectRow)
+            window().lstScanCodes->selectRow(1);
+        // Nothing changes between idle moments.
+        QCOMPARE(window().actFileSaveAs->isEnabled(), false);
+        window().ApplicationEventsIdle();
+        QCOMPARE(window().actFileSave->isEnabled(), saveEnabled);
+        QCOMPARE(window().actFileSaveAs->isEnabled(), saveAsEnabled);
+        QCOMPARE(!window().Panel->isHidden(), paneShown);
+        QCOMPARE(window().document().FModified, modified);
+    }
+
+    void rookieModeBeforeAnyFile_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("yes writes nothing and closes") << Answer::Yes << true;
+        QTest::newRow("no closes") << Answer::No << true;
+        QTest::newRow("cancel keeps the window") << Answer::Cancel << false;
+    }
+
+    void rookieModeBeforeAnyFile()
+    {
+        QFETCH(Answer, answer);
+        QFETCH(bool, closes);
+        window().chkRookieMode->click();
+        QVERIFY(window().document().FModified);
+        QVERIFY(window().document().FRookieMode);
+        window().ApplicationEventsIdle();
+        QVERIFY(!window().actFileSave->isEnabled());
+
+        mBoxes.answer = answer;
+        QCOMPARE(requestClose(), closes);
+        QCOMPARE(mBoxes.questions, 1);
+        QVERIFY(mBoxes.errors.isEmpty());
+        QVERIFY(QDir(dir().path()).isEmpty());
+    }
+
+    void closeQuestionAnswers_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("yes") << Answer::Yes << true << true;
+        QTest::newRow("no") << Answer::No << true << false;
+        QTest::newRow("cancel") << Answer::Cancel << false << false;
+    }
+
+    void closeQuestionAnswers()
+    {
+        QFETCH(Answer, answer);
+        QFETCH(bool, closes);
+        QFETCH(bool, written);
+        const QByteArray original = keyFile2005(9, {{30, 4, 0}});
+        const QString path = writeKeyFile(dir().path(), QStringLiteral("close"), original);
+        open(path);
+        window().chkRookieMode->click(); // modified; 2005-08 layout writes no Rookie word
+        window().lstScanCodes->selectRow(0);
+        window().edtNewKey2->Tag = 44;
+        window().edtNewKey2Exit();
+        window().ApplicationEventsIdle();
+
+        mBoxes.answer = answer;
+        QCOMPARE(requestClose(), closes);
+        QCOMPARE(readAll(path), written ? keyFile2005(9, {{44, 4, 0}}) : original);
+        QCOMPARE(window().document().FModified, !written);
+    }
+
+    void exitCommandAsksTheSameQuestion()
+    {
+        window().chkRookieMode->click();
+        mBoxes.answer = Answer::Cancel;
+        window().show();
+        window().actFileExit->trigger();
+        QCOMPARE(mBoxes.questions, 1);
+        QVERIFY(window().isVisible());
+        mBoxes.answer = Answer::No;
+        window().actFileExit->trigger();
+        QCOMPARE(mBoxes.questions, 2);
+        QVERIFY(!window().isVisible());
+    }
+
+    void failingSaveOnCloseKeepsTheWindowOpen()
+    {
+        const QString path = writeKeyFile(dir().path(), QStringLiteral("fail"),
+                                          keyFile2005(1, {{30, 0, 0}}));
+        open(path);
+        window().chkRookieMode->click();
+        window().ApplicationEventsIdle();
+        // The folder vanishes: the save cannot create its file any more.
+        QVERIFY(QDir(dir().path() + QStringLiteral("/fail")).removeRecursively());
+
+        mBoxes.answer = Answer::Yes;
+        QVERIFY(!requestClose());
+        QCOMPARE(mBoxes.errors.size(), 1);
+        QVERIFY2(mBoxes.errors[0].startsWith(QStringLiteral("Cannot create file \"") +
+                                             QDir::toNativeSeparators(path) +
+                                             QStringLiteral("\". ")),
+                 qPrintable(mBoxes.errors[0]));
+        QVERIFY(mBoxes.errors[0].endsWith(QLatin1Char('.')));
+        QVERIFY(window().document().FModified);
+
+        mBoxes.answer = Answer::No;
+        QVERIFY(requestClose());
+        QCOMPARE(mBoxes.questions, 2);
+    }
+
+    void cancelledDialogsChangeNothing()
+    {
+        const QString path = writeKeyFile(dir().path(), QStringLiteral("Tovek07"),
+                                          keyFile2005(5, {{30, 0, 0}, {31, 0, 1}}));
+        open(path);
+        window().chkRookieMode->click();
+        window().lstScanCodes->selectRow(1);
+        window().ApplicationEventsIdle();
+
+        mDialogs.openAnswer.clear();
+        mDialogs.saveAnswer.clear();
+        window().actFileOpen->trigger();
+        window().actFileSaveAs->trigger();
+        QCOMPARE(mDialogs.saveRequests.size(), std::size_t(1));
+        QCOMPARE(window().lstScanCodes->model()->rowCount(), 2);
+        QCOMPARE(window().lstScanCodes->currentIndex().row(), 1);
+        QCOMPARE(window().cmbTovekMode->currentIndex(), 2);
+        QVERIFY(window().document().FModified);
+        QCOMPARE(QString::fromStdU16String(window().document().FFileName.u16string()), path);
+        QCOMPARE(readAll(path), keyFile2005(5, {{30, 0, 0}, {31, 0, 1}}));
+    }
+
+    void saveWritesTheSelectedEditionsLayout()
+    {
+        const QString path = writeKeyFile(dir().path(), QStringLiteral("Tovek08"),
+                                          keyFile2005(0x11223344, {{30, 5, 6}}));
+        open(path);
+        QCOMPARE(window().cmbTovekMode->currentIndex(), 3);
+        window().ApplicationEventsIdle();
+        QVERIFY(!window().actFileSave->isEnabled()); // opening changed nothing
+
+        window().cmbTovekMode->setCurrentIndex(4);
+        window().chkRookieMode->click();
+        window().ApplicationEventsIdle();
+        window().actFileSave->trigger();
+        QVERIFY(mBoxes.errors.isEmpty());
+        QCOMPARE(readAll(path), keyFile09(0x11223344, 1, {{30, 5, 6}}));
+        QVERIFY(!window().document().FModified);
+        window().ApplicationEventsIdle();
+        QVERIFY(!window().actFileSave->isEnabled());
+    }
+
+    void saveAsWritesEvenWithoutChanges()
+    {
+        open(writeKeyFile(dir().path(), QStringLiteral("src"), keyFile2005(3, {{30, 0, 0}})));
+        window().ApplicationEventsIdle();
+        mDialogs.saveAnswer = dir().path() + QStringLiteral("/copy.log");
+        window().actFileSaveAs->trigger();
+        QVERIFY(mBoxes.errors.isEmpty());
+        QCOMPARE(readAll(mDialogs.saveAnswer), keyFile2005(3, {{30, 0, 0}}));
+        QCOMPARE(QString::fromStdU16String(window().document().FFileName.u16string()),
+                 mDialogs.saveAnswer);
+        QVERIFY(!window().document().FModified);
+    }
+
+    void failedOpenEmptiesTheDocumentAndKeepsTheEdition()
+    {
+        open(writeKeyFile(dir().path(), QStringLiteral("Tovek06"), keyFile2005(1, {{30, 0, 0}})));
+        QCOMPARE(window().lstScanCodes->model()->rowCount(), 1);
+        const QString missing = dir().path() + QStringLiteral("/Tovek09/missing.log");
+        open(missing);
+        QCOMPARE(mBoxes.errors.size(), 1);
+        QCOMPARE(mBoxes.errors[0], QStringLiteral("Cannot open file \"") +
+                                       QDir::toNativeSeparators(missing) +
+                                       QStringLiteral("\". No such file or directory."));
+        QCOMPARE(window().lstScanCodes->model()->rowCount(), 0);
+        QVERIFY(window().document().FBindings.empty());
+        QCOMPARE(window().cmbTovekMode->currentIndex(), 1);
+        QCOMPARE(QString::fromStdU16String(window().document().FFileName.u16string()), missing);
+    }
+
+    void tooShortFor09LayoutFailsWithTheCount()
+    {
+        window().chkRookieMode->click(); // the box must keep what it showed
+        QByteArray bytes;
+        appendWord(bytes, 1);
+        const QString path = writeKeyFile(dir().path(), QStringLiteral("tovek09"), bytes.left(3));
+        open(path);
+        QCOMPARE(mBoxes.errors, QStringList{QStringLiteral("List capacity out of bounds (-1)")});
+        QCOMPARE(window().cmbTovekMode->currentIndex(), 4);
+        QVERIFY(window().chkRookieMode->isChecked());
+        QCOMPARE(window().lstScanCodes->model()->rowCount(), 0);
+    }
+
+    void unrecognisedFolderAtStartReadsTheOlderLayout()
+    {
+        open(writeKeyFile(dir().path(), QStringLiteral("Tovek 09"),
+                          keyFile09(1, 1, {{30, 0, 27}})));
+        QCOMPARE(window().cmbTovekMode->currentIndex(), -1);
+        // Read as 2005-08: the first record begins with the Rookie Mode word.
+        QCOMPARE(window().document().FBindings.size(), std::size_t(1));
+        QCOMPARE(window().document().FBindings[0].ScanCode, 1u);
+        QCOMPARE(window().document().FBindings[0].Extra, 30u);
+        QCOMPARE(window().document().FBindings[0].ActionIndex, 0u);
+        QVERIFY(!window().document().FRookieMode);
+    }
+
+    void realQuestionBoxTextsAndEscape()
+    {
+        QtMessageBoxes boxes;
+        QString text;
+        QString caption;
+        QStringList buttons;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            text = box->text();
+            caption = box->windowTitle();
+            for (QAbstractButton* button : box->buttons())
+                buttons << button->text();
+            QCOMPARE(box->defaultButton()->text(), QStringLiteral("&Yes"));
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        QCOMPARE(boxes.askSaveChanges(nullptr), Answer::Cancel);
+        QCOMPARE(text, QStringLiteral("Do you want to save changes?"));
+        QCOMPARE(caption, QStringLiteral("Confirm"));
+        buttons.sort();
+        QCOMPARE(buttons, QStringList({QStringLiteral("&No"), QStringLiteral("&Yes"),
+                                       QStringLiteral("Cancel")}));
+    }
+
+    void realErrorBoxTitleAndButton()
+    {
+        QtMessageBoxes boxes;
+        QString caption;
+        int buttonCount = 0;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            caption = box->windowTitle();
+            buttonCount = static_cast<int>(box->buttons().size());
+            icon = box->icon();
+            box->accept();
+        });
+        boxes.showError(nullptr, QStringLiteral("x."));
+        QCOMPARE(caption, QStringLiteral("Tovek 2005-08 Configure Keyboard"));
+        QCOMPARE(buttonCount, 1);
+        QCOMPARE(icon, QMessageBox::Critical);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
