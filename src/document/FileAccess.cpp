@@ -35,13 +35,14 @@ std::string systemMessage(int error)
 
 [[noreturn]] void failCreate(const std::filesystem::path& fileName, const std::error_code& error)
 {
-    throw KeyFileError("Cannot create file \"" + DisplayPath(fileName) + "\". " +
-                       error.message());
+    throw KeyFileError("Cannot create file \"" + DisplayPath(fileName) + "\". " + error.message());
 }
 
 // A temporary file beside the target, created exclusively so that it never clobbers
-// anything; the same folder keeps the final rename on one file system.
-FilePtr createSibling(const std::filesystem::path& target, std::filesystem::path& siblingName)
+// anything; the same folder keeps the final rename on one file system. Failures name
+// `shownName`, the file the player asked for.
+FilePtr createSibling(const std::filesystem::path& shownName, const std::filesystem::path& target,
+                      std::filesystem::path& siblingName)
 {
     std::random_device seed;
     std::mt19937 random(seed());
@@ -54,9 +55,21 @@ FilePtr createSibling(const std::filesystem::path& target, std::filesystem::path
         if (std::FILE* file = platform::OpenFile(siblingName, "wbx"))
             return FilePtr(file);
         if (errno != EEXIST)
-            failCreate(target, errno);
+            failCreate(shownName, errno);
     }
-    failCreate(target, EEXIST);
+    failCreate(shownName, EEXIST);
+}
+
+// The file a save replaces. Renaming over a symbolic link would replace the link and
+// leave the file it points to stale, so a link is followed to its file. A link that
+// leads nowhere is replaced itself: there is no file to keep up to date.
+std::filesystem::path replacedFile(const std::filesystem::path& fileName)
+{
+    std::error_code error;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(fileName, error)))
+        return fileName;
+    std::filesystem::path resolved = std::filesystem::canonical(fileName, error);
+    return error ? fileName : resolved;
 }
 
 } // namespace
@@ -102,8 +115,9 @@ std::vector<std::byte> LoadWholeFile(const std::filesystem::path& fileName)
 
 void WriteFileAtomically(const std::filesystem::path& fileName, std::span<const std::byte> bytes)
 {
+    const std::filesystem::path target = replacedFile(fileName);
     std::error_code error;
-    const auto targetStatus = std::filesystem::status(fileName, error);
+    const auto targetStatus = std::filesystem::status(target, error);
     const bool targetExists = std::filesystem::exists(targetStatus);
     if (targetExists) {
         if (std::filesystem::is_directory(targetStatus))
@@ -111,13 +125,13 @@ void WriteFileAtomically(const std::filesystem::path& fileName, std::span<const 
         // A file we may not write stays untouched, as it would if it were rewritten in
         // place; probing without truncating keeps its bytes whatever happens.
         errno = 0;
-        FilePtr probe(platform::OpenFile(fileName, "r+b"));
+        FilePtr probe(platform::OpenFile(target, "r+b"));
         if (!probe)
             failCreate(fileName, errno);
     }
 
     std::filesystem::path siblingName;
-    FilePtr sibling = createSibling(fileName, siblingName);
+    FilePtr sibling = createSibling(fileName, target, siblingName);
     const auto discardSibling = [&] {
         sibling.reset();
         std::error_code ignored;
@@ -125,8 +139,8 @@ void WriteFileAtomically(const std::filesystem::path& fileName, std::span<const 
     };
 
     errno = 0;
-    const bool written = bytes.empty() ||
-                         std::fwrite(bytes.data(), 1, bytes.size(), sibling.get()) == bytes.size();
+    const bool written =
+        bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), sibling.get()) == bytes.size();
     if (!written || std::fflush(sibling.get()) != 0 || !platform::SyncFile(sibling.get())) {
         const int cause = errno;
         discardSibling();
@@ -144,7 +158,7 @@ void WriteFileAtomically(const std::filesystem::path& fileName, std::span<const 
         // Keep the player's permission bits on the replacement.
         std::filesystem::permissions(siblingName, targetStatus.permissions(), error);
     }
-    std::filesystem::rename(siblingName, fileName, error);
+    std::filesystem::rename(siblingName, target, error);
     if (error) {
         discardSibling();
         failCreate(fileName, error);

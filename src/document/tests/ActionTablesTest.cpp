@@ -1,1 +1,166 @@
+#include "ActionTables.h"
+
+#include <climits>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <string>
+#include <string_view>
+
+namespace tovek {
+namespace {
+
+std::string Trace(Edition edition)
+{
+    return "edition " + std::to_string(edition);
+}
+
+TEST(ActionTables, EachEditionHasItsOwnRowCount)
+{
+    const struct
+    {
+        Edition edition;
+        std::size_t rows;
+    } cases[] = {
+        {Edition2005, 31}, {Edition06, 31}, {Edition07, 31}, {Edition08, 27}, {Edition09, 28}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Trace(c.edition));
+        const ActionTable& table = ActionTableFor(c.edition);
+        EXPECT_EQ(table.ActionNames.size(), c.rows);
+        EXPECT_EQ(table.ActionDescriptions.size(), c.rows);
+    }
+}
+
+// Editions 0 to 3 have their own tables; every other value, "none" included, falls
+// through to edition 4's.
+TEST(ActionTables, ValuesOutsideZeroToThreeUseTheTablesOf09)
+{
+    const std::u16string_view firstNames[] = {u"Pass/Switch", u"Pass/Switch", u"Spin Deke/Switch",
+                                              u"Passing/Switch Player"};
+    for (Edition edition = Edition2005; edition <= Edition08; ++edition) {
+        SCOPED_TRACE(Trace(edition));
+        EXPECT_NE(&ActionTableFor(edition), &ActionTableFor(Edition09));
+        EXPECT_EQ(ActionTableFor(edition).ActionNames[0], firstNames[edition]);
+    }
+    for (const Edition edition : {Edition09, NoEdition, EditionCount, 100, INT_MIN, INT_MAX}) {
+        SCOPED_TRACE(Trace(edition));
+        const ActionTable& table = ActionTableFor(edition);
+        EXPECT_EQ(table.rowCount(), 28u);
+        EXPECT_EQ(ActionNameText(table, 27), u"F7");
+    }
+}
+
+struct SpotCase
+{
+    Edition edition;
+    std::uint32_t row;
+    std::u16string_view name;
+    std::u16string_view description;
+};
+
+TEST(ActionTables, HoldTheGamesTexts)
+{
+    // clang-format off
+    const SpotCase cases[] = {
+        {Edition2005, 2, u"Wrist Shot/Hook",
+         u"With Puck - Wrist Shot\rWithout Puck - Poke/Hook/ Tie-Up\r"
+         u"With Puck + Modifier - Cancel Shot\rWithout Puck + Modifier - Hook/Tie-Up\r"
+         u"Fighting - Low Block\rFaceoffs - Hook/Tie-Up"},
+        {Edition2005, 10, u"Does Not Exist", u"Unused"},
+        {Edition2005, 30, u"M. Deke Down", u"Manual Deke Down\rBruise Control Down"},
+        {Edition06, 1, u"Shoot",
+         u"With Puck - Shoot\rWithout Puck + Modifier - Slash\rFighting - High Punch\r"
+         u"Faceoffs - Shoot"},
+        {Edition06, 7, u"Speed Burst",
+         u"With Puck - Speed Burst\rWithout Puck - Speed Burst\r"
+         u"With Puck + Modifier - Cancel Shot"},
+        {Edition06, 27, u"M. Deke Left", u"Skill Stick Left"},
+        {Edition07, 4, u"Pull Goalie", u""},
+        {Edition07, 11, u"Unknown", u""},
+        {Edition07, 30, u"M. Deke Down", u""},
+        {Edition08, 10, u"Unknown", u""},
+        {Edition08, 11, u"Cancel Shot", u""},
+        {Edition08, 26, u"Down", u""},
+        {Edition09, 1, u"Shoot/Hook-Tie Up", u""},
+        {Edition09, 9, u"Open Ice Support/Block Pass", u""},
+        {Edition09, 27, u"F7", u""},
+    };
+    // clang-format on
+    for (const SpotCase& c : cases) {
+        SCOPED_TRACE(Trace(c.edition) + ", row " + std::to_string(c.row));
+        const ActionTable& table = ActionTableFor(c.edition);
+        EXPECT_EQ(ActionNameText(table, c.row), c.name);
+        EXPECT_EQ(ActionDescriptionText(table, c.row), c.description);
+    }
+}
+
+TEST(ActionTables, OnlyEditions2005And06DescribeTheirActions)
+{
+    for (const Edition edition : {Edition2005, Edition06}) {
+        SCOPED_TRACE(Trace(edition));
+        for (const std::u16string_view description : ActionTableFor(edition).ActionDescriptions)
+            EXPECT_FALSE(description.empty());
+    }
+    for (const Edition edition : {Edition07, Edition08, Edition09, NoEdition}) {
+        SCOPED_TRACE(Trace(edition));
+        for (const std::u16string_view description : ActionTableFor(edition).ActionDescriptions)
+            EXPECT_EQ(description, u"");
+    }
+}
+
+// The details pane shows descriptions as they are: a line break is one CR, and a
+// stray CR at either end would show as an empty line.
+TEST(ActionTables, LinesAreJoinedBySingleCarriageReturns)
+{
+    for (Edition edition = Edition2005; edition < EditionCount; ++edition) {
+        const ActionTable& table = ActionTableFor(edition);
+        for (std::size_t row = 0; row < table.rowCount(); ++row) {
+            SCOPED_TRACE(Trace(edition) + ", row " + std::to_string(row));
+            const std::u16string_view name = table.ActionNames[row];
+            const std::u16string_view description = table.ActionDescriptions[row];
+            EXPECT_FALSE(name.empty());
+            EXPECT_EQ(name.find_first_of(u"\r\n"), std::u16string_view::npos);
+            EXPECT_EQ(description.find(u'\n'), std::u16string_view::npos);
+            EXPECT_EQ(description.find(u"\r\r"), std::u16string_view::npos);
+            if (!description.empty()) {
+                EXPECT_NE(description.front(), u'\r');
+                EXPECT_NE(description.back(), u'\r');
+            }
+        }
+    }
+}
+
+struct RowEdgeCase
+{
+    Edition edition;
+    std::uint32_t index;
+    std::u16string_view name;
+};
+
+// Indices past a table's end occur in real files and after switching editions; they
+// are shown, not rejected.
+TEST(ActionTables, IndicesWithoutARowShowAsUnknownActions)
+{
+    const RowEdgeCase cases[] = {
+        {Edition07, 30, u"M. Deke Down"},
+        {Edition07, 31, u"Unknown action 31"},
+        {Edition08, 26, u"Down"},
+        {Edition08, 27, u"Unknown action 27"},
+        {Edition09, 27, u"F7"},
+        {Edition09, 28, u"Unknown action 28"},
+        {NoEdition, 30, u"Unknown action 30"},
+        {Edition2005, 0xFFFFFFFF, u"Unknown action 4294967295"},
+    };
+    for (const RowEdgeCase& c : cases) {
+        SCOPED_TRACE(Trace(c.edition) + ", index " + std::to_string(c.index));
+        const ActionTable& table = ActionTableFor(c.edition);
+        const bool known = !c.name.starts_with(u"Unknown action");
+        EXPECT_EQ(table.hasRow(c.index), known);
+        EXPECT_EQ(ActionNameText(table, c.index), c.name);
+        if (!known) {
+            EXPECT_EQ(ActionDescriptionText(table, c.index), c.name);
+        }
+    }
+}
+
+} // namespace
+} // namespace tovek

@@ -1,1 +1,339 @@
+#include "KeyDocument.h"
+
+#include "FileAccess.h"
+#include "KeyFileError.h"
+#include "TestFiles.h"
+
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <limits>
+#include <string>
+
+namespace tovek {
+namespace {
+
+using test::Bytes;
+using test::Counting;
+using test::File0508;
+using test::File09;
+using test::Octets;
+using test::operator+;
+using test::Records;
+using test::Words;
+
+constexpr FileLayout L0508 = FileLayout::Layout2005to08;
+constexpr FileLayout L09 = FileLayout::Layout09;
+
+// Not the default header, so that a document that ignored the file would show it.
+constexpr std::uint32_t Header = 0x0BADF00D;
+
+// Extra and ActionIndex hold values no edition defines, so that any attempt to
+// interpret or tidy them up shows in the bytes written back.
+const Records ThreeRecords = {
+    {0x1E, 0xDEADBEEF, 0},
+    {0xC8, 0xFFFFFFFF, 27},
+    {0x39, 7, 0xFFFFFFFE},
+};
+
+// A document that has already read another file, so that every field the next read
+// must set is visibly overwritten.
+KeyDocument UsedDocument()
+{
+    KeyDocument document;
+    document.FHeader = 0x11111111;
+    document.FRookieMode = true;
+    return document;
+}
+
+KeyDocument Read(const Bytes& bytes, FileLayout layout)
+{
+    KeyDocument document = UsedDocument();
+    document.ReadBindings(bytes, layout);
+    return document;
+}
+
+// --- Files read and written in the layout they were made in ---------------------------
+
+struct RoundTripCase
+{
+    const char* name;
+    FileLayout layout;
+    bool rookie;
+    Records records;
+};
+
+void PrintTo(const RoundTripCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+Bytes ImageOf(const RoundTripCase& c)
+{
+    return c.layout == L09 ? File09(Header, c.rookie ? 1 : 0, c.records)
+                           : File0508(Header, c.records);
+}
+
+class RoundTrip : public testing::TestWithParam<RoundTripCase>
+{};
+
+TEST_P(RoundTrip, ReadsEveryFieldAndWritesTheSameBytes)
+{
+    const RoundTripCase& c = GetParam();
+    const Bytes image = ImageOf(c);
+
+    const KeyDocument document = Read(image, c.layout);
+    EXPECT_EQ(document.FHeader, Header);
+    EXPECT_EQ(document.FRookieMode, c.rookie);
+    EXPECT_EQ(document.FBindings, c.records);
+    EXPECT_EQ(document.ToBytes(c.layout), image);
+}
+
+TEST_P(RoundTrip, SurvivesTheTripThroughDisk)
+{
+    const RoundTripCase& c = GetParam();
+    const Bytes image = ImageOf(c);
+    const test::ScratchFolder folder;
+    const auto fileName = folder / "user.log";
+    test::WriteBytes(fileName, image);
+
+    KeyDocument document = UsedDocument();
+    document.ReadBindings(LoadWholeFile(fileName), c.layout);
+    document.SaveToFile(fileName, c.layout);
+    EXPECT_EQ(LoadWholeFile(fileName), image);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyDocument, RoundTrip,
+    testing::Values(RoundTripCase{"Layout0508ThreeRecords", L0508, false, ThreeRecords},
+                    RoundTripCase{"Layout0508OneRecord", L0508, false, {{0x81, 0, 30}}},
+                    RoundTripCase{"Layout09RookieOn", L09, true, ThreeRecords},
+                    RoundTripCase{"Layout09RookieOff", L09, false, ThreeRecords},
+                    RoundTripCase{"Layout09NoRecords", L09, true, {}}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(KeyDocument, NewDocumentWritesTheDefaultHeaderInFileByteOrder)
+{
+    const KeyDocument document;
+    EXPECT_EQ(document.ToBytes(L0508), Octets({0x02, 0x52, 0x41, 0x45, 0, 0, 0, 0}));
+    EXPECT_EQ(document.ToBytes(L09), Octets({0x02, 0x52, 0x41, 0x45, 0, 0, 0, 0, //
+                                             1, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+// --- Bytes after the last whole record ---------------------------------------------
+
+TEST(KeyDocument, FewerThanTwelveTrailingBytesAreIgnoredAndDroppedOnSave)
+{
+    // The trailer words hold odd values: the save must put the layout's own back.
+    const Bytes file0508 = File0508(Header, ThreeRecords, 0x7A7A7A7A);
+    const Bytes file09 = File09(Header, 1, ThreeRecords, 0x7A7A7A7A, 0x7B7B7B7B);
+    for (std::size_t k = 1; k <= 11; ++k) {
+        SCOPED_TRACE("trailing bytes: " + std::to_string(k));
+        const KeyDocument doc0508 = Read(file0508 + Counting(k, 0x10), L0508);
+        EXPECT_EQ(doc0508.FBindings, ThreeRecords);
+        EXPECT_EQ(doc0508.ToBytes(L0508), File0508(Header, ThreeRecords));
+
+        const KeyDocument doc09 = Read(file09 + Counting(k, 0x10), L09);
+        EXPECT_EQ(doc09.FBindings, ThreeRecords);
+        EXPECT_EQ(doc09.ToBytes(L09), File09(Header, 1, ThreeRecords));
+    }
+}
+
+struct LongTrailerCase
+{
+    FileLayout layout;
+    std::size_t trailingBytes;
+    Records extraRecords; // read from the trailer words and the bytes after them
+};
+
+TEST(KeyDocument, TwelveOrMoreTrailingBytesAreReadAsFurtherRecords)
+{
+    const Records one = {ThreeRecords[0]};
+    const LongTrailerCase cases[] = {
+        {L0508, 12, {{0x7A7A7A7A, 0x13121110, 0x17161514}}},
+        {L0508, 23, {{0x7A7A7A7A, 0x13121110, 0x17161514}}},
+        {L0508, 24, {{0x7A7A7A7A, 0x13121110, 0x17161514}, {0x1B1A1918, 0x1F1E1D1C, 0x23222120}}},
+        {L09, 12, {{0x7A7A7A7A, 0x7B7B7B7B, 0x13121110}}},
+    };
+    for (const LongTrailerCase& c : cases) {
+        SCOPED_TRACE("09 layout: " + std::to_string(c.layout == L09) +
+                     ", trailing bytes: " + std::to_string(c.trailingBytes));
+        const Bytes image = (c.layout == L09 ? File09(Header, 1, one, 0x7A7A7A7A, 0x7B7B7B7B)
+                                             : File0508(Header, one, 0x7A7A7A7A)) +
+                            Counting(c.trailingBytes, 0x10);
+        Records expected = one;
+        expected.insert(expected.end(), c.extraRecords.begin(), c.extraRecords.end());
+
+        const KeyDocument document = Read(image, c.layout);
+        EXPECT_EQ(document.FBindings, expected);
+        EXPECT_EQ(document.ToBytes(c.layout),
+                  c.layout == L09 ? File09(Header, 1, expected) : File0508(Header, expected));
+    }
+}
+
+// --- Files too short for a record --------------------------------------------------
+
+TEST(KeyDocument, ShortFilesYieldNoRecordsAndOnlyTinyFilesIn09LayoutFail)
+{
+    for (std::size_t size = 0; size <= 27; ++size) {
+        SCOPED_TRACE("file size: " + std::to_string(size));
+        const Bytes image = Counting(size, 0xA0);
+
+        const KeyDocument doc0508 = Read(image, L0508);
+        EXPECT_EQ(doc0508.FBindings.size(), size < 20 ? 0u : 1u);
+
+        KeyDocument doc09 = UsedDocument();
+        if (size <= 4) {
+            try {
+                doc09.ReadBindings(image, L09);
+                ADD_FAILURE() << "a file without room for the fixed words must fail";
+            } catch (const KeyFileError& error) {
+                EXPECT_STREQ(error.what(), "List capacity out of bounds (-1)");
+            }
+        } else {
+            EXPECT_NO_THROW(doc09.ReadBindings(image, L09));
+        }
+        EXPECT_TRUE(doc09.FBindings.empty());
+    }
+}
+
+struct PartialWordCase
+{
+    Bytes file;
+    FileLayout layout;
+    std::uint32_t header;
+    bool rookie;
+};
+
+// The header and the Rookie Mode word of a short file are read from the bytes there
+// are, the missing ones counting as zero, even when the read then fails: the editor
+// shows the Rookie Mode of such a file.
+TEST(KeyDocument, ShortFilesReadMissingBytesOfTheFixedWordsAsZero)
+{
+    const PartialWordCase cases[] = {
+        {{}, L0508, 0, false},
+        {Octets({0x02, 0x52, 0x41}), L0508, 0x415202, false},
+        {{}, L09, 0, false},
+        {Octets({0x02}), L09, 0x02, false},
+        {Octets({0x02, 0x52, 0x41, 0x45}), L09, 0x45415202, false},
+        {Octets({0x02, 0x52, 0x41, 0x45, 0x01}), L09, 0x45415202, true},
+        {Octets({0x02, 0x52, 0x41, 0x45, 0x01, 0, 0}), L09, 0x45415202, true},
+        {Octets({0x02, 0x52, 0x41, 0x45, 0x00, 0x01}), L09, 0x45415202, false},
+        {Octets({0x02, 0x52, 0x41, 0x45, 0x01, 0, 0, 0x01}), L09, 0x45415202, false},
+    };
+    for (const PartialWordCase& c : cases) {
+        SCOPED_TRACE("09 layout: " + std::to_string(c.layout == L09) +
+                     ", file size: " + std::to_string(c.file.size()));
+        KeyDocument document = UsedDocument();
+        try {
+            document.ReadBindings(c.file, c.layout);
+        } catch (const KeyFileError&) {
+            // Only the 0 to 4 byte files of the 09 layout fail; the previous test checks it.
+        }
+        EXPECT_EQ(document.FHeader, c.header);
+        EXPECT_EQ(document.FRookieMode, c.rookie);
+        EXPECT_TRUE(document.FBindings.empty());
+    }
+}
+
+struct RecordCountCase
+{
+    std::int64_t size;
+    FileLayout layout;
+    std::int32_t count;
+};
+
+TEST(RecordCount, TruncatesTowardZeroAndWrapsToThirtyTwoBits)
+{
+    constexpr std::int64_t TwoTo31 = std::int64_t{1} << 31;
+    constexpr std::int64_t TwoTo32 = std::int64_t{1} << 32;
+    const RecordCountCase cases[] = {
+        {0, L0508, 0},
+        {19, L0508, 0},
+        {20, L0508, 1},
+        {8 + 12 * 5 + 11, L0508, 5},
+        {0, L09, -1},
+        {4, L09, -1},
+        // -11 / 12 truncates to 0: a floor division would make these files fail.
+        {5, L09, 0},
+        {15, L09, 0},
+        {27, L09, 0},
+        {28, L09, 1},
+        {8 + 12 * (TwoTo31 - 1), L0508, std::numeric_limits<std::int32_t>::max()},
+        {8 + 12 * TwoTo31, L0508, std::numeric_limits<std::int32_t>::min()},
+        {8 + 12 * (TwoTo32 + 5), L0508, 5},
+        {16 + 12 * (TwoTo32 - 1), L09, -1},
+    };
+    for (const RecordCountCase& c : cases) {
+        SCOPED_TRACE("09 layout: " + std::to_string(c.layout == L09) +
+                     ", size: " + std::to_string(c.size));
+        EXPECT_EQ(RecordCount(c.size, c.layout), c.count);
+    }
+}
+
+// --- Reading in one layout what was written in the other ---------------------------
+
+TEST(KeyDocument, File09ReadInLayout0508ShiftsRecordsByOneWord)
+{
+    const KeyDocument document = Read(File09(Header, 1, ThreeRecords), L0508);
+
+    // The first record starts with the Rookie Mode word; the last ActionIndex and
+    // the trailer are left over.
+    const Records shifted = {
+        {1, 0x1E, 0xDEADBEEF},
+        {0, 0xC8, 0xFFFFFFFF},
+        {27, 0x39, 7},
+    };
+    EXPECT_EQ(document.FHeader, Header);
+    EXPECT_FALSE(document.FRookieMode);
+    EXPECT_EQ(document.FBindings, shifted);
+    EXPECT_EQ(document.ToBytes(L0508), File0508(Header, shifted));
+}
+
+struct File0508In09Case
+{
+    Records written;
+    bool rookie;
+    Records read;
+};
+
+TEST(KeyDocument, File0508ReadInLayout09LosesOneRecordToTheRookieWord)
+{
+    const File0508In09Case cases[] = {
+        {{{1, 2, 3}}, true, {}},
+        {{{0x1E, 2, 3}}, false, {}},
+        {{{1, 2, 3}, {4, 5, 6}}, true, {{2, 3, 4}}},
+        {ThreeRecords, false, {{0xDEADBEEF, 0, 0xC8}, {0xFFFFFFFF, 27, 0x39}}},
+    };
+    for (const File0508In09Case& c : cases) {
+        SCOPED_TRACE("records written: " + std::to_string(c.written.size()) +
+                     ", first scan code: " + std::to_string(c.written[0].ScanCode));
+        const KeyDocument document = Read(File0508(Header, c.written), L09);
+        EXPECT_EQ(document.FHeader, Header);
+        EXPECT_EQ(document.FRookieMode, c.rookie);
+        EXPECT_EQ(document.FBindings, c.read);
+    }
+}
+
+TEST(KeyDocument, SavingInTheOtherLayoutConvertsTheFile)
+{
+    KeyDocument old = Read(File0508(Header, ThreeRecords), L0508);
+    EXPECT_EQ(old.ToBytes(L09), File09(Header, 0, ThreeRecords));
+    old.FRookieMode = true; // the player ticked the box after reading
+    EXPECT_EQ(old.ToBytes(L09), File09(Header, 1, ThreeRecords));
+
+    const KeyDocument new09 = Read(File09(Header, 1, ThreeRecords), L09);
+    EXPECT_EQ(new09.ToBytes(L0508), File0508(Header, ThreeRecords));
+}
+
+TEST(KeyDocument, RookieWordsOtherThanZeroAndOneReadAsOffAndAreWrittenAsZero)
+{
+    for (const std::uint32_t word : {2u, 0x100u, 0x01000001u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE("Rookie Mode word: " + std::to_string(word));
+        const KeyDocument document = Read(File09(Header, word, ThreeRecords), L09);
+        EXPECT_FALSE(document.FRookieMode);
+        EXPECT_EQ(document.ToBytes(L09), File09(Header, 0, ThreeRecords));
+    }
+}
+
+} // namespace
+} // namespace tovek
