@@ -2,6 +2,9 @@
 
 #include "KeyNames.h"
 
+#include <QIcon>
+#include <QStringList>
+
 #include <algorithm>
 
 namespace {
@@ -30,7 +33,17 @@ int BindingListModel::columnCount(const QModelIndex& parent) const
 
 QVariant BindingListModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid())
+    if (!index.isValid())
+        return {};
+    if (index.column() == KeyColumn && (role == Qt::DecorationRole || role == Qt::ToolTipRole)) {
+        if (!hasSharedKey(index.row()))
+            return {};
+        if (role == Qt::ToolTipRole)
+            return sharedKeyText(index.row());
+        static const QIcon warning(QStringLiteral(":/icons/shared-key.svg"));
+        return warning;
+    }
+    if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
     case ExtendedColumn:
@@ -66,6 +79,7 @@ void BindingListModel::clear()
     std::vector<Row>().swap(mRows);
     mKeyNames.clear();
     mNameOfScan.fill(-1);
+    mRowsPerCode.clear();
     mTable = nullptr;
     endResetModel();
 }
@@ -82,14 +96,25 @@ void BindingListModel::appendRows(tovek::BindingList& records, const tovek::Acti
 
     mTable = &table;
     mRows.reserve(mRows.size() + records.size());
-    for (tovek::TKeyBinding& record : records)
-        mRows.push_back(Row{&record, keyNameIndex(record.ScanCode),
+    for (tovek::TKeyBinding& record : records) {
+        mRows.push_back(Row{&record, record.ScanCode, keyNameIndex(record.ScanCode),
                             tovek::IsExtendedKeyCode(record.ScanCode)});
+        ++mRowsPerCode[record.ScanCode];
+    }
 }
 
 void BindingListModel::setKeyTexts(int row, std::uint32_t code)
 {
     Row& target = mRows[static_cast<std::size_t>(row)];
+    // The record already holds `code`; the counts still hold the code it had when its
+    // texts were last made, which the row's own key name and mark tell apart from it.
+    const std::uint32_t previous = target.shownCode;
+    if (previous != code) {
+        if (--mRowsPerCode[previous] == 0)
+            mRowsPerCode.erase(previous);
+        ++mRowsPerCode[code];
+    }
+    target.shownCode = code;
     // A commit names its key afresh, even when this fill named the same scan code.
     const QString name = toQString(tovek::ScanCodeToText(static_cast<std::int32_t>(code)));
     const auto known = std::find(mKeyNames.begin(), mKeyNames.end(), name);
@@ -100,7 +125,42 @@ void BindingListModel::setKeyTexts(int row, std::uint32_t code)
         target.keyName = static_cast<std::uint16_t>(known - mKeyNames.begin());
     }
     target.extended = tovek::IsExtendedKeyCode(code);
-    Q_EMIT dataChanged(index(row, ExtendedColumn), index(row, KeyColumn), {Qt::DisplayRole});
+    // Sharing can start or end for any row that holds either code: refresh the key cells.
+    Q_EMIT dataChanged(index(row, ExtendedColumn), index(row, ExtendedColumn));
+    if (!mRows.empty())
+        Q_EMIT dataChanged(index(0, KeyColumn), index(rowCount() - 1, KeyColumn));
+}
+
+std::uint32_t BindingListModel::rowsWithCode(std::uint32_t code) const
+{
+    const auto found = mRowsPerCode.find(code);
+    return found == mRowsPerCode.end() ? 0 : found->second;
+}
+
+bool BindingListModel::hasSharedKey(int row) const
+{
+    return rowsWithCode(mRows[static_cast<std::size_t>(row)].shownCode) > 1;
+}
+
+QString BindingListModel::sharedKeyText(int row) const
+{
+    if (!hasSharedKey(row))
+        return {};
+    // Names are gathered on demand: a tooltip is rare, a fill of a huge file is not.
+    constexpr int MaxNames = 10;
+    const std::uint32_t code = mRows[static_cast<std::size_t>(row)].shownCode;
+    QStringList names;
+    int others = 0;
+    for (std::size_t i = 0; i < mRows.size(); ++i) {
+        if (static_cast<int>(i) == row || mRows[i].shownCode != code)
+            continue;
+        if (++others <= MaxNames)
+            names << actionText(static_cast<int>(i));
+    }
+    QString text = QStringLiteral("Also bound to: ") + names.join(QStringLiteral(", "));
+    if (others > MaxNames)
+        text += QStringLiteral(" and %1 more").arg(others - MaxNames);
+    return text;
 }
 
 QString BindingListModel::extendedText(int row) const

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 // The rows of the binding list: one per record, in file order. A row's texts are
@@ -52,6 +53,12 @@ public:
     // The row's "Extended" and "Key" texts made afresh for `code`.
     void setKeyTexts(int row, std::uint32_t code);
 
+    // Rows whose key code another row also holds: two actions on one key is the most
+    // common mistake in a key file. Derived from the records, never stored in them.
+    bool hasSharedKey(int row) const;
+    // "Also bound to: <action names>" for a row with a shared key, else empty.
+    QString sharedKeyText(int row) const;
+
     QString extendedText(int row) const;
     QString actionText(int row) const;
     QString keyText(int row) const;
@@ -60,14 +67,17 @@ private:
     struct Row
     {
         tovek::TKeyBinding* record;
-        std::uint16_t keyName; // index into mKeyNames
+        std::uint32_t shownCode; // the code the row's texts were made for
+        std::uint16_t keyName;   // index into mKeyNames
         bool extended;
     };
 
     std::uint16_t keyNameIndex(std::uint32_t code);
+    std::uint32_t rowsWithCode(std::uint32_t code) const;
 
     std::vector<Row> mRows;
     const tovek::ActionTable* mTable = nullptr;
     std::vector<QString> mKeyNames;
     std::array<std::int16_t, 128> mNameOfScan{}; // -1: not named yet in this fill
+    std::unordered_map<std::uint32_t, std::uint32_t> mRowsPerCode;
 };

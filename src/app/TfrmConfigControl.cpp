@@ -251,6 +251,12 @@ void TfrmConfigControl::createListAndPane()
     lblNewKey->setObjectName(QStringLiteral("lblNewKey"));
     lblNewKey->setBuddy(edtNewKey2);
 
+    lblSharedKey = new QLabel(Panel);
+    lblSharedKey->setObjectName(QStringLiteral("lblSharedKey"));
+    lblSharedKey->setTextFormat(Qt::PlainText);
+    lblSharedKey->setWordWrap(true);
+    lblSharedKey->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
     lblExtended = new QLabel(Panel);
     lblExtended->setObjectName(QStringLiteral("lblExtended"));
     lblExtended->setWordWrap(true);
@@ -276,6 +282,7 @@ void TfrmConfigControl::layOutPane()
     lblNewKey->move(8, 112);
     lblNewKey->adjustSize();
     edtNewKey2->setGeometry(8, 128, 121, 21);
+    lblSharedKey->setGeometry(135, 124, std::max(textWidth - 127, 0), 29);
     lblExtended->setGeometry(8, 160, textWidth, 233);
 }
 
@@ -468,6 +475,12 @@ void TfrmConfigControl::lstScanCodesSelectItem(int /*row*/, bool selected)
         tovek::ActionTableFor(currentEdition()), record->ActionIndex))));
     edtNewKey2->Tag = static_cast<std::int32_t>(record->ScanCode);
     edtNewKey2->setText(toQString(tovek::ScanCodeToText(edtNewKey2->Tag)));
+    showSharedKey(row);
+}
+
+void TfrmConfigControl::showSharedKey(int row)
+{
+    lblSharedKey->setText(mModel->sharedKeyText(row));
 }
 
 void TfrmConfigControl::cmbTovekModeChange()
@@ -485,6 +498,7 @@ void TfrmConfigControl::edtNewKey2Exit()
     mModel->record(row)->ScanCode = static_cast<std::uint32_t>(edtNewKey2->Tag);
     mModel->setKeyTexts(row, static_cast<std::uint32_t>(edtNewKey2->Tag));
     FDocument.FModified = true;
+    showSharedKey(row);
 }
 
 bool TfrmConfigControl::isAimedAtKeyField(QObject* receiver) const

@@ -83,6 +83,7 @@ public:
     QLabel* lblNewKey = nullptr;
     KeyEdit* edtNewKey2 = nullptr;
     QLabel* lblExtended = nullptr;
+    QLabel* lblSharedKey = nullptr; // "Also bound to: ..." beside the key field
     QAction* actFileOpen = nullptr;
     QAction* actFileSave = nullptr;
     QAction* actFileSaveAs = nullptr;
@@ -109,6 +110,7 @@ private:
     int selectedRow() const;
     bool isAimedAtKeyField(QObject* receiver) const;
     void layOutPane();
+    void showSharedKey(int row);
 
     // Runs one handler; an error it raises is shown in the error box and ends only
     // that handler, as errors never cross the event loop. False when it failed.

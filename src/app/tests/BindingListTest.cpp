@@ -234,6 +234,44 @@ private Q_SLOTS:
                  keyFile2005(1, {{30, 0, 27}, {31, 0, 4294967295u}, {32, 0, 26}}));
     }
 
+    void sharedKeysAreMarkedAndFollowRebindsAndOpens()
+    {
+        const auto tip = [this](int row) {
+            return rows().index(row, 2).data(Qt::ToolTipRole).toString();
+        };
+        const auto marked = [this](int row) {
+            return !rows().index(row, 2).data(Qt::DecorationRole).isNull();
+        };
+        open(QStringLiteral("Tovek06"), keyFile2005(1, {{30, 0, 0}, {30, 0, 1}, {31, 0, 2},
+                                                        {30, 0, 5}, {158, 0, 6}}));
+        QVERIFY(marked(0));
+        QCOMPARE(tip(0), QStringLiteral("Also bound to: Shoot, Pause"));
+        QVERIFY(!marked(2));
+        QCOMPARE(tip(2), QString());
+        // 158 is the extended twin of 30: another key, though the names match.
+        QVERIFY(!marked(4));
+
+        window().lstScanCodes->selectRow(1);
+        QCOMPARE(window().lblSharedKey->text(), QStringLiteral("Also bound to: Pass/Switch, Pause"));
+
+        window().edtNewKey2->Tag = 32;
+        window().edtNewKey2Exit();
+        QVERIFY(!marked(1));
+        QCOMPARE(window().lblSharedKey->text(), QString());
+        QCOMPARE(tip(0), QStringLiteral("Also bound to: Pause"));
+
+        window().lstScanCodes->selectRow(2);
+        window().edtNewKey2->Tag = 30;
+        window().edtNewKey2Exit();
+        QCOMPARE(window().lblSharedKey->text(), QStringLiteral("Also bound to: Pass/Switch, Pause"));
+        QCOMPARE(tip(0), QStringLiteral("Also bound to: Wrist Shot/Poke, Pause"));
+        QCOMPARE(window().document().FBindings[2].ScanCode, 30u); // the file is not touched otherwise
+
+        open(QStringLiteral("Tovek07"), keyFile2005(1, {{30, 0, 0}, {31, 0, 1}}));
+        QVERIFY(!marked(0));
+        QVERIFY(!marked(1));
+    }
+
     void commitRefreshesTheSelectedRowsKeyTexts()
     {
         open(QStringLiteral("Tovek06"), keyFile2005(1, {{30, 7, 5}, {31, 8, 6}}));
