@@ -163,6 +163,7 @@ void TfrmConfigControl::createBars()
     ControlBarEdition = makeBand(this, QStringLiteral("ControlBarEdition"));
     cmbTovekMode = new QComboBox(ControlBarEdition);
     cmbTovekMode->setObjectName(QStringLiteral("cmbTovekMode"));
+    cmbTovekMode->setAccessibleName(QStringLiteral("Game edition"));
     for (std::u16string_view entry : tovek::EditionEntryTexts)
         cmbTovekMode->addItem(toQString(entry));
     cmbTovekMode->setCurrentIndex(-1);
@@ -174,6 +175,8 @@ void TfrmConfigControl::createBars()
     ControlBarRookie = makeBand(this, QStringLiteral("ControlBarRookie"));
     chkRookieMode = new QCheckBox(AppTexts::RookieModeCaption, ControlBarRookie);
     chkRookieMode->setObjectName(QStringLiteral("chkRookieMode"));
+    chkRookieMode->setAccessibleName(AppTexts::RookieModeCaption);
+    chkRookieMode->setAccessibleDescription(AppTexts::RookieModeHint);
     chkRookieMode->setToolTip(AppTexts::RookieModeHint);
     ControlBarRookie->addWidget(chkRookieMode);
     connect(chkRookieMode, &QCheckBox::toggled, this,
@@ -203,6 +206,7 @@ void TfrmConfigControl::createListAndPane()
     mModel = new BindingListModel(this);
     lstScanCodes = new QTableView(Splitter);
     lstScanCodes->setObjectName(QStringLiteral("lstScanCodes"));
+    lstScanCodes->setAccessibleName(QStringLiteral("Key bindings"));
     lstScanCodes->setModel(mModel);
     lstScanCodes->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstScanCodes->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -246,6 +250,9 @@ void TfrmConfigControl::createListAndPane()
 
     edtNewKey2 = new KeyEdit(Panel);
     edtNewKey2->setObjectName(QStringLiteral("edtNewKey2"));
+    edtNewKey2->setAccessibleName(QStringLiteral("New key"));
+    edtNewKey2->setAccessibleDescription(
+        QStringLiteral("Press the new key; it is taken when the focus leaves the field"));
 
     lblNewKey = new QLabel(AppTexts::NewKeyCaption, Panel);
     lblNewKey->setObjectName(QStringLiteral("lblNewKey"));

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Usage: check-packaging.sh BUILD_DIR
+# Installs the build into a scratch prefix and validates what a distribution ships:
+# the desktop entry, the AppStream metainfo and the icons; then compiles the Windows
+# resources with mingw's windres when it is there.
+set -euo pipefail
+build=$1
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+app_id=org.tovekkeys.ConfigureKeyboard
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+expect() {
+  [ -e "$prefix/$1" ] || { echo "missing after install: $1" >&2; exit 1; }
+}
+expect bin/tovek-keys
+expect share/applications/$app_id.desktop
+expect share/metainfo/$app_id.metainfo.xml
+expect share/icons/hicolor/scalable/apps/$app_id.svg
+for size in 16 24 32 48 64 128 256; do
+  expect share/icons/hicolor/${size}x${size}/apps/$app_id.png
+done
+if [ -e "$build/src/cli/tovek-keys-cli" ]; then expect bin/tovek-keys-cli; fi
+
+desktop-file-validate "$prefix/share/applications/$app_id.desktop"
+appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml"
+
+if command -v x86_64-w64-mingw32-windres >/dev/null; then
+  x86_64-w64-mingw32-windres -I "$source_dir/data" "$build/data/tovek-keys.rc" \
+    -O coff -o "$prefix/tovek-keys.res"
+  [ -s "$prefix/tovek-keys.res" ]
+  echo "Windows resources compiled"
+else
+  echo "windres not installed: Windows resources not compiled"
+fi
+echo "packaging checks passed"
