@@ -1,0 +1,15 @@
+#include "KeyboardServices.h"
+#include "UsKeyboardLayout.h"
+
+namespace tovek {
+
+// Without user32 there is no layout to ask, so keys get the names that Windows gives
+// them with the US English layout: a key file then reads the same here as on such a
+// Windows machine, where the game itself runs.
+const KeyboardServices& SystemKeyboard()
+{
+    static const UsKeyboardLayout layout;
+    return layout;
+}
+
+} // namespace tovek
