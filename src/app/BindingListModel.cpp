@@ -81,6 +81,7 @@ void BindingListModel::clear()
     mNameOfScan.fill(-1);
     mRowsPerCode.clear();
     mTable = nullptr;
+    mRecords = nullptr;
     endResetModel();
 }
 
@@ -95,36 +96,36 @@ void BindingListModel::appendRows(tovek::BindingList& records, const tovek::Acti
     } resetEnd{this};
 
     mTable = &table;
-    mRows.reserve(mRows.size() + records.size());
-    for (tovek::TKeyBinding& record : records) {
-        mRows.push_back(Row{&record, record.ScanCode, keyNameIndex(record.ScanCode),
-                            tovek::IsExtendedKeyCode(record.ScanCode)});
+    mRecords = &records;
+    mRows.reserve(records.size());
+    for (const tovek::TKeyBinding& record : records) {
+        mRows.push_back(makeRow(record.ScanCode, keyNameIndex(record.ScanCode)));
         ++mRowsPerCode[record.ScanCode];
     }
 }
 
-void BindingListModel::setKeyTexts(int row, std::uint32_t code)
+BindingListModel::Row BindingListModel::makeRow(std::uint32_t code, std::uint16_t keyName) const
 {
-    Row& target = mRows[static_cast<std::size_t>(row)];
-    // The record already holds `code`; the counts still hold the code it had when its
-    // texts were last made, which the row's own key name and mark tell apart from it.
-    const std::uint32_t previous = target.shownCode;
-    if (previous != code) {
-        if (--mRowsPerCode[previous] == 0)
-            mRowsPerCode.erase(previous);
+    return static_cast<Row>(keyName | (tovek::IsExtendedKeyCode(code) ? ExtendedBit : 0));
+}
+
+void BindingListModel::commitKey(int row, std::uint32_t code)
+{
+    tovek::TKeyBinding& target = *record(row);
+    if (target.ScanCode != code) {
+        if (--mRowsPerCode[target.ScanCode] == 0)
+            mRowsPerCode.erase(target.ScanCode);
         ++mRowsPerCode[code];
     }
-    target.shownCode = code;
+    target.ScanCode = code;
+
     // A commit names its key afresh, even when this fill named the same scan code.
     const QString name = toQString(tovek::ScanCodeToText(static_cast<std::int32_t>(code)));
-    const auto known = std::find(mKeyNames.begin(), mKeyNames.end(), name);
-    if (known == mKeyNames.end()) {
-        mKeyNames.push_back(name);
-        target.keyName = static_cast<std::uint16_t>(mKeyNames.size() - 1);
-    } else {
-        target.keyName = static_cast<std::uint16_t>(known - mKeyNames.begin());
-    }
-    target.extended = tovek::IsExtendedKeyCode(code);
+    auto known = std::find(mKeyNames.begin(), mKeyNames.end(), name);
+    if (known == mKeyNames.end())
+        known = mKeyNames.insert(mKeyNames.end(), name);
+    mRows[static_cast<std::size_t>(row)] =
+        makeRow(code, static_cast<std::uint16_t>(known - mKeyNames.begin()));
     // Sharing can start or end for any row that holds either code: refresh the key cells.
     Q_EMIT dataChanged(index(row, ExtendedColumn), index(row, ExtendedColumn));
     if (!mRows.empty())
@@ -139,7 +140,7 @@ std::uint32_t BindingListModel::rowsWithCode(std::uint32_t code) const
 
 bool BindingListModel::hasSharedKey(int row) const
 {
-    return rowsWithCode(mRows[static_cast<std::size_t>(row)].shownCode) > 1;
+    return rowsWithCode(codeOf(row)) > 1;
 }
 
 QString BindingListModel::sharedKeyText(int row) const
@@ -148,14 +149,14 @@ QString BindingListModel::sharedKeyText(int row) const
         return {};
     // Names are gathered on demand: a tooltip is rare, a fill of a huge file is not.
     constexpr int MaxNames = 10;
-    const std::uint32_t code = mRows[static_cast<std::size_t>(row)].shownCode;
+    const std::uint32_t code = codeOf(row);
     QStringList names;
     int others = 0;
-    for (std::size_t i = 0; i < mRows.size(); ++i) {
-        if (static_cast<int>(i) == row || mRows[i].shownCode != code)
+    for (int other = 0; other < rowCount(); ++other) {
+        if (other == row || codeOf(other) != code)
             continue;
         if (++others <= MaxNames)
-            names << actionText(static_cast<int>(i));
+            names << actionText(other);
     }
     QString text = QStringLiteral("Also bound to: ") + names.join(QStringLiteral(", "));
     if (others > MaxNames)
@@ -165,18 +166,17 @@ QString BindingListModel::sharedKeyText(int row) const
 
 QString BindingListModel::extendedText(int row) const
 {
-    return toQString(mRows[static_cast<std::size_t>(row)].extended ? u"Y" : u"N");
+    return toQString((mRows[static_cast<std::size_t>(row)] & ExtendedBit) != 0 ? u"Y" : u"N");
 }
 
 QString BindingListModel::actionText(int row) const
 {
-    const Row& r = mRows[static_cast<std::size_t>(row)];
-    return toQString(tovek::ActionNameText(*mTable, r.record->ActionIndex));
+    return toQString(tovek::ActionNameText(*mTable, record(row)->ActionIndex));
 }
 
 QString BindingListModel::keyText(int row) const
 {
-    return mKeyNames[mRows[static_cast<std::size_t>(row)].keyName];
+    return mKeyNames[mRows[static_cast<std::size_t>(row)] & ~ExtendedBit];
 }
 
 std::uint16_t BindingListModel::keyNameIndex(std::uint32_t code)

@@ -14,11 +14,11 @@
 // The rows of the binding list: one per record, in file order. A row's texts are
 // fixed when it is built; the key field's commit refreshes the key texts of one row.
 //
-// Rows are kept compact so that a huge file opened by mistake stays usable: the
-// extended mark is a bit, the action name a reference into the constant table of
-// the edition that was current when the list was filled, and a key name an index
-// into the names made during that fill (at most 128 differ, as only the low 7 bits
-// of a code name the key).
+// Rows are kept compact so that a huge file opened by mistake stays usable: row i
+// refers to record i of the document's list, the extended mark is one bit, the action
+// name is looked up in the constant table of the edition that was current when the
+// list was filled, and the key name is an index into the names made during that fill
+// (few differ, as only the low 7 bits of a code name the key).
 class BindingListModel final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -48,10 +48,14 @@ public:
     void appendRows(tovek::BindingList& records, const tovek::ActionTable& table);
 
     // The record a row refers to.
-    tovek::TKeyBinding* record(int row) const { return mRows[static_cast<std::size_t>(row)].record; }
+    tovek::TKeyBinding* record(int row) const
+    {
+        return &(*mRecords)[static_cast<std::size_t>(row)];
+    }
 
-    // The row's "Extended" and "Key" texts made afresh for `code`.
-    void setKeyTexts(int row, std::uint32_t code);
+    // Gives the row's record the key `code` and makes the row's "Extended" and "Key"
+    // texts afresh for it.
+    void commitKey(int row, std::uint32_t code);
 
     // Rows whose key code another row also holds: two actions on one key is the most
     // common mistake in a key file. Derived from the records, never stored in them.
@@ -64,17 +68,16 @@ public:
     QString keyText(int row) const;
 
 private:
-    struct Row
-    {
-        tovek::TKeyBinding* record;
-        std::uint32_t shownCode; // the code the row's texts were made for
-        std::uint16_t keyName;   // index into mKeyNames
-        bool extended;
-    };
+    // Bit 15: the extended mark; bits 0..14: index into mKeyNames.
+    using Row = std::uint16_t;
+    static constexpr Row ExtendedBit = 0x8000;
 
+    Row makeRow(std::uint32_t code, std::uint16_t keyName) const;
     std::uint16_t keyNameIndex(std::uint32_t code);
     std::uint32_t rowsWithCode(std::uint32_t code) const;
+    std::uint32_t codeOf(int row) const { return record(row)->ScanCode; }
 
+    tovek::BindingList* mRecords = nullptr;
     std::vector<Row> mRows;
     const tovek::ActionTable* mTable = nullptr;
     std::vector<QString> mKeyNames;

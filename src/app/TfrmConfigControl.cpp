@@ -502,8 +502,7 @@ void TfrmConfigControl::edtNewKey2Exit()
     const int row = selectedRow();
     if (row < 0)
         return;
-    mModel->record(row)->ScanCode = static_cast<std::uint32_t>(edtNewKey2->Tag);
-    mModel->setKeyTexts(row, static_cast<std::uint32_t>(edtNewKey2->Tag));
+    mModel->commitKey(row, static_cast<std::uint32_t>(edtNewKey2->Tag));
     FDocument.FModified = true;
     showSharedKey(row);
 }

@@ -8,8 +8,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QElapsedTimer>
+#include <QTableView>
+
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include <cstdint>
 
@@ -80,8 +87,60 @@ void BM_OpenAndFillList(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * records);
 }
 
+std::int64_t residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    std::int64_t size = 0;
+    std::int64_t resident = 0;
+    statm >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+std::int64_t peakResidentBytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<std::int64_t>(usage.ru_maxrss) * 1024;
+}
+
+// A 200 MB file opened by mistake: how much memory the editor holds afterwards, and
+// at its peak, per byte of file, and how long scrolling to its last row and drawing it
+// takes. Runs first, so that the peak is its own.
+void BM_OpenHugeFile(benchmark::State& state)
+{
+    const std::int64_t records = (200 * 1024 * 1024 - 8) / 12;
+    const std::int64_t fileBytes = 8 + 12 * records;
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, records);
+    NoDialogs dialogs;
+    FailOnError boxes;
+    for (auto _ : state) {
+        TfrmConfigControl window(dialogs, boxes);
+        window.show();
+        QApplication::processEvents();
+        malloc_trim(0);
+        const std::int64_t before = residentBytes();
+        window.actFileOpenAccept(path);
+        QApplication::processEvents();
+        const std::int64_t after = residentBytes();
+
+        QElapsedTimer scrolling;
+        scrolling.start();
+        window.lstScanCodes->scrollToBottom();
+        window.lstScanCodes->selectRow(static_cast<int>(records - 1));
+        QApplication::processEvents();
+        state.counters["scroll_to_end_ms"] = static_cast<double>(scrolling.elapsed());
+        state.counters["held_per_file_byte"] =
+            static_cast<double>(after - before) / static_cast<double>(fileBytes);
+        state.counters["peak_per_file_byte"] =
+            static_cast<double>(peakResidentBytes() - before) / static_cast<double>(fileBytes);
+    }
+    state.counters["file_MB"] = static_cast<double>(fileBytes) / (1024.0 * 1024.0);
+}
+
 } // namespace
 
+BENCHMARK(BM_OpenHugeFile)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenAndFillList)
     ->Arg(10'000)
     ->Arg(100'000)
