@@ -34,7 +34,8 @@ public:
     // Frees every record.
     void ClearBindings();
 
-    // Parses a key file already in memory, in `layout`. Sets the header and Rookie
+    // Parses a key file already in memory, in `layout`, appending its records: call it
+    // on a cleared document, as Open does after ClearBindings. Sets the header and Rookie
     // Mode first, then the records; a file too short for the layout's fixed words
     // throws KeyFileError "List capacity out of bounds (-1)" with no records read.
     // Words beyond the end of a short file read as zero.

@@ -1,0 +1,100 @@
+#include "Arguments.h"
+
+#include "UsageError.h"
+
+#include <algorithm>
+
+namespace tovek::cli {
+namespace {
+
+bool isOperand(std::string_view arg)
+{
+    return arg.size() < 2 || arg[0] != '-' || (arg[1] >= '0' && arg[1] <= '9');
+}
+
+const OptionDefinition* findOption(std::span<const OptionDefinition> options, std::string_view name)
+{
+    const auto found =
+        std::find_if(options.begin(), options.end(), [name](const OptionDefinition& o) {
+            return o.name == name || (!o.shortName.empty() && o.shortName == name);
+        });
+    return found == options.end() ? nullptr : &*found;
+}
+
+} // namespace
+
+std::optional<std::string> ParsedArguments::value(std::string_view name) const
+{
+    const auto found = options.find(name);
+    if (found == options.end())
+        return std::nullopt;
+    return found->second;
+}
+
+ParsedArguments ParseArguments(std::span<const std::string> args,
+                               std::span<const OptionDefinition> options)
+{
+    ParsedArguments parsed;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || isOperand(arg)) {
+            parsed.operands.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const std::size_t equals = arg.starts_with("--") ? arg.find('=') : std::string::npos;
+        const std::string_view name = std::string_view(arg).substr(0, equals);
+        const OptionDefinition* option = findOption(options, name);
+        if (option == nullptr)
+            throw UsageError("unknown option \"" + std::string(name) + "\"");
+        const std::string longName(option->name);
+        if (parsed.has(longName))
+            throw UsageError("option " + longName + " is given twice");
+
+        std::string value;
+        if (equals != std::string::npos) {
+            if (!option->takesValue)
+                throw UsageError("option " + longName + " takes no value");
+            value = arg.substr(equals + 1);
+        } else if (option->takesValue) {
+            if (i + 1 >= args.size())
+                throw UsageError("option " + longName + " needs a value");
+            value = args[++i];
+        }
+        parsed.options.emplace(longName, std::move(value));
+    }
+    return parsed;
+}
+
+bool AsksForHelp(std::span<const std::string> args)
+{
+    for (const std::string& arg : args) {
+        if (arg == "--")
+            return false;
+        if (arg == "--help" || arg == "-h")
+            return true;
+    }
+    return false;
+}
+
+std::optional<std::uint64_t> ParseDecimal(std::string_view text, std::uint64_t maximum)
+{
+    if (text.empty())
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (digit > maximum || value > (maximum - digit) / 10)
+            return std::nullopt;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+} // namespace tovek::cli

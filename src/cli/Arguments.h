@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tovek::cli {
+
+// One option a command accepts: its long name ("--edition"), an optional short name
+// ("-o") and whether a value follows it.
+struct OptionDefinition
+{
+    std::string_view name;
+    std::string_view shortName;
+    bool takesValue = false;
+};
+
+// A command's arguments after parsing: operands in order, options by long name.
+struct ParsedArguments
+{
+    std::vector<std::string> operands;
+    std::map<std::string, std::string, std::less<>> options; // flags map to ""
+
+    bool has(std::string_view name) const { return options.contains(name); }
+    std::optional<std::string> value(std::string_view name) const;
+};
+
+// Options may stand before, between or after the operands; a value follows as the next
+// argument or after "=" ("--edition=09"). "--" ends the options. "-" alone and "-"
+// followed by a digit are operands, so that "-1" is refused as a row, not as an option.
+// Throws UsageError for an unknown or repeated option, or a missing value.
+ParsedArguments ParseArguments(std::span<const std::string> args,
+                               std::span<const OptionDefinition> options);
+
+// True when "--help" or "-h" stands before any "--": help wins over every other error.
+bool AsksForHelp(std::span<const std::string> args);
+
+// A plain decimal number: digits only, no sign, no blanks. Nothing when `text` is not
+// one or its value is above `maximum`.
+std::optional<std::uint64_t> ParseDecimal(std::string_view text, std::uint64_t maximum);
+
+} // namespace tovek::cli

@@ -1,0 +1,90 @@
+#include "Arguments.h"
+#include "CommandSupport.h"
+#include "Commands.h"
+#include "EditionOption.h"
+#include "FileAccess.h"
+#include "OpenedKeyFile.h"
+#include "Paths.h"
+#include "UsageError.h"
+
+#include <array>
+
+namespace tovek::cli {
+namespace {
+
+constexpr std::string_view Usage = "convert FILE --to EDITION [--edition FROM] [-o OUT]";
+
+constexpr std::array<OptionDefinition, 3> Options = {{
+    {"--to", "", true},
+    {"--edition", "", true},
+    {"--output", "-o", true},
+}};
+
+void printHelp(std::ostream& out)
+{
+    out << "Usage: " << ProgramName << " " << Usage
+        << "\n\n"
+           "Reads the key file FILE in the layout of one edition and saves it in the layout\n"
+           "of another, like opening it in the editor, picking another edition and saving.\n"
+           "\n"
+           "Options:\n"
+           "  --to EDITION   the edition to save for: 2005, 06, 07, 08 (the 2005-08 layout)\n"
+           "                 or 09 (the 09 layout); required\n"
+        << EditionOptionHelp
+        << "  -o, --output OUT\n"
+           "                 save to OUT and leave FILE as it is\n"
+           "  -h, --help     show this text\n"
+           "\n"
+           "The 09 layout holds a Rookie Mode word and the 2005-08 layout none: a file\n"
+           "converted to 09 gets Rookie Mode off (or keeps it when read as 09), one\n"
+           "converted from 09 loses it. Bytes after the last whole record are not kept,\n"
+           "and the trailer is written as the target layout has it. A file without\n"
+           "bindings is not saved, as in the editor. The file is replaced atomically.\n"
+           "\n"
+           "Exit status: 0 when the file was saved, 2 on an error (nothing is written).\n";
+}
+
+} // namespace
+
+int RunConvert(std::span<const std::string> args, std::ostream& out, std::ostream& err)
+{
+    if (AsksForHelp(args)) {
+        printHelp(out);
+        return ExitDone;
+    }
+    return RunReportingErrors("convert", err, [&] {
+        const ParsedArguments parsed = ParseArguments(args, Options);
+        const std::filesystem::path fileName = FileOperand(parsed.operands, 1, Usage);
+        const auto targetText = parsed.value("--to");
+        if (!targetText)
+            throw UsageError("option --to is required");
+        const Edition target = ParseTargetEdition(*targetText);
+        const auto editionText = parsed.value("--edition");
+        const auto choice = editionText ? ParseEditionOption(*editionText) : std::nullopt;
+        const auto output = parsed.value("--output");
+        if (output && output->empty())
+            throw UsageError("OUT is an empty name");
+
+        const OpenedKeyFile file = OpenKeyFile(fileName, choice);
+        if (file.document.FBindings.empty()) {
+            // The editor offers no Save for such a document either.
+            throw UsageError("\"" + DisplayPath(file.document.FFileName) +
+                             "\" holds no bindings in the " +
+                             std::string(LayoutName(layoutFor(file.edition))) +
+                             " layout; a key file without bindings is not saved");
+        }
+        const std::filesystem::path targetFile =
+            output ? FullPath(PathFromArgument(*output)) : file.document.FFileName;
+        const FileLayout layout = layoutFor(target);
+        file.document.SaveToFile(targetFile, layout);
+
+        const std::size_t count = file.document.FBindings.size();
+        out << "read " << count << (count == 1 ? " binding" : " bindings") << " in the "
+            << LayoutName(layoutFor(file.edition)) << " layout (" << EditionName(file.edition)
+            << "); saved \"" << DisplayPath(targetFile) << "\" in the " << LayoutName(layout)
+            << " layout (" << EditionName(target) << ")\n";
+        return ExitDone;
+    });
+}
+
+} // namespace tovek::cli

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Edition.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tovek::cli {
+
+// --edition: nothing for "auto" (recognise from the folder, as the editor's Open does),
+// NoEdition for "none", or the edition named by its number: 2005, 06, 07, 08 or 09.
+// Throws UsageError for anything else.
+std::optional<Edition> ParseEditionOption(std::string_view text);
+
+// --to: an edition by its number; "auto" and "none" mean nothing to write in.
+Edition ParseTargetEdition(std::string_view text);
+
+// The edition as the edition list shows it, "none" while no entry would be selected.
+std::string EditionName(Edition edition);
+
+// "2005-08" or "09", as --help and the listings call the two layouts.
+std::string_view LayoutName(FileLayout layout);
+
+// The option's help lines, shared by every command that reads a file.
+inline constexpr std::string_view EditionOptionHelp =
+    "  --edition E    the edition FILE is read as: auto (the default: the edition named\n"
+    "                 by the folder that holds FILE, as the editor's Open recognises it,\n"
+    "                 otherwise none), none, 2005, 06, 07, 08 or 09. 2005 to 08 and none\n"
+    "                 read the 2005-08 layout, 09 the 09 layout with its Rookie Mode word;\n"
+    "                 none names the actions as Tovek 09 does.\n";
+
+} // namespace tovek::cli

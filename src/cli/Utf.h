@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tovek::cli {
+
+// The core keeps its texts in UTF-16 while a terminal, a pipe and JSON want UTF-8.
+// Both directions are lenient: a malformed sequence becomes U+FFFD instead of failing,
+// because a key name or a file name must never stop a listing.
+
+std::string ToUtf8(std::u16string_view text);
+
+// File names on Linux are bytes, not necessarily UTF-8; each byte that does not start a
+// well-formed sequence turns into one U+FFFD.
+std::u16string FromUtf8(std::string_view text);
+
+// Code points, not bytes: what a column of a text table is padded by.
+std::size_t CodePointCount(std::string_view utf8);
+
+} // namespace tovek::cli

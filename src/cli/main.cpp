@@ -1,0 +1,42 @@
+#include "CommandSupport.h"
+#include "Commands.h"
+#include "Utf.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+int run(std::vector<std::string> args)
+{
+    const int code = tovek::cli::RunCli(args, std::cout, std::cerr);
+    // A listing cut short (a full disk, a closed pipe) must not look like success.
+    std::cout.flush();
+    if (!std::cout) {
+        std::cerr << tovek::cli::ProgramName << ": cannot write the output\n";
+        return tovek::cli::ExitFailure;
+    }
+    return code;
+}
+
+} // namespace
+
+#ifdef _WIN32
+// The wide entry point: the narrow command line of Windows loses every character
+// outside the ANSI code page, and with it file names.
+int wmain(int argc, wchar_t** argv)
+{
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        const std::wstring arg(argv[i]);
+        args.push_back(tovek::cli::ToUtf8(std::u16string(arg.begin(), arg.end())));
+    }
+    return run(std::move(args));
+}
+#else
+int main(int argc, char** argv)
+{
+    return run(std::vector<std::string>(argv + 1, argv + argc));
+}
+#endif

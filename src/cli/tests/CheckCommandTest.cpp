@@ -1,0 +1,170 @@
+#include "CliTestSupport.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace tovek::cli {
+namespace {
+
+using namespace test;
+
+constexpr std::uint32_t Header = 0x45415202;
+
+// Each finding is one line; a finding matches when it holds every one of its parts.
+using Finding = std::vector<std::string>;
+
+struct CheckCase
+{
+    std::string name;
+    std::string folder;
+    std::vector<std::string> options;
+    Bytes file;
+    std::vector<Finding> findings;
+};
+
+std::vector<CheckCase> checkCases()
+{
+    const Records clean = {{31, 0, 0}, {57, 9, 1}, {28, 0, 30}, {156, 0, 4}};
+    return {
+        {"a clean 2005-08 file", "Tovek 2005", {}, File0508(Header, clean), {}},
+        {"a clean 09 file", "Tovek09", {}, File09(Header, 1, {{31, 0, 0}, {57, 0, 27}}), {}},
+        {"a clean file without bindings", "Games", {}, File0508(Header, {}), {}},
+        {"bytes after the trailer",
+         "Games",
+         {},
+         File0508(Header, {{31, 0, 0}, {57, 0, 1}}) + Counting(5, 0),
+         {{"37 bytes", "5 more than the 2005-08 layout takes for 2 bindings (32)",
+           "next save drops them"}}},
+        {"a 2005-08 file too short",
+         "Games",
+         {},
+         Counting(6, 0),
+         {{"6 bytes, too short for the 2005-08 layout (at least 8)"}}},
+        {"a 09 file too short",
+         "Tovek09",
+         {},
+         Words({Header, 0}) + Counting(2, 0),
+         {{"10 bytes, too short for the 09 layout (at least 16)"}}},
+        {"an odd 2005-08 trailer",
+         "Tovek08",
+         {},
+         File0508(Header, {{31, 0, 0}}, 3),
+         {{"trailer word at byte 16 is 3, not 0"}}},
+        {"odd 09 trailers",
+         "Tovek09",
+         {},
+         File09(Header, 0, {{31, 0, 0}}, 7, 8),
+         {{"first trailer word at byte 20 is 7, not 1"},
+          {"second trailer word at byte 24 is 8, not 0"}}},
+        {"an odd Rookie Mode word",
+         "Tovek09",
+         {},
+         File09(Header, 2, {{31, 0, 0}}),
+         {{"Rookie Mode word is 2", "reads as off"}}},
+        {"a 09 file read without an edition",
+         "Games",
+         {},
+         File09(Header, 1, {{31, 0, 0}, {57, 0, 1}}),
+         {{"40 bytes, 8 more than the 2005-08 layout takes for 2 bindings (32)",
+           "fits the 09 layout (--edition 09)"},
+          {"trailer word at byte 28 is 1, not 0"}}},
+        {"a 2005-08 file read as 09",
+         "Games",
+         {"--edition", "09"},
+         File0508(Header, {{31, 0, 0}, {57, 0, 1}}),
+         {{"32 bytes, 4 more than the 09 layout takes for 1 binding (28)",
+           "fits the 2005-08 layout (--edition 2005, 06, 07 or 08)"},
+          {"Rookie Mode word is 31"},
+          {"first trailer word at byte 20 is 0, not 1"},
+          {"second trailer word at byte 24 is 1, not 0"},
+          {"row 1: action index 57 has no action in Tovek 09", "\"Unknown action 57\""}}},
+        {"actions the edition does not have",
+         "Tovek08",
+         {},
+         File0508(Header, {{1, 0, 26}, {2, 0, 27}, {3, 0, 4294967295u}}),
+         {{"row 2: action index 27 has no action in Tovek 08"},
+          {"row 3: action index 4294967295 has no action in Tovek 08"}}},
+        {"actions without an edition",
+         "Games",
+         {},
+         File0508(Header, {{1, 0, 27}, {2, 0, 28}}),
+         {{"row 2: action index 28 has no action in the tables used without an edition"}}},
+        {"keys bound twice",
+         "Games",
+         {},
+         File0508(Header,
+                  {{31, 0, 0}, {57, 0, 1}, {31, 0, 2}, {157, 0, 3}, {29, 0, 4}, {57, 0, 5}}),
+         {{"key \"S\" (code 31) is bound to 2 rows: row 1 \"Passing/Switch Player\", row 3 "
+           "\"Wrist Shot/Poke\""},
+          {"key \"Space\" (code 57) is bound to 2 rows: row 2 \"Shoot/Hook-Tie Up\", row 6 "
+           "\"Pause\""}}},
+        {"a key bound three times, one action unknown",
+         "Tovek 2005",
+         {},
+         File0508(Header, {{0, 0, 5}, {0, 0, 31}, {1, 0, 0}, {0, 0, 5}}),
+         {{"row 2: action index 31 has no action in Tovek 2005"},
+          {"key without a name (code 0) is bound to 3 rows: row 1 \"Pause\", row 2 \"Unknown "
+           "action 31\", row 4 \"Pause\""}}},
+    };
+}
+
+TEST(CheckCommandTest, ReportsOneFindingPerLineAndExits1WhenThereAreAny)
+{
+    for (const CheckCase& c : checkCases()) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder scratch;
+        const auto file = scratch / c.folder / "user.log";
+        WriteBytes(file, c.file);
+        const auto before = Snapshot(scratch.path());
+        std::vector<std::string> args = {"check", Arg(file)};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+
+        const RunResult result = RunCommand(args);
+        EXPECT_EQ(result.code, c.findings.empty() ? 0 : 1);
+        EXPECT_EQ(result.err, "");
+        const std::vector<std::string> lines = Lines(result.out);
+        ASSERT_EQ(lines.size(), c.findings.size()) << result.out;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            for (const std::string& part : c.findings[i])
+                EXPECT_NE(lines[i].find(part), std::string::npos)
+                    << lines[i] << "\nlacks: " << part;
+        }
+        EXPECT_EQ(Snapshot(scratch.path()), before);
+    }
+}
+
+TEST(CheckCommandTest, FilesItCannotReadExitWith2)
+{
+    struct Case
+    {
+        std::string name;
+        std::vector<std::string> args; // after FILE
+        bool writeFile;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"no such file", {}, false, "Cannot open file"},
+        {"09 file too short", {"--edition", "09"}, true, "List capacity out of bounds (-1)"},
+        {"unknown option", {"--json"}, true, "unknown option \"--json\""},
+        {"bad edition", {"--edition", "8"}, true, "unknown edition \"8\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder scratch;
+        const auto file = scratch / "user.log";
+        if (c.writeFile)
+            WriteBytes(file, Counting(4));
+        std::vector<std::string> args = {"check", Arg(file)};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const RunResult result = RunCommand(args);
+        EXPECT_EQ(result.code, 2);
+        EXPECT_EQ(result.out, "");
+        ASSERT_EQ(Lines(result.err).size(), 1u) << result.err;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    }
+}
+
+} // namespace
+} // namespace tovek::cli

@@ -1,0 +1,148 @@
+#include "CliTestSupport.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace tovek::cli {
+namespace {
+
+using namespace test;
+
+constexpr std::uint32_t Header = 0x45415202;
+const TKeyBinding A{31, 0xA0, 0};
+const TKeyBinding B{57, 0xB0, 1};
+
+TEST(ConvertCommandTest, WritesTheRecordsInTheTargetLayout)
+{
+    struct Case
+    {
+        std::string name;
+        std::string folder;
+        std::vector<std::string> options;
+        Bytes before;
+        Bytes after;
+    };
+    const std::vector<Case> cases = {
+        {"no edition to 09: Rookie Mode off, trailer 1 0",
+         "Games",
+         {"--to", "09"},
+         File0508(Header, {A, B}),
+         File09(Header, 0, {A, B})},
+        {"recognised 09 to 08 drops Rookie Mode",
+         "Tovek09",
+         {"--to", "08"},
+         File09(Header, 1, {A, B}),
+         File0508(Header, {A, B})},
+        {"09 to 09 keeps Rookie Mode and mends the trailer",
+         "Tovek09",
+         {"--to=09"},
+         File09(Header, 1, {A, B}, 5, 6) + Counting(3),
+         File09(Header, 1, {A, B})},
+        {"--edition 09 to 2005",
+         "Games",
+         {"--edition", "09", "--to", "2005"},
+         File09(Header, 0, {A}),
+         File0508(Header, {A})},
+        {"between two 2005-08 editions only the extra bytes go",
+         "Tovek08",
+         {"--to", "06"},
+         File0508(Header, {A, B}, 7) + Counting(11),
+         File0508(Header, {A, B})},
+        {"--edition none overrides the folder",
+         "Tovek09",
+         {"--edition", "none", "--to", "07"},
+         File0508(Header, {A}),
+         File0508(Header, {A})},
+        // Read as the editor reads it: a 09 file without its edition is shifted a word.
+        {"a 09 file read without an edition",
+         "Games",
+         {"--to", "09"},
+         File09(Header, 1, {A, B}),
+         Words({Header, 0, 1, A.ScanCode, A.Extra, A.ActionIndex, B.ScanCode, B.Extra, 1, 0})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder scratch;
+        const auto file = scratch / c.folder / "user.log";
+        WriteBytes(file, c.before);
+        std::vector<std::string> args = {"convert", Arg(file)};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+
+        const RunResult result = RunCommand(args);
+        ASSERT_EQ(result.code, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(Lines(result.out).size(), 1u) << result.out;
+        EXPECT_EQ(ReadBytes(file), c.after);
+        EXPECT_EQ(Snapshot(file.parent_path()).size(), 1u);
+    }
+}
+
+TEST(ConvertCommandTest, OutputGoesToOutAndLeavesFileAsItWas)
+{
+    ScratchFolder scratch;
+    const auto file = scratch / "Tovek09" / "user.log";
+    const auto out = scratch / "converted.log";
+    const Bytes before = File09(Header, 1, {A, B});
+    WriteBytes(file, before);
+
+    const RunResult result =
+        RunCommand({"convert", Arg(file), "--to", "2005", "--output", Arg(out)});
+    ASSERT_EQ(result.code, 0) << result.err;
+    EXPECT_EQ(ReadBytes(file), before);
+    EXPECT_EQ(ReadBytes(out), File0508(Header, {A, B}));
+    EXPECT_NE(result.out.find("2 bindings"), std::string::npos) << result.out;
+}
+
+TEST(ConvertCommandTest, RefusedArgumentsAndFailedReadsWriteNothing)
+{
+    struct Case
+    {
+        std::string name;
+        std::string folder;
+        Bytes file;
+        std::vector<std::string> args; // after FILE
+        std::string message;
+    };
+    const Bytes two = File0508(Header, {A, B});
+    const std::vector<Case> cases = {
+        {"no --to", "Games", two, {}, "--to is required"},
+        {"--to none", "Games", two, {"--to", "none"}, "unknown edition \"none\""},
+        {"--to auto", "Games", two, {"--to", "auto"}, "unknown edition \"auto\""},
+        {"--to 10", "Games", two, {"--to", "10"}, "unknown edition \"10\""},
+        {"--to without value", "Games", two, {"--to"}, "--to needs a value"},
+        {"bad --edition", "Games", two, {"--to", "09", "--edition", "9"}, "unknown edition"},
+        {"two files", "Games", two, {"b.log", "--to", "09"}, "too many operands"},
+        {"no bindings", "Games", File0508(Header, {}), {"--to", "09"}, "holds no bindings"},
+        {"no bindings in the 09 layout",
+         "Tovek09",
+         Counting(27),
+         {"--to", "2005"},
+         "holds no bindings"},
+        {"09 file too short",
+         "Tovek09",
+         Counting(3),
+         {"--to", "2005"},
+         "List capacity out of bounds (-1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder scratch;
+        const auto file = scratch / c.folder / "user.log";
+        WriteBytes(file, c.file);
+        const auto before = Snapshot(scratch.path());
+        std::vector<std::string> args = {"convert", Arg(file)};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+
+        const RunResult result = RunCommand(args);
+        EXPECT_EQ(result.code, 2);
+        EXPECT_EQ(result.out, "");
+        ASSERT_EQ(Lines(result.err).size(), 1u) << result.err;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_EQ(Snapshot(scratch.path()), before);
+    }
+}
+
+} // namespace
+} // namespace tovek::cli

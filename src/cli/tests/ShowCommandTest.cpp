@@ -1,0 +1,405 @@
+#include "CliTestSupport.h"
+#include "MiniJson.h"
+#include "Paths.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tovek::cli {
+namespace {
+
+using namespace test;
+
+constexpr std::uint32_t Header = 0x45415202;
+
+// Key names as the editor shows them: only the low 7 bits name a key (157 is Ctrl like
+// 29, 284 Enter like 28, a word with its top bit set S like 31); only 128 to 255 are
+// extended.
+const Records Keys = {
+    {31, 0, 0}, {57, 7, 1}, {157, 0x12345678, 27}, {0x8000001Fu, 0xFFFFFFFFu, 40}, {284, 0, 5},
+};
+
+struct ExpectedBinding
+{
+    std::uint32_t scanCode;
+    bool extended;
+    std::string key;
+    std::uint32_t actionIndex;
+    std::string action;
+    std::string description;
+    std::uint32_t extra;
+};
+
+const std::string Desc2005Row0 = "With Puck - Pass\rWithout Puck - Switch\rWith Puck + Modifier - "
+                                 "Saucer Pass\rWithout Puck + Modifier - Manual Goalie\rFighting "
+                                 "- Low Punch\rFaceoffs - Draw";
+const std::string Desc06Row0 = "With Puck - Pass\rWithout Puck - Switch\rWith Puck + Modifier - "
+                               "Drop Pass\rWithout Puck + Modifier - Manual Goalie\rFighting - "
+                               "Low Punch\rFaceoffs - Draw";
+
+const std::vector<ExpectedBinding> KeysAs09 = {
+    {31, false, "S", 0, "Passing/Switch Player", "", 0},
+    {57, false, "Space", 1, "Shoot/Hook-Tie Up", "", 7},
+    {157, true, "Ctrl", 27, "F7", "", 0x12345678},
+    {0x8000001Fu, false, "S", 40, "Unknown action 40", "Unknown action 40", 0xFFFFFFFFu},
+    {284, false, "Enter", 5, "Pause", "", 0},
+};
+
+struct ShowCase
+{
+    std::string name;
+    std::string folder;
+    std::vector<std::string> options;
+    Bytes file;
+    std::optional<std::string> edition;
+    std::string layout;
+    std::uint32_t header;
+    bool rookieMode;
+    std::vector<ExpectedBinding> bindings;
+};
+
+std::vector<ShowCase> showCases()
+{
+    return {
+        {"09 recognised from its folder",
+         "Tovek09",
+         {},
+         File09(Header, 1, Keys),
+         "Tovek 09",
+         "09",
+         Header,
+         true,
+         KeysAs09},
+        {"a Rookie Mode word other than 1 reads as off",
+         "Tovek09",
+         {},
+         File09(Header, 2, Keys),
+         "Tovek 09",
+         "09",
+         Header,
+         false,
+         KeysAs09},
+        {"no edition: the 2005-08 layout with the names of 09",
+         "Games",
+         {},
+         File0508(0xAABBCCDD, Keys),
+         std::nullopt,
+         "2005-08",
+         0xAABBCCDD,
+         false,
+         KeysAs09},
+        {"the folder's letters a-z match in either case",
+         "tOVEK 2005",
+         {},
+         File0508(Header, {{31, 0, 0}, {57, 0, 27}}),
+         "Tovek 2005",
+         "2005-08",
+         Header,
+         false,
+         {{31, false, "S", 0, "Pass/Switch", Desc2005Row0, 0},
+          {57, false, "Space", 27, "M. Deke Left", "Manual Deke Left\rBruise Control Left", 0}}},
+        {"Tovek 06 has descriptions of its own",
+         "Tovek06",
+         {},
+         File0508(Header, {{31, 0, 0}}),
+         "Tovek 06",
+         "2005-08",
+         Header,
+         false,
+         {{31, false, "S", 0, "Pass/Switch", Desc06Row0, 0}}},
+        {"--edition wins over the folder",
+         "Tovek09",
+         {"--edition", "08"},
+         File0508(Header, {{31, 0, 26}, {57, 0, 27}}),
+         "Tovek 08",
+         "2005-08",
+         Header,
+         false,
+         {{31, false, "S", 26, "Down", "", 0},
+          {57, false, "Space", 27, "Unknown action 27", "Unknown action 27", 0}}},
+        {"--edition none",
+         "Tovek07",
+         {"--edition=none"},
+         File0508(Header, {{31, 0, 27}}),
+         std::nullopt,
+         "2005-08",
+         Header,
+         false,
+         {{31, false, "S", 27, "F7", "", 0}}},
+        {"--edition auto is the default",
+         "Tovek07",
+         {"--edition", "auto"},
+         File0508(Header, {{31, 0, 0}}),
+         "Tovek 07",
+         "2005-08",
+         Header,
+         false,
+         {{31, false, "S", 0, "Spin Deke/Switch", "", 0}}},
+        {"a 09 file read as 2005-08 is shifted by a word",
+         "Games",
+         {},
+         File09(Header, 1, {{31, 2, 3}}),
+         std::nullopt,
+         "2005-08",
+         Header,
+         false,
+         {{1, false, "Esc", 2, "Wrist Shot/Poke", "", 31}}},
+        {"a file without bindings",
+         "Tovek09",
+         {},
+         File09(Header, 0, {}),
+         "Tovek 09",
+         "09",
+         Header,
+         false,
+         {}},
+    };
+}
+
+TEST(ShowCommandTest, JsonListsEveryBindingAsTheEditorDoes)
+{
+    for (const ShowCase& c : showCases()) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder scratch;
+        const auto file = scratch / c.folder / "user.log";
+        WriteBytes(file, c.file);
+        std::vector<std::string> args = {"show", Arg(file), "--json"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+
+        const RunResult result = RunCommand(args);
+        ASSERT_EQ(result.code, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        const JsonValue json = ParseJson(result.out);
+        ASSERT_EQ(json.asObject().size(), 6u);
+        EXPECT_EQ(json["file"].asString(), Arg(FullPath(file)));
+        if (c.edition)
+            EXPECT_EQ(json["edition"].asString(), *c.edition);
+        else
+            EXPECT_TRUE(json["edition"].isNull());
+        EXPECT_EQ(json["layout"].asString(), c.layout);
+        EXPECT_EQ(json["header"].asUnsigned(), c.header);
+        EXPECT_EQ(json["rookie_mode"].asBool(), c.rookieMode);
+
+        const JsonValue::Array& bindings = json["bindings"].asArray();
+        ASSERT_EQ(bindings.size(), c.bindings.size());
+        for (std::size_t i = 0; i < bindings.size(); ++i) {
+            SCOPED_TRACE("row " + std::to_string(i + 1));
+            const JsonValue& b = bindings[i];
+            const ExpectedBinding& e = c.bindings[i];
+            EXPECT_EQ(b.asObject().size(), 8u);
+            EXPECT_EQ(b["row"].asUnsigned(), i + 1);
+            EXPECT_EQ(b["scan_code"].asUnsigned(), e.scanCode);
+            EXPECT_EQ(b["extended"].asBool(), e.extended);
+            EXPECT_EQ(b["key"].asString(), e.key);
+            EXPECT_EQ(b["action_index"].asUnsigned(), e.actionIndex);
+            EXPECT_EQ(b["action"].asString(), e.action);
+            EXPECT_EQ(b["description"].asString(), e.description);
+            EXPECT_EQ(b["extra"].asUnsigned(), e.extra);
+        }
+    }
+}
+
+TEST(ShowCommandTest, OddSizesYieldTheRecordsOpenReads)
+{
+    struct Case
+    {
+        std::string edition;
+        std::size_t size;
+        std::size_t records;
+    };
+    // Counting bytes from 1: the first record's key code tells where it was read from.
+    const std::vector<Case> cases = {
+        {"2005", 0, 0}, {"2005", 3, 0}, {"2005", 19, 0}, {"2005", 20, 1},
+        {"08", 31, 1},  {"08", 32, 2},  {"none", 44, 3}, {"09", 5, 0},
+        {"09", 27, 0},  {"09", 28, 1},  {"09", 39, 1},   {"09", 40, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edition + ", " + std::to_string(c.size) + " bytes");
+        ScratchFolder scratch;
+        WriteBytes(scratch / "user.log", Counting(c.size));
+        const RunResult result =
+            RunCommand({"show", Arg(scratch / "user.log"), "--edition", c.edition, "--json"});
+        ASSERT_EQ(result.code, 0) << result.err;
+        const JsonValue json = ParseJson(result.out);
+        const JsonValue::Array& bindings = json["bindings"].asArray();
+        ASSERT_EQ(bindings.size(), c.records);
+        if (!bindings.empty()) {
+            const std::uint64_t firstCode = c.edition == "09" ? 0x0C0B0A09u : 0x08070605u;
+            EXPECT_EQ(bindings[0]["scan_code"].asUnsigned(), firstCode);
+        }
+    }
+}
+
+TEST(ShowCommandTest, TextListsHeaderLayoutRookieModeAndRows)
+{
+    ScratchFolder scratch;
+    const auto file = scratch / "Tovek09" / "user.log";
+    WriteBytes(file, File09(Header, 1, {{31, 0, 0}, {157, 0x12345678, 27}, {0, 5, 40}}));
+
+    const RunResult result = RunCommand({"show", Arg(file)});
+    ASSERT_EQ(result.code, 0) << result.err;
+    EXPECT_EQ(result.out,
+              "File:        " + Arg(FullPath(file)) +
+                  "\n"
+                  "Edition:     Tovek 09 (recognised from the folder's name)\n"
+                  "Layout:      09\n"
+                  "Header:      0x45415202\n"
+                  "Rookie Mode: on\n"
+                  "Bindings:    3\n"
+                  "\n"
+                  "Row  Extended  Action                 Key   Code  Index  Extra\n"
+                  "  1  N         Passing/Switch Player  S       31      0  0x00000000\n"
+                  "  2  Y         F7                     Ctrl   157     27  0x12345678\n"
+                  "  3  N         Unknown action 40               0     40  0x00000005\n");
+}
+
+TEST(ShowCommandTest, TextSaysWhereTheEditionCameFrom)
+{
+    struct Case
+    {
+        std::string folder;
+        std::vector<std::string> options;
+        std::string editionLine;
+        std::string rookieLine;
+    };
+    const std::vector<Case> cases = {
+        {"Tovek08",
+         {},
+         "Edition:     Tovek 08 (recognised from the folder's name)",
+         "Rookie Mode: off (the 2005-08 layout holds no Rookie Mode)"},
+        {"Tovek 09",
+         {},
+         "Edition:     none (no edition recognised from the folder's name)",
+         "Rookie Mode: off (the 2005-08 layout holds no Rookie Mode)"},
+        {"Tovek08",
+         {"--edition", "09"},
+         "Edition:     Tovek 09 (chosen with --edition)",
+         "Rookie Mode: off"},
+        {"Tovek08",
+         {"--edition", "none"},
+         "Edition:     none (chosen with --edition)",
+         "Rookie Mode: off (the 2005-08 layout holds no Rookie Mode)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.editionLine);
+        ScratchFolder scratch;
+        const auto file = scratch / c.folder / "user.log";
+        WriteBytes(file, File0508(Header, {{31, 0, 0}, {57, 0, 1}}));
+        std::vector<std::string> args = {"show", Arg(file)};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const RunResult result = RunCommand(args);
+        ASSERT_EQ(result.code, 0) << result.err;
+        const std::vector<std::string> lines = Lines(result.out);
+        ASSERT_GE(lines.size(), 5u);
+        EXPECT_EQ(lines[1], c.editionLine);
+        EXPECT_EQ(lines[4], c.rookieLine);
+    }
+}
+
+TEST(ShowCommandTest, TheEditionIsRecognisedFromTheFullPath)
+{
+    // Relative names and "." steps must not hide the folder that holds the file.
+    ScratchFolder scratch;
+    WriteBytes(scratch / "Tovek09" / "user.log", File09(Header, 1, {{31, 0, 0}}));
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(scratch / "Tovek09");
+    const RunResult plain = RunCommand({"show", "user.log", "--json"});
+    const RunResult dotted = RunCommand({"show", "./user.log", "--json"});
+    std::filesystem::current_path(previous);
+
+    for (const RunResult* result : {&plain, &dotted}) {
+        ASSERT_EQ(result->code, 0) << result->err;
+        const JsonValue json = ParseJson(result->out);
+        EXPECT_EQ(json["edition"].asString(), "Tovek 09");
+        EXPECT_EQ(json["file"].asString(), Arg(FullPath(scratch / "Tovek09" / "user.log")));
+    }
+}
+
+#ifndef _WIN32
+TEST(ShowCommandTest, JsonStaysValidForAnyFileName)
+{
+    // Linux file names are bytes: quotes, backslashes, line breaks and Latin-1 bytes
+    // must still give well-formed JSON.
+    ScratchFolder scratch;
+    const std::string name = "a \"b\" \\ c\nd \xE9";
+    const auto file = scratch / name / "user.log";
+    WriteBytes(file, File0508(Header, {{31, 0, 0}}));
+    const RunResult result = RunCommand({"show", Arg(file), "--json"});
+    ASSERT_EQ(result.code, 0) << result.err;
+    EXPECT_EQ(ParseJson(result.out)["file"].asString(),
+              Arg(FullPath(scratch.path())) + "/a \"b\" \\ c\nd \xEF\xBF\xBD/user.log");
+}
+
+TEST(ShowCommandTest, AFileNameWithALineBreakStillFailsOnOneLine)
+{
+    ScratchFolder scratch;
+    const RunResult result = RunCommand({"show", Arg(scratch / "two\nlines" / "user.log")});
+    EXPECT_EQ(result.code, 2);
+    ASSERT_EQ(Lines(result.err).size(), 1u) << result.err;
+    EXPECT_NE(result.err.find("two lines"), std::string::npos) << result.err;
+}
+#endif
+
+TEST(ShowCommandTest, FailuresGiveOneLineAndExitCode2)
+{
+    struct Case
+    {
+        std::string name;
+        std::string folder;
+        std::optional<Bytes> file; // no file at all when empty
+        std::vector<std::string> options;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"no such file", "Games", std::nullopt, {}, "Cannot open file"},
+        {"09 layout, empty file", "Tovek09", Bytes{}, {}, "List capacity out of bounds (-1)"},
+        {"09 layout, 4 bytes",
+         "Games",
+         Counting(4),
+         {"--edition", "09"},
+         "List capacity out of bounds (-1)"},
+        {"unknown edition", "Games", Counting(8), {"--edition", "10"}, "unknown edition \"10\""},
+        {"option of another command",
+         "Games",
+         Counting(8),
+         {"--to", "09"},
+         "unknown option \"--to\""},
+        {"two files", "Games", Counting(8), {"other.log"}, "too many operands"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder scratch;
+        const auto file = scratch / c.folder / "user.log";
+        std::filesystem::create_directories(file.parent_path());
+        if (c.file)
+            WriteBytes(file, *c.file);
+        std::vector<std::string> args = {"show", Arg(file)};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const RunResult result = RunCommand(args);
+        EXPECT_EQ(result.code, 2);
+        EXPECT_EQ(result.out, "");
+        ASSERT_EQ(Lines(result.err).size(), 1u) << result.err;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_TRUE(result.err.starts_with("tovek-keys-cli show: ")) << result.err;
+    }
+}
+
+TEST(ShowCommandTest, AFolderOrAnEmptyNameIsNoKeyFile)
+{
+    ScratchFolder scratch;
+    const RunResult folder = RunCommand({"show", Arg(scratch.path())});
+    EXPECT_EQ(folder.code, 2);
+    EXPECT_NE(folder.err.find("Cannot open file"), std::string::npos) << folder.err;
+    const RunResult empty = RunCommand({"show", ""});
+    EXPECT_EQ(empty.code, 2);
+    EXPECT_NE(empty.err.find("empty name"), std::string::npos) << empty.err;
+    const RunResult none = RunCommand({"show"});
+    EXPECT_EQ(none.code, 2);
+    EXPECT_NE(none.err.find("missing"), std::string::npos) << none.err;
+}
+
+} // namespace
+} // namespace tovek::cli
