@@ -20,7 +20,12 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include <csignal>
 #include <memory>
+
+#ifndef Q_OS_WIN
+#include <sys/resource.h>
+#endif
 
 using Answer = MessageBoxes::Answer;
 
@@ -301,6 +306,71 @@ private Q_SLOTS:
         mBoxes.answer = Answer::No;
         QVERIFY(requestClose());
         QCOMPARE(mBoxes.questions, 2);
+    }
+
+    void failedSavesKeepTheOldFileAndTheMark_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("systemText");
+        QTest::newRow("missing folder") << QStringLiteral("missing folder")
+                                        << QStringLiteral("No such file or directory.");
+        QTest::newRow("directory as target") << QStringLiteral("directory")
+                                             << QStringLiteral("Is a directory.");
+#ifndef Q_OS_WIN
+        QTest::newRow("write fails midway") << QStringLiteral("file size limit")
+                                            << QStringLiteral("File too large.");
+#endif
+    }
+
+    void failedSavesKeepTheOldFileAndTheMark()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, systemText);
+        const QByteArray original = keyFile2005(1, {{30, 0, 0}, {31, 0, 1}});
+        const QString path = writeKeyFile(dir().path(), QStringLiteral("Tovek06"), original);
+        open(path);
+        window().chkRookieMode->click();
+        window().ApplicationEventsIdle();
+
+        QString target = path;
+        if (failure == QStringLiteral("missing folder")) {
+            target = dir().path() + QStringLiteral("/gone/user.log");
+        } else if (failure == QStringLiteral("directory")) {
+            target = dir().path() + QStringLiteral("/Tovek06");
+        }
+        mDialogs.saveAnswer = target;
+#ifndef Q_OS_WIN
+        // The new file may not grow past 10 bytes: its write fails halfway through.
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        if (failure == QStringLiteral("file size limit")) {
+            rlimit limited = saved;
+            limited.rlim_cur = 10;
+            setrlimit(RLIMIT_FSIZE, &limited);
+        }
+#endif
+        window().actFileSaveAs->trigger();
+#ifndef Q_OS_WIN
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+#endif
+        QCOMPARE(mBoxes.errors, QStringList{QStringLiteral("Cannot create file \"") +
+                                            QDir::toNativeSeparators(target) +
+                                            QStringLiteral("\". ") + systemText});
+        QVERIFY(window().document().FModified);
+        QCOMPARE(readAll(path), original);
+        QCOMPARE(QDir(dir().path() + QStringLiteral("/Tovek06")).entryList(QDir::Files),
+                 QStringList{QStringLiteral("user.log")});
+    }
+
+    void controlsHaveAccessibleNames()
+    {
+        for (QWidget* control : {static_cast<QWidget*>(window().lstScanCodes),
+                                 static_cast<QWidget*>(window().edtNewKey2),
+                                 static_cast<QWidget*>(window().cmbTovekMode),
+                                 static_cast<QWidget*>(window().chkRookieMode)})
+            QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
     }
 
     void cancelledDialogsChangeNothing()
