@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QHeaderView>
 #include <QWindow>
@@ -104,8 +105,20 @@ TfrmConfigControl::TfrmConfigControl(FileDialogs& fileDialogs, MessageBoxes& mes
     }
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         // Only a move to another control of this window commits; another window, a
-        // dialog or a menu taking the focus hands it back to the field later.
-        if (old == edtNewKey2 && now != nullptr && now->window() == this)
+        // dialog or a popup menu taking the focus hands it back to the field later.
+        if (now == nullptr || now->window() != this)
+            return;
+        // Alt with a menu's letter puts the menu bar in charge of the keyboard, and it
+        // takes the focus for that while. The field has not been left yet: the commit
+        // waits for where the focus goes from the menu bar.
+        if (now == tbrMainMenu) {
+            if (old != nullptr && old->window() == this)
+                mKeyFieldLentFocus = old == edtNewKey2;
+            return;
+        }
+        const bool leftKeyField = old == edtNewKey2 || (old == tbrMainMenu && mKeyFieldLentFocus);
+        mKeyFieldLentFocus = false;
+        if (leftKeyField && now != edtNewKey2)
             runHandler([this] { edtNewKey2Exit(); });
     });
 }
@@ -513,13 +526,21 @@ bool TfrmConfigControl::isAimedAtKeyField(QObject* receiver) const
         return true;
     // A key event from the window system reaches the window before the focused
     // control; catching it there keeps application filters from seeing it first.
+    // While a popup menu is open, what reaches the window goes on to the menu.
     return receiver == static_cast<const QObject*>(windowHandle()) &&
-           QApplication::focusWidget() == edtNewKey2;
+           QApplication::focusWidget() == edtNewKey2 &&
+           QApplication::activePopupWidget() == nullptr;
 }
 
 bool TfrmConfigControl::ApplicationEventsMessage(QObject* receiver, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::ContextMenu) {
+        // The menu key asks for the field's context menu with its press. It is a key to
+        // capture like any other, so the menu stays shut; the mouse still opens it.
+        return static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard &&
+               isAimedAtKeyField(receiver);
+    }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease &&
         type != QEvent::ShortcutOverride)
         return false;
@@ -530,12 +551,23 @@ bool TfrmConfigControl::ApplicationEventsMessage(QObject* receiver, QEvent* even
     if (type == QEvent::KeyRelease) {
         // A held key repeats as release/press pairs; only its last release counts.
         if (!key->isAutoRepeat()) {
+            mLastRelease = CapturedRelease{key->nativeScanCode(), key->timestamp(),
+                                           edtNewKey2->Tag, edtNewKey2->text()};
             edtNewKey2->Tag = tovek::KeyCodeFromNativeScanCode(key->nativeScanCode(),
                                                                mNativeKeySource);
             edtNewKey2->setText(toQString(tovek::ScanCodeToText(edtNewKey2->Tag)));
         }
         return true;
     }
+
+    // Qt marks a repeat pair only when the press has already arrived as it reads the
+    // release; otherwise the pair shows itself now, by the release's timestamp.
+    if (mLastRelease && mLastRelease->nativeScanCode == key->nativeScanCode() &&
+        mLastRelease->timestamp == key->timestamp()) {
+        edtNewKey2->Tag = mLastRelease->previousTag;
+        edtNewKey2->setText(mLastRelease->previousText);
+    }
+    mLastRelease.reset();
 
     const bool systemKey = key->key() == Qt::Key_Alt || key->key() == Qt::Key_AltGr ||
                            key->key() == Qt::Key_F10 ||

@@ -6,7 +6,9 @@
 
 #include <QMainWindow>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 class BindingListModel;
 class FileDialogs;
@@ -122,4 +124,19 @@ private:
     MessageBoxes& mMessageBoxes;
     bool mSaveFailed = false;
     tovek::NativeKeySource mNativeKeySource = tovek::SystemNativeKeySource;
+
+    // The release captured last and what the field held before it. X reports a held key
+    // as release/press pairs with one timestamp and cannot always mark them as repeats;
+    // the press of such a pair takes its release back.
+    struct CapturedRelease
+    {
+        quint32 nativeScanCode;
+        quint64 timestamp;
+        std::int32_t previousTag;
+        QString previousText;
+    };
+    std::optional<CapturedRelease> mLastRelease;
+    // The menu bar holds the focus while the keyboard walks its menus; the key field
+    // counts as keeping it meanwhile.
+    bool mKeyFieldLentFocus = false;
 };

@@ -1,0 +1,255 @@
+"""Drives the real editor on an X display with xdotool, as a user would.
+
+Shared by the real-window tests. Every wait polls with a deadline instead of sleeping
+for a fixed time, so a slow machine only makes the tests slower, not flaky.
+"""
+
+import os
+import re
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+CAPTION = "Tovek 2005-09 Configure Keyboard"
+OPEN_DIALOG = "Open"
+TIMEOUT = 20.0  # seconds for anything that should take well under one
+
+
+class Failure(Exception):
+    pass
+
+
+def key_file_2005(header, records):
+    """A key file in the layout of the 2005-08 editions, byte by byte."""
+    data = struct.pack("<I", header)
+    for record in records:
+        data += struct.pack("<III", *record)
+    return data + struct.pack("<I", 0)
+
+
+def key_file_09(header, rookie, records):
+    data = struct.pack("<II", header, rookie)
+    for record in records:
+        data += struct.pack("<III", *record)
+    return data + struct.pack("<II", 1, 0)
+
+
+def write_file(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as file:
+        file.write(data)
+
+
+def read_file(path):
+    with open(path, "rb") as file:
+        return file.read()
+
+
+def run(*args):
+    result = subprocess.run(args, capture_output=True, text=True, timeout=TIMEOUT)
+    if result.returncode != 0:
+        raise Failure(f"{' '.join(args)} failed: {result.stderr.strip()}")
+    return result.stdout
+
+
+def wait_until(what, probe, timeout=TIMEOUT):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out waiting for {what}")
+        time.sleep(0.05)
+
+
+class EditorSession:
+    """The editor started on the current display; closed again on leaving the block."""
+
+    def __init__(self, editor, name):
+        self.editor = editor
+        self.name = name
+        self.screenshot_dir = os.environ.get("TOVEK_E2E_SCREENSHOTS", os.getcwd())
+        self.process = None
+        self.window = None
+        self.work = tempfile.TemporaryDirectory(prefix="tovek-e2e-")
+        self.step = "start"
+        self.started = time.monotonic()
+
+    @property
+    def folder(self):
+        return self.work.name
+
+    def __enter__(self):
+        env = dict(os.environ)
+        # The unit tests run offscreen; this one needs the real display.
+        env["QT_QPA_PLATFORM"] = "xcb"
+        # An input method of the desktop running the tests would sit between xdotool and
+        # the file dialog's name box.
+        env.pop("QT_IM_MODULE", None)
+        self.log = open(os.path.join(self.folder, "editor.log"), "w+")
+        self.process = subprocess.Popen([self.editor], env=env, stdout=self.log,
+                                        stderr=subprocess.STDOUT)
+        try:
+            self.window = wait_until("the editor's window",
+                                     lambda: self.visible_windows(CAPTION))[0]
+            self.focus_editor()
+        except BaseException:
+            self.__exit__(*sys.exc_info())
+            raise
+        return self
+
+    def __exit__(self, kind, error, trace):
+        try:
+            if error is not None:
+                self.screenshot()
+        finally:
+            self.stop()
+            self.log.close()
+            self.work.cleanup()
+        return False
+
+    def stop(self):
+        if self.process is None or self.process.poll() is not None:
+            return
+        self.process.send_signal(signal.SIGTERM)
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+    def screenshot(self):
+        os.makedirs(self.screenshot_dir, exist_ok=True)
+        path = os.path.join(self.screenshot_dir, f"e2e-failure-{self.name}.png")
+        subprocess.run(["import", "-window", "root", path], timeout=TIMEOUT, check=False)
+        print(f"failed at step '{self.step}'; screenshot: {path}", file=sys.stderr)
+
+    def at(self, step):
+        """Names the step the test is in, for the failure report."""
+        self.step = step
+        print(f"-- {time.monotonic() - self.started:5.1f} s  {step}", flush=True)
+
+    # Windows
+
+    def visible_windows(self, title):
+        """Mapped windows of the editor whose title is exactly `title`."""
+        if self.process.poll() is not None:
+            self.log.seek(0)
+            raise Failure(f"the editor ended with {self.process.returncode}: {self.log.read()}")
+        result = subprocess.run(
+            ["xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.process.pid),
+             "--name", "^" + re.escape(title) + "$"],
+            capture_output=True, text=True, timeout=TIMEOUT)
+        return result.stdout.split()
+
+    def window_names(self, window):
+        """The title as the X server holds it: (WM_NAME, _NET_WM_NAME)."""
+        output = run("xprop", "-id", window, "WM_NAME", "_NET_WM_NAME")
+        names = {}
+        for line in output.splitlines():
+            match = re.match(r'^(\w+)\([A-Z0-9_]+\) = "(.*)"$', line)
+            if match:
+                names[match.group(1)] = match.group(2)
+        return names.get("WM_NAME"), names.get("_NET_WM_NAME")
+
+    def focus(self, window):
+        # There is no window manager under plain Xvfb: the test hands out the focus.
+        run("xdotool", "windowfocus", "--sync", window)
+
+    def focus_editor(self):
+        self.focus(self.window)
+
+    def wait_for_dialog(self, title=OPEN_DIALOG):
+        dialog = wait_until(f"the '{title}' dialog", lambda: self.visible_windows(title))[0]
+        self.focus(dialog)
+        return dialog
+
+    def wait_for_no_dialog(self, title=OPEN_DIALOG):
+        wait_until(f"the '{title}' dialog to close", lambda: not self.visible_windows(title))
+        # The focus goes nowhere when a window closes without a window manager.
+        self.focus_editor()
+
+    # Input
+
+    def keys(self, *keys):
+        run("xdotool", "key", *keys)
+
+    def type(self, text):
+        run("xdotool", "type", "--delay", "20", text)
+
+    def click(self, x, y, window=None):
+        # No --sync: it waits for a motion that never comes when the pointer is there already.
+        run("xdotool", "mousemove", "--window", window or self.window, str(x), str(y),
+            "click", "1")
+
+    # Editor
+
+    def open_file(self, path):
+        """Open through the dialog: Ctrl+O, the path, Enter."""
+        self.keys("ctrl+o")
+        self.wait_for_dialog()
+        self.type(path)
+        self.keys("Return")
+        # Enter may first close the file name completion; then the dialog needs another.
+        try:
+            wait_until("the dialog to take the file", lambda: not self.visible_windows(OPEN_DIALOG),
+                       timeout=3)
+        except Failure:
+            self.keys("Return")
+        self.wait_for_no_dialog()
+
+    def settle(self):
+        """Waits until the editor has handled every earlier event and been idle since,
+        so that Save is offered and the details pane is shown as they should be: opens
+        the open dialog with Ctrl+O and cancels it. Not from the key field, which takes
+        Ctrl+O as a key."""
+        self.keys("ctrl+o")
+        self.wait_for_dialog()
+        self.keys("Escape")
+        self.wait_for_no_dialog()
+
+    def exit_editor(self):
+        """File > Exit from the keyboard; the editor must end on its own, with code 0."""
+        self.keys("alt+f", "x")
+        try:
+            code = self.process.wait(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise Failure("the editor did not end after File > Exit") from None
+        if code != 0:
+            self.log.seek(0)
+            raise Failure(f"the editor ended with {code}:\n{self.log.read()}")
+
+    def wait_for_file(self, path, expected):
+        def written():
+            try:
+                return read_file(path) == expected
+            except OSError:
+                return False
+        try:
+            wait_until(f"{path} to hold the expected bytes", written)
+        except Failure:
+            actual = read_file(path) if os.path.exists(path) else b"(missing)"
+            raise Failure(f"{path}:\n  expected {expected.hex(' ', 4)}\n"
+                          f"  actual   {actual.hex(' ', 4)}") from None
+
+
+def main(test):
+    """Runs `test(editor)` with the editor's path from the command line."""
+    if len(sys.argv) != 2:
+        print(f"usage: {sys.argv[0]} EDITOR", file=sys.stderr)
+        return 2
+    if not os.environ.get("DISPLAY"):
+        print("needs an X display; run it under xvfb-run -a", file=sys.stderr)
+        return 2
+    started = time.monotonic()
+    try:
+        test(sys.argv[1])
+    except Failure as failure:
+        print(f"FAIL: {failure}", file=sys.stderr)
+        return 1
+    print(f"passed in {time.monotonic() - started:.1f} s")
+    return 0
