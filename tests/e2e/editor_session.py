@@ -69,9 +69,10 @@ def wait_until(what, probe, timeout=TIMEOUT):
 class EditorSession:
     """The editor started on the current display; closed again on leaving the block."""
 
-    def __init__(self, editor, name):
+    def __init__(self, editor, name, extra_env=None):
         self.editor = editor
         self.name = name
+        self.extra_env = extra_env or {}
         self.screenshot_dir = os.environ.get("TOVEK_E2E_SCREENSHOTS", os.getcwd())
         self.process = None
         self.window = None
@@ -90,6 +91,7 @@ class EditorSession:
         # An input method of the desktop running the tests would sit between xdotool and
         # the file dialog's name box.
         env.pop("QT_IM_MODULE", None)
+        env.update(self.extra_env)
         self.log = open(os.path.join(self.folder, "editor.log"), "w+")
         self.process = subprocess.Popen([self.editor], env=env, stdout=self.log,
                                         stderr=subprocess.STDOUT)

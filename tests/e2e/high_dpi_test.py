@@ -1,0 +1,46 @@
+#!/usr/bin/env python3
+"""The editor at 200 %: the window and its contents scale, and a picture is kept.
+
+Usage: xvfb-run -a -s "-screen 0 1600x1200x24" high_dpi_test.py EDITOR
+The picture goes to $TOVEK_E2E_SCREENSHOTS/e2e-high-dpi.png for a look at the glyphs.
+"""
+
+import os
+import re
+import subprocess
+import sys
+
+from editor_session import TIMEOUT, EditorSession, Failure, key_file_2005, main, run, write_file
+
+
+def geometry(window):
+    info = run("xwininfo", "-id", window)
+    width = int(re.search(r"Width: (\d+)", info).group(1))
+    height = int(re.search(r"Height: (\d+)", info).group(1))
+    return width, height
+
+
+def test(editor):
+    with EditorSession(editor, "high-dpi", {"QT_SCALE_FACTOR": "2"}) as session:
+        session.at("the window is twice its designed size")
+        width, height = geometry(session.window)
+        # Designed as 632 x 426 at 100 %.
+        if not (width >= 2 * 632 and height >= 2 * 426 - 4):
+            raise Failure(f"window is {width} x {height} at 200 %")
+
+        session.at("a file listed, a row selected")
+        path = os.path.join(session.folder, "Tovek 2005", "user.log")
+        write_file(path, key_file_2005(0x45415202, [(57, 0, 0), (45, 0, 1), (157, 0, 7)]))
+        session.open_file(path)
+        session.click(200, 184)  # the first row, at twice its place at 100 %
+        session.settle()
+
+        picture = os.path.join(session.screenshot_dir, "e2e-high-dpi.png")
+        subprocess.run(["import", "-window", session.window, picture], timeout=TIMEOUT,
+                       check=True)
+        print(f"picture at 200 %: {picture}")
+        session.exit_editor()
+
+
+if __name__ == "__main__":
+    sys.exit(main(test))
