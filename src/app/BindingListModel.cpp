@@ -4,7 +4,6 @@
 
 #include <QIcon>
 #include <QStringList>
-
 #include <algorithm>
 
 namespace {

@@ -5,7 +5,6 @@
 
 #include <QAbstractTableModel>
 #include <QString>
-
 #include <array>
 #include <cstdint>
 #include <unordered_map>

@@ -9,8 +9,8 @@ class QWidget;
 // interface only, so tests answer the dialogs without a modal loop.
 struct FileDialogRequest
 {
-    QStringList nameFilters;      // "Description (pattern)" entries, first one selected
-    QString initialFileName;      // pre-filled name, may be empty
+    QStringList nameFilters;       // "Description (pattern)" entries, first one selected
+    QString initialFileName;       // pre-filled name, may be empty
     bool confirmOverwrite = false; // ask before an existing file is replaced
 };
 

@@ -20,7 +20,6 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QHeaderView>
-#include <QWindow>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -29,7 +28,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
-
+#include <QWindow>
 #include <new>
 #include <vector>
 
@@ -132,14 +131,14 @@ TfrmConfigControl::~TfrmConfigControl()
 
 void TfrmConfigControl::createActions()
 {
-    actFileOpen = new QAction(QIcon(QStringLiteral(":/icons/open.svg")),
-                              QStringLiteral("&Open..."), this);
+    actFileOpen =
+        new QAction(QIcon(QStringLiteral(":/icons/open.svg")), QStringLiteral("&Open..."), this);
     actFileOpen->setObjectName(QStringLiteral("actFileOpen"));
     actFileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(actFileOpen, &QAction::triggered, this, &TfrmConfigControl::actFileOpenExecute);
 
-    actFileSave = new QAction(QIcon(QStringLiteral(":/icons/save.svg")), QStringLiteral("&Save"),
-                              this);
+    actFileSave =
+        new QAction(QIcon(QStringLiteral(":/icons/save.svg")), QStringLiteral("&Save"), this);
     actFileSave->setObjectName(QStringLiteral("actFileSave"));
     actFileSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(actFileSave, &QAction::triggered, this, &TfrmConfigControl::onSaveTriggered);
@@ -149,8 +148,8 @@ void TfrmConfigControl::createActions()
     actFileSaveAs->setObjectName(QStringLiteral("actFileSaveAs"));
     connect(actFileSaveAs, &QAction::triggered, this, &TfrmConfigControl::actFileSaveAsExecute);
 
-    actFileExit = new QAction(QIcon(QStringLiteral(":/icons/exit.svg")), QStringLiteral("E&xit"),
-                              this);
+    actFileExit =
+        new QAction(QIcon(QStringLiteral(":/icons/exit.svg")), QStringLiteral("E&xit"), this);
     actFileExit->setObjectName(QStringLiteral("actFileExit"));
     connect(actFileExit, &QAction::triggered, this, &QWidget::close);
 
@@ -404,8 +403,8 @@ void TfrmConfigControl::actFileSaveExecute()
 void TfrmConfigControl::actFileSaveAsExecute()
 {
     const QString fileName = mFileDialogs.getSaveFileName(
-        this, {{AppTexts::SaveFilterKeyFile, AppTexts::FilterAllFiles}, AppTexts::DefaultFileName,
-               true});
+        this,
+        {{AppTexts::SaveFilterKeyFile, AppTexts::FilterAllFiles}, AppTexts::DefaultFileName, true});
     if (fileName.isEmpty())
         return;
     runHandler([this, &fileName] { actFileSaveAsAccept(fileName); });
@@ -541,8 +540,7 @@ bool TfrmConfigControl::ApplicationEventsMessage(QObject* receiver, QEvent* even
         return static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard &&
                isAimedAtKeyField(receiver);
     }
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease &&
-        type != QEvent::ShortcutOverride)
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
         return false;
     if (!isAimedAtKeyField(receiver))
         return false;
@@ -551,10 +549,10 @@ bool TfrmConfigControl::ApplicationEventsMessage(QObject* receiver, QEvent* even
     if (type == QEvent::KeyRelease) {
         // A held key repeats as release/press pairs; only its last release counts.
         if (!key->isAutoRepeat()) {
-            mLastRelease = CapturedRelease{key->nativeScanCode(), key->timestamp(),
-                                           edtNewKey2->Tag, edtNewKey2->text()};
-            edtNewKey2->Tag = tovek::KeyCodeFromNativeScanCode(key->nativeScanCode(),
-                                                               mNativeKeySource);
+            mLastRelease = CapturedRelease{key->nativeScanCode(), key->timestamp(), edtNewKey2->Tag,
+                                           edtNewKey2->text()};
+            edtNewKey2->Tag =
+                tovek::KeyCodeFromNativeScanCode(key->nativeScanCode(), mNativeKeySource);
             edtNewKey2->setText(toQString(tovek::ScanCodeToText(edtNewKey2->Tag)));
         }
         return true;
@@ -570,8 +568,7 @@ bool TfrmConfigControl::ApplicationEventsMessage(QObject* receiver, QEvent* even
     mLastRelease.reset();
 
     const bool systemKey = key->key() == Qt::Key_Alt || key->key() == Qt::Key_AltGr ||
-                           key->key() == Qt::Key_F10 ||
-                           key->modifiers().testFlag(Qt::AltModifier);
+                           key->key() == Qt::Key_F10 || key->modifiers().testFlag(Qt::AltModifier);
     if (systemKey)
         return false;
     // Accepting the override keeps Ctrl+O and the like from running their command.

@@ -5,7 +5,6 @@
 #include "NativeKeyCode.h"
 
 #include <QMainWindow>
-
 #include <cstdint>
 #include <functional>
 #include <optional>

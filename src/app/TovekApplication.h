@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QApplication>
-
 #include <functional>
 
 // The application object. It offers one hook that sees every event before anything

@@ -251,6 +251,7 @@ constexpr std::array<Text, 31> NoDescriptions31 = {};
 constexpr std::array<Text, 27> NoDescriptions27 = {};
 constexpr std::array<Text, 28> NoDescriptions28 = {};
 
+// clang-format off
 const ActionTable Tables[EditionCount] = {
     {Names2005, Descriptions2005},
     {Names06, Descriptions06},
@@ -258,6 +259,7 @@ const ActionTable Tables[EditionCount] = {
     {Names08, NoDescriptions27},
     {Names09, NoDescriptions28},
 };
+// clang-format on
 
 std::u16string rowOrUnknown(std::span<const Text> rows, std::uint32_t actionIndex)
 {

@@ -35,6 +35,7 @@ std::size_t lastSeparator(std::u16string_view text, PathStyle style)
 }
 
 // Folder names in the order they are tried, with the edition each selects.
+// clang-format off
 constexpr std::pair<std::u16string_view, Edition> FolderNames[] = {
     {u"Tovek09", Edition09},
     {u"Tovek08", Edition08},
@@ -42,6 +43,7 @@ constexpr std::pair<std::u16string_view, Edition> FolderNames[] = {
     {u"Tovek06", Edition06},
     {u"Tovek 2005", Edition2005},
 };
+// clang-format on
 
 } // namespace
 

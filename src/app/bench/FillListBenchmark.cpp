@@ -5,20 +5,16 @@
 #include "TfrmConfigControl.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
-
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTableView>
-
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdint>
+#include <fstream>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
-
-#include <fstream>
-
-#include <cstdint>
 
 namespace {
 
@@ -45,7 +41,7 @@ QString writeFile(const QTemporaryDir& dir, std::int64_t records)
     QByteArray bytes(static_cast<qsizetype>(8 + 12 * records), '\0');
     auto* words = reinterpret_cast<std::uint32_t*>(bytes.data() + 4);
     for (std::int64_t i = 0; i < records; ++i) {
-        words[3 * i] = static_cast<std::uint32_t>(i % 256);     // every code, extended or not
+        words[3 * i] = static_cast<std::uint32_t>(i % 256); // every code, extended or not
         words[3 * i + 1] = 0;
         words[3 * i + 2] = static_cast<std::uint32_t>(i % 40); // some indices without a row
     }

@@ -11,7 +11,6 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <memory>
 
 class BindingListTest : public QObject
@@ -72,8 +71,9 @@ private Q_SLOTS:
     void rowsShowMarkActionAndKeyInFileOrder()
     {
         open(QStringLiteral("Tovek 2005"),
-             keyFile2005(1, {{28, 0, 0}, {156, 0, 1}, {256 + 28, 0, 5}, {0x8000001Du, 0, 22},
-                             {157, 0, 30}}));
+             keyFile2005(
+                 1,
+                 {{28, 0, 0}, {156, 0, 1}, {256 + 28, 0, 5}, {0x8000001Du, 0, 22}, {157, 0, 30}}));
         QCOMPARE(window().cmbTovekMode->currentIndex(), 0);
         QCOMPARE(rows().rowCount(), 5);
         const struct
@@ -82,9 +82,8 @@ private Q_SLOTS:
             const char* action;
             const char* key;
         } expected[] = {
-            {"N", "Pass/Switch", "Enter"},  {"Y", "Shoot/Dive", "Enter"},
-            {"N", "Pause", "Enter"},        {"N", "Alt", "Ctrl"},
-            {"Y", "M. Deke Down", "Ctrl"},
+            {"N", "Pass/Switch", "Enter"}, {"Y", "Shoot/Dive", "Enter"},  {"N", "Pause", "Enter"},
+            {"N", "Alt", "Ctrl"},          {"Y", "M. Deke Down", "Ctrl"},
         };
         for (int row = 0; row < 5; ++row) {
             QCOMPARE(cell(row, 0), QString::fromLatin1(expected[row].mark));
@@ -242,8 +241,8 @@ private Q_SLOTS:
         const auto marked = [this](int row) {
             return !rows().index(row, 2).data(Qt::DecorationRole).isNull();
         };
-        open(QStringLiteral("Tovek06"), keyFile2005(1, {{30, 0, 0}, {30, 0, 1}, {31, 0, 2},
-                                                        {30, 0, 5}, {158, 0, 6}}));
+        open(QStringLiteral("Tovek06"),
+             keyFile2005(1, {{30, 0, 0}, {30, 0, 1}, {31, 0, 2}, {30, 0, 5}, {158, 0, 6}}));
         QVERIFY(marked(0));
         QCOMPARE(tip(0), QStringLiteral("Also bound to: Shoot, Pause"));
         QVERIFY(!marked(2));
@@ -252,7 +251,8 @@ private Q_SLOTS:
         QVERIFY(!marked(4));
 
         window().lstScanCodes->selectRow(1);
-        QCOMPARE(window().lblSharedKey->text(), QStringLiteral("Also bound to: Pass/Switch, Pause"));
+        QCOMPARE(window().lblSharedKey->text(),
+                 QStringLiteral("Also bound to: Pass/Switch, Pause"));
 
         window().edtNewKey2->Tag = 32;
         window().edtNewKey2Exit();
@@ -263,9 +263,11 @@ private Q_SLOTS:
         window().lstScanCodes->selectRow(2);
         window().edtNewKey2->Tag = 30;
         window().edtNewKey2Exit();
-        QCOMPARE(window().lblSharedKey->text(), QStringLiteral("Also bound to: Pass/Switch, Pause"));
+        QCOMPARE(window().lblSharedKey->text(),
+                 QStringLiteral("Also bound to: Pass/Switch, Pause"));
         QCOMPARE(tip(0), QStringLiteral("Also bound to: Wrist Shot/Poke, Pause"));
-        QCOMPARE(window().document().FBindings[2].ScanCode, 30u); // the file is not touched otherwise
+        QCOMPARE(window().document().FBindings[2].ScanCode,
+                 30u); // the file is not touched otherwise
 
         open(QStringLiteral("Tovek07"), keyFile2005(1, {{30, 0, 0}, {31, 0, 1}}));
         QVERIFY(!marked(0));

@@ -4,7 +4,6 @@
 #include "MessageBoxes.h"
 
 #include <QStringList>
-
 #include <vector>
 
 // Answers the file dialogs from a script and remembers what they were asked.

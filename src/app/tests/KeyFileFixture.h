@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
-
 #include <cstdint>
 #include <initializer_list>
 

@@ -19,7 +19,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
-
 #include <csignal>
 #include <memory>
 
@@ -111,8 +110,8 @@ private Q_SLOTS:
         QVERIFY(window().actFileSaveAs->shortcut().isEmpty());
         QCOMPARE(window().actFileExit->text(), QStringLiteral("E&xit"));
         QVERIFY(window().actFileExit->shortcut().isEmpty());
-        for (QAction* action : {window().actFileOpen, window().actFileSave,
-                                window().actFileSaveAs, window().actFileExit})
+        for (QAction* action : {window().actFileOpen, window().actFileSave, window().actFileSaveAs,
+                                window().actFileExit})
             QVERIFY2(!action->icon().pixmap(16).isNull(), qPrintable(action->text()));
 
         const QList<QAction*> menus = window().tbrMainMenu->actions();
@@ -184,7 +183,8 @@ private Q_SLOTS:
         QTest::newRow("records") << true << false << false << false << true << false;
         QTest::newRow("records, selected") << true << false << true << false << true << true;
         QTest::newRow("records, modified") << true << true << false << true << true << false;
-        QTest::newRow("records, modified, selected") << true << true << true << true << true << true;
+        QTest::newRow("records, modified, selected")
+            << true << true << true << true << true << true;
     }
 
     void idleRuleFollowsRecordsModifiedAndSelection()
@@ -197,8 +197,8 @@ private Q_SLOTS:
         QFETCH(bool, paneShown);
 
         window().ApplicationEventsIdle();
-        const QByteArray bytes = withRecords ? keyFile2005(1, {{30, 0, 0}, {31, 0, 1}})
-                                             : keyFile2005(1, {});
+        const QByteArray bytes =
+            withRecords ? keyFile2005(1, {{30, 0, 0}, {31, 0, 1}}) : keyFile2005(1, {});
         open(writeKeyFile(dir().path(), QStringLiteral("idle"), bytes));
         if (modified)
             window().chkRookieMode->click();
@@ -285,8 +285,8 @@ private Q_SLOTS:
 
     void failingSaveOnCloseKeepsTheWindowOpen()
     {
-        const QString path = writeKeyFile(dir().path(), QStringLiteral("fail"),
-                                          keyFile2005(1, {{30, 0, 0}}));
+        const QString path =
+            writeKeyFile(dir().path(), QStringLiteral("fail"), keyFile2005(1, {{30, 0, 0}}));
         open(path);
         window().chkRookieMode->click();
         window().ApplicationEventsIdle();
@@ -312,13 +312,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("systemText");
-        QTest::newRow("missing folder") << QStringLiteral("missing folder")
-                                        << QStringLiteral("No such file or directory.");
-        QTest::newRow("directory as target") << QStringLiteral("directory")
-                                             << QStringLiteral("Is a directory.");
+        QTest::newRow("missing folder")
+            << QStringLiteral("missing folder") << QStringLiteral("No such file or directory.");
+        QTest::newRow("directory as target")
+            << QStringLiteral("directory") << QStringLiteral("Is a directory.");
 #ifndef Q_OS_WIN
-        QTest::newRow("write fails midway") << QStringLiteral("file size limit")
-                                            << QStringLiteral("File too large.");
+        QTest::newRow("write fails midway")
+            << QStringLiteral("file size limit") << QStringLiteral("File too large.");
 #endif
     }
 
@@ -459,8 +459,8 @@ private Q_SLOTS:
 
     void unrecognisedFolderAtStartReadsTheOlderLayout()
     {
-        open(writeKeyFile(dir().path(), QStringLiteral("Tovek 09"),
-                          keyFile09(1, 1, {{30, 0, 27}})));
+        open(
+            writeKeyFile(dir().path(), QStringLiteral("Tovek 09"), keyFile09(1, 1, {{30, 0, 27}})));
         QCOMPARE(window().cmbTovekMode->currentIndex(), -1);
         // Read as 2005-08: the first record begins with the Rookie Mode word.
         QCOMPARE(window().document().FBindings.size(), std::size_t(1));
