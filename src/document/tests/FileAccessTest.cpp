@@ -1,7 +1,7 @@
 #include "FileAccess.h"
 
 #include "KeyFileError.h"
-#include "TestFiles.h"
+#include "KeyFileImages.h"
 
 #include <cerrno>
 #include <cstdio>

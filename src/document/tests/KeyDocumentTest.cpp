@@ -2,7 +2,7 @@
 
 #include "FileAccess.h"
 #include "KeyFileError.h"
-#include "TestFiles.h"
+#include "KeyFileImages.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
 #pragma once
 
-// Helpers shared by the document tests: key file images built word by word, and a
-// scratch folder on disk that each test owns alone (ctest runs tests in parallel).
+// Helpers shared by the tests of the core and of the command line: key file images
+// built word by word, and a scratch folder on disk that each test owns alone (ctest
+// runs tests in parallel).
 
 #include "KeyBinding.h"
 
@@ -60,7 +61,7 @@ inline Bytes Octets(std::initializer_list<unsigned> values)
 }
 
 // `count` bytes counting up from `first`, so that every byte of a file is telling.
-inline Bytes Counting(std::size_t count, unsigned first)
+inline Bytes Counting(std::size_t count, unsigned first = 1)
 {
     Bytes out;
     for (std::size_t i = 0; i < count; ++i)
@@ -105,6 +106,8 @@ inline Bytes File09(std::uint32_t header, std::uint32_t rookieWord, const Record
 
 inline void WriteBytes(const std::filesystem::path& fileName, const Bytes& bytes)
 {
+    if (fileName.has_parent_path())
+        std::filesystem::create_directories(fileName.parent_path());
     std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
@@ -159,7 +162,7 @@ public:
         std::random_device seed;
         const std::filesystem::path base = std::filesystem::temp_directory_path();
         for (;;) {
-            m_path = base / ("tovek-doc-test-" + std::to_string(seed()));
+            m_path = base / ("tovek-test-" + std::to_string(seed()));
             if (std::filesystem::create_directory(m_path))
                 break;
         }
