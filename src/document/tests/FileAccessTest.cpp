@@ -65,7 +65,15 @@ struct OpenFailureCase
     int error;
 };
 
-TEST(LoadWholeFile, NamesTheFileAndTheSystemsReasonWhenItCannotOpen){
+// Opening a folder fails in the read on POSIX systems and in the open on Windows.
+#ifdef _WIN32
+constexpr int FolderOpenError = EACCES;
+#else
+constexpr int FolderOpenError = EISDIR;
+#endif
+
+TEST(LoadWholeFile, NamesTheFileAndTheSystemsReasonWhenItCannotOpen)
+{
     const OpenFailureCase cases[] = {
         {"missing file", [](const ScratchFolder& f) { return f / "user.log"; }, ENOENT},
         {"missing folder", [](const ScratchFolder& f) { return f / "Tovek09" / "user.log"; },
@@ -78,20 +86,16 @@ TEST(LoadWholeFile, NamesTheFileAndTheSystemsReasonWhenItCannotOpen){
              fs::create_directory(f / "user.log");
              return f / "user.log";
          },
-#ifdef _WIN32
-         EACCES},
-#else
-         EISDIR},
-#endif
+         FolderOpenError},
     };
-for (const OpenFailureCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    const ScratchFolder folder;
-    const fs::path fileName = c.prepare(folder);
-    EXPECT_EQ(ErrorOf([&] { LoadWholeFile(fileName); }),
-              "Cannot open file \"" + Shown(fileName) + "\". " + SystemText(c.error));
+    for (const OpenFailureCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScratchFolder folder;
+        const fs::path fileName = c.prepare(folder);
+        EXPECT_EQ(ErrorOf([&] { LoadWholeFile(fileName); }),
+                  "Cannot open file \"" + Shown(fileName) + "\". " + SystemText(c.error));
+    }
 }
-} // namespace
 
 // --- Saving -----------------------------------------------------------------------
 
@@ -364,5 +368,22 @@ const SaveFailureCase SaveFailureCases[] = {
 INSTANTIATE_TEST_SUITE_P(WriteFileAtomically, SaveFailure, testing::ValuesIn(SaveFailureCases),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
-} // namespace tovek
+#ifndef _WIN32
+// A key file the player may not read: the open names the file and the reason.
+TEST(LoadWholeFile, RefusesAFileThePlayerMayNotRead)
+{
+    const ScratchFolder folder;
+    const fs::path fileName = folder / "user.log";
+    test::WriteBytes(fileName, Counting(20));
+    fs::permissions(fileName, fs::perms::owner_write);
+    // Only its owner may write it, and nobody may read it.
+    const ChildOutcome outcome = RunAsNobody(folder.path(), [&] { LoadWholeFile(fileName); });
+    if (outcome.exitCode == ChildCouldNotDropRoot)
+        GTEST_SKIP() << "cannot read as an unprivileged user in " << folder.path();
+    EXPECT_EQ(outcome.report,
+              "Cannot open file \"" + Shown(fileName) + "\". " + SystemText(EACCES));
+}
+#endif
+
+} // namespace
 } // namespace tovek
