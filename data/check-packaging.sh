@@ -27,12 +27,15 @@ if [ -e "$build/src/cli/tovek-keys-cli" ]; then expect bin/tovek-keys-cli; fi
 desktop-file-validate "$prefix/share/applications/$app_id.desktop"
 appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml"
 
-if command -v x86_64-w64-mingw32-windres >/dev/null; then
-  x86_64-w64-mingw32-windres -I "$source_dir/data" "$build/data/tovek-keys.rc" \
-    -O coff -o "$prefix/tovek-keys.res"
-  [ -s "$prefix/tovek-keys.res" ]
-  echo "Windows resources compiled"
-else
-  echo "windres not installed: Windows resources not compiled"
+# windres preprocesses with a mingw C compiler; Debian names it by its threads model.
+windres_cc=$(command -v x86_64-w64-mingw32-gcc || command -v x86_64-w64-mingw32-gcc-posix || true)
+if ! command -v x86_64-w64-mingw32-windres >/dev/null || [ -z "$windres_cc" ]; then
+  echo "mingw-w64 windres or gcc missing (scripts/install-deps installs them)" >&2
+  exit 1
 fi
+x86_64-w64-mingw32-windres --preprocessor="$windres_cc" --preprocessor-arg=-E \
+  --preprocessor-arg=-xc --preprocessor-arg=-DRC_INVOKED -I "$source_dir/data" \
+  "$build/data/tovek-keys.rc" -O coff -o "$prefix/tovek-keys.res"
+[ -s "$prefix/tovek-keys.res" ]
+echo "Windows resources compiled"
 echo "packaging checks passed"
