@@ -115,13 +115,9 @@ TEST(CheckCommandTest, ReportsOneFindingPerLineAndExits1WhenThereAreAny)
     for (const CheckCase& c : checkCases()) {
         SCOPED_TRACE(c.name);
         ScratchFolder scratch;
-        const auto file = scratch / c.folder / "user.log";
-        WriteBytes(file, c.file);
+        const auto file = WriteKeyFile(scratch, c.folder, c.file);
         const auto before = Snapshot(scratch.path());
-        std::vector<std::string> args = {"check", Arg(file)};
-        args.insert(args.end(), c.options.begin(), c.options.end());
-
-        const RunResult result = RunCommand(args);
+        const RunResult result = RunOnFile("check", file, c.options);
         EXPECT_EQ(result.code, c.findings.empty() ? 0 : 1);
         EXPECT_EQ(result.err, "");
         const std::vector<std::string> lines = Lines(result.out);
@@ -156,13 +152,7 @@ TEST(CheckCommandTest, FilesItCannotReadExitWith2)
         const auto file = scratch / "user.log";
         if (c.writeFile)
             WriteBytes(file, Counting(4));
-        std::vector<std::string> args = {"check", Arg(file)};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const RunResult result = RunCommand(args);
-        EXPECT_EQ(result.code, 2);
-        EXPECT_EQ(result.out, "");
-        ASSERT_EQ(Lines(result.err).size(), 1u) << result.err;
-        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        ExpectError(RunOnFile("check", file, c.args), c.message);
     }
 }
 

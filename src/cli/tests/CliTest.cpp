@@ -65,11 +65,7 @@ TEST(CliTest, AMissingOrUnknownCommandIsAnError)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
-        const RunResult result = RunCommand(c.args);
-        EXPECT_EQ(result.code, 2);
-        EXPECT_EQ(result.out, "");
-        ASSERT_EQ(Lines(result.err).size(), 1u) << result.err;
-        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        ExpectError(RunCommand(c.args), c.message);
     }
 }
 

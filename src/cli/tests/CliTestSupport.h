@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <initializer_list>
 #include <iterator>
 #include <map>
@@ -56,6 +57,34 @@ inline std::vector<std::string> Lines(const std::string& text)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
+}
+
+// An error as every command reports it: exit 2, nothing on standard output and one line
+// on standard error that holds `message`.
+inline void ExpectError(const RunResult& result, const std::string& message)
+{
+    EXPECT_EQ(result.code, 2);
+    EXPECT_EQ(result.out, "");
+    ASSERT_EQ(Lines(result.err).size(), 1u) << result.err;
+    EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
+}
+
+// Writes `bytes` to <scratch>/<folder>/user.log and returns that path.
+inline std::filesystem::path WriteKeyFile(const ScratchFolder& scratch, const std::string& folder,
+                                          const Bytes& bytes)
+{
+    const std::filesystem::path fileName = scratch / folder / "user.log";
+    WriteBytes(fileName, bytes);
+    return fileName;
+}
+
+// Runs `command` on `fileName` with `args` after it.
+inline RunResult RunOnFile(const std::string& command, const std::filesystem::path& fileName,
+                           const std::vector<std::string>& args)
+{
+    std::vector<std::string> commandLine = {command, Arg(fileName)};
+    commandLine.insert(commandLine.end(), args.begin(), args.end());
+    return RunCommand(commandLine);
 }
 
 } // namespace tovek::cli::test

@@ -183,17 +183,9 @@ TEST(SetCommandTest, RefusedArgumentsAndFailedReadsWriteNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchFolder scratch;
-        const auto file = scratch / c.folder / "user.log";
-        WriteBytes(file, c.file);
+        const auto file = WriteKeyFile(scratch, c.folder, c.file);
         const auto before = Snapshot(scratch.path());
-        std::vector<std::string> args = {"set", Arg(file)};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-
-        const RunResult result = RunCommand(args);
-        EXPECT_EQ(result.code, 2);
-        EXPECT_EQ(result.out, "");
-        ASSERT_EQ(Lines(result.err).size(), 1u) << result.err;
-        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        ExpectError(RunOnFile("set", file, c.args), c.message);
         EXPECT_EQ(Snapshot(scratch.path()), before);
     }
 }
