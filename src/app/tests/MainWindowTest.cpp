@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
+#include <algorithm>
 #include <csignal>
 #include <memory>
 
@@ -481,7 +482,12 @@ private Q_SLOTS:
             QVERIFY(box);
             text = box->text();
             caption = box->windowTitle();
-            for (QAbstractButton* button : box->buttons())
+            box->show();
+            QList<QAbstractButton*> inOrder = box->buttons();
+            std::sort(inOrder.begin(), inOrder.end(), [](QAbstractButton* a, QAbstractButton* b) {
+                return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+            });
+            for (QAbstractButton* button : inOrder)
                 buttons << button->text();
             QCOMPARE(box->defaultButton()->text(), QStringLiteral("&Yes"));
             QTest::keyClick(box, Qt::Key_Escape);
@@ -489,8 +495,7 @@ private Q_SLOTS:
         QCOMPARE(boxes.askSaveChanges(nullptr), Answer::Cancel);
         QCOMPARE(text, QStringLiteral("Do you want to save changes?"));
         QCOMPARE(caption, QStringLiteral("Confirm"));
-        buttons.sort();
-        QCOMPARE(buttons, QStringList({QStringLiteral("&No"), QStringLiteral("&Yes"),
+        QCOMPARE(buttons, QStringList({QStringLiteral("&Yes"), QStringLiteral("&No"),
                                        QStringLiteral("Cancel")}));
     }
 
