@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -84,6 +85,15 @@ TfrmConfigControl::TfrmConfigControl(FileDialogs& fileDialogs, MessageBoxes& mes
     createActions();
     createBars();
     createListAndPane();
+#ifdef Q_OS_WIN
+    // The classic look players know from the game's own tools. Elsewhere these fonts
+    // are missing and their stand-ins too small: the desktop's font serves better.
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    QFont barFont(QStringLiteral("Tahoma"));
+    barFont.setPixelSize(11);
+    tbrMainMenu->setFont(barFont);
+    tbrStandard->setFont(barFont);
+#endif
 
     setTabOrder(lstScanCodes, edtNewKey2);
     setTabOrder(edtNewKey2, cmbTovekMode);
