@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSessionManager>
 #include <QSplitter>
 #include <QTableView>
 #include <QToolBar>
@@ -112,6 +113,18 @@ TfrmConfigControl::TfrmConfigControl(FileDialogs& fileDialogs, MessageBoxes& mes
             return ApplicationEventsMessage(receiver, event);
         });
     }
+#ifndef QT_NO_SESSIONMANAGER
+    // Log-off and shutdown ask the same question as a close request; the answer goes
+    // back to the system, which ends the program when the session ends.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        if (!FDocument.FModified || !manager.allowsInteraction())
+            return;
+        const bool canClose = FormCloseQuery();
+        manager.release();
+        if (!canClose)
+            manager.cancel();
+    });
+#endif
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         // Only a move to another control of this window commits; another window, a
         // dialog or a popup menu taking the focus hands it back to the field later.
