@@ -21,15 +21,20 @@ inline void appendWord(QByteArray& bytes, std::uint32_t word)
         bytes.append(static_cast<char>((word >> (8 * i)) & 0xFF));
 }
 
-inline QByteArray keyFile2005(std::uint32_t header, std::initializer_list<RecordWords> records)
+inline void appendRecords(QByteArray& bytes, std::initializer_list<RecordWords> records)
 {
-    QByteArray bytes;
-    appendWord(bytes, header);
     for (const RecordWords& r : records) {
         appendWord(bytes, r.scanCode);
         appendWord(bytes, r.extra);
         appendWord(bytes, r.actionIndex);
     }
+}
+
+inline QByteArray keyFile2005(std::uint32_t header, std::initializer_list<RecordWords> records)
+{
+    QByteArray bytes;
+    appendWord(bytes, header);
+    appendRecords(bytes, records);
     appendWord(bytes, 0);
     return bytes;
 }
@@ -40,11 +45,7 @@ inline QByteArray keyFile09(std::uint32_t header, std::uint32_t rookie,
     QByteArray bytes;
     appendWord(bytes, header);
     appendWord(bytes, rookie);
-    for (const RecordWords& r : records) {
-        appendWord(bytes, r.scanCode);
-        appendWord(bytes, r.extra);
-        appendWord(bytes, r.actionIndex);
-    }
+    appendRecords(bytes, records);
     appendWord(bytes, 1);
     appendWord(bytes, 0);
     return bytes;
