@@ -6,7 +6,9 @@
 ; did not make.
 ; Per-user by default (no administrator rights needed); /AllUsers on the command line or
 ; the install-mode page installs for all users under Program Files.
-Unicode true
+; A 64-bit installer for a 64-bit program: it cannot start on a system the program
+; cannot run on, and it sees the 64-bit Program Files and registry.
+Target amd64-unicode
 ManifestDPIAware true
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
@@ -33,7 +35,6 @@ BrandingText "${APP_NAME} ${VERSION}"
 !define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_VALUENAME "InstallDir"
 !include MultiUser.nsh
 !include MUI2.nsh
-!include x64.nsh
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -58,10 +59,6 @@ VIAddVersionKey "CompanyName" "${PUBLISHER}"
 VIAddVersionKey "LegalCopyright" "MIT License"
 
 Function .onInit
-  ${IfNot} ${RunningX64}
-    MessageBox MB_ICONSTOP "${APP_NAME} needs 64-bit Windows." /SD IDOK
-    Abort
-  ${EndIf}
   !insertmacro MULTIUSER_INIT
 FunctionEnd
 

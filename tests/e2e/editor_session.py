@@ -2,6 +2,10 @@
 
 Shared by the real-window tests. Every wait polls with a deadline instead of sleeping
 for a fixed time, so a slow machine only makes the tests slower, not flaky.
+
+The editor is either the Linux program or the Windows one (a path ending in ".exe"),
+which runs under wine: its windows are X windows too, and X key events reach it as
+Windows key messages with scan codes, through wine's user32.
 """
 
 import os
@@ -66,11 +70,16 @@ def wait_until(what, probe, timeout=TIMEOUT):
         time.sleep(0.05)
 
 
+def is_windows_program(editor):
+    return editor.lower().endswith(".exe")
+
+
 class EditorSession:
     """The editor started on the current display; closed again on leaving the block."""
 
     def __init__(self, editor, name, extra_env=None):
         self.editor = editor
+        self.windows = is_windows_program(editor)
         self.name = name
         self.extra_env = extra_env or {}
         self.screenshot_dir = os.environ.get("TOVEK_E2E_SCREENSHOTS", os.getcwd())
@@ -86,14 +95,20 @@ class EditorSession:
 
     def __enter__(self):
         env = dict(os.environ)
-        # The unit tests run offscreen; this one needs the real display.
-        env["QT_QPA_PLATFORM"] = "xcb"
+        if self.windows:
+            # Qt for Windows has one platform of its own; wine draws it on the display.
+            env.pop("QT_QPA_PLATFORM", None)
+            command = ["wine", self.editor]
+        else:
+            # The unit tests run offscreen; this one needs the real display.
+            env["QT_QPA_PLATFORM"] = "xcb"
+            command = [self.editor]
         # An input method of the desktop running the tests would sit between xdotool and
         # the file dialog's name box.
         env.pop("QT_IM_MODULE", None)
         env.update(self.extra_env)
         self.log = open(os.path.join(self.folder, "editor.log"), "w+")
-        self.process = subprocess.Popen([self.editor], env=env, stdout=self.log,
+        self.process = subprocess.Popen(command, env=env, stdout=self.log,
                                         stderr=subprocess.STDOUT)
         try:
             self.window = wait_until("the editor's window",
@@ -117,6 +132,11 @@ class EditorSession:
     def stop(self):
         if self.process is None or self.process.poll() is not None:
             return
+        if self.windows and self.window:
+            # wine runs the program in a process of its own, which owns the window.
+            pid = run("xdotool", "getwindowpid", self.window).strip()
+            if pid.isdigit():
+                os.kill(int(pid), signal.SIGTERM)
         self.process.send_signal(signal.SIGTERM)
         try:
             self.process.wait(timeout=10)
@@ -142,8 +162,11 @@ class EditorSession:
         if self.process.poll() is not None:
             self.log.seek(0)
             raise Failure(f"the editor ended with {self.process.returncode}: {self.log.read()}")
+        # Under wine the windows belong to wine's process of the program, not to the one
+        # started here; the display is the test's own, so the title alone tells them.
+        owner = [] if self.windows else ["--pid", str(self.process.pid)]
         result = subprocess.run(
-            ["xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.process.pid),
+            ["xdotool", "search", "--all", "--onlyvisible", *owner,
              "--name", "^" + re.escape(title) + "$"],
             capture_output=True, text=True, timeout=TIMEOUT)
         return result.stdout.split()
@@ -190,11 +213,15 @@ class EditorSession:
 
     # Editor
 
+    def native_path(self, path):
+        """The path as the editor's own system writes it: under wine, on drive Z:."""
+        return "Z:" + path.replace("/", "\\") if self.windows else path
+
     def open_file(self, path):
         """Open through the dialog: Ctrl+O, the path, Enter."""
         self.keys("ctrl+o")
         self.wait_for_dialog()
-        self.type(path)
+        self.type(self.native_path(path))
         self.keys("Return")
         # Enter may first close the file name completion; then the dialog needs another.
         try:
