@@ -1,6 +1,6 @@
-#include "BindingListModel.h"
+#include "app/BindingListModel.h"
 
-#include "KeyNames.h"
+#include "keys/KeyNames.h"
 
 #include <QIcon>
 #include <QStringList>
@@ -84,7 +84,8 @@ void BindingListModel::clear()
     endResetModel();
 }
 
-void BindingListModel::appendRows(tovek::BindingList& records, const tovek::ActionTable& table)
+void BindingListModel::appendRows(tovek::document::BindingList& records,
+                                  const tovek::document::ActionTable& table)
 {
     beginResetModel();
     // However the appending ends, the view is told the rows changed and redraws.
@@ -97,7 +98,7 @@ void BindingListModel::appendRows(tovek::BindingList& records, const tovek::Acti
     mTable = &table;
     mRecords = &records;
     mRows.reserve(records.size());
-    for (const tovek::TKeyBinding& record : records) {
+    for (const tovek::document::TKeyBinding& record : records) {
         mRows.push_back(makeRow(record.ScanCode, keyNameIndex(record.ScanCode)));
         ++mRowsPerCode[record.ScanCode];
     }
@@ -105,12 +106,12 @@ void BindingListModel::appendRows(tovek::BindingList& records, const tovek::Acti
 
 BindingListModel::Row BindingListModel::makeRow(std::uint32_t code, std::uint16_t keyName) const
 {
-    return static_cast<Row>(keyName | (tovek::IsExtendedKeyCode(code) ? ExtendedBit : 0));
+    return static_cast<Row>(keyName | (tovek::keys::IsExtendedKeyCode(code) ? ExtendedBit : 0));
 }
 
 void BindingListModel::commitKey(int row, std::uint32_t code)
 {
-    tovek::TKeyBinding& target = *record(row);
+    tovek::document::TKeyBinding& target = *record(row);
     if (target.ScanCode != code) {
         if (--mRowsPerCode[target.ScanCode] == 0)
             mRowsPerCode.erase(target.ScanCode);
@@ -119,7 +120,7 @@ void BindingListModel::commitKey(int row, std::uint32_t code)
     target.ScanCode = code;
 
     // A commit names its key afresh, even when this fill named the same scan code.
-    const QString name = toQString(tovek::ScanCodeToText(static_cast<std::int32_t>(code)));
+    const QString name = toQString(tovek::keys::ScanCodeToText(static_cast<std::int32_t>(code)));
     auto known = std::find(mKeyNames.begin(), mKeyNames.end(), name);
     if (known == mKeyNames.end())
         known = mKeyNames.insert(mKeyNames.end(), name);
@@ -170,7 +171,7 @@ QString BindingListModel::extendedText(int row) const
 
 QString BindingListModel::actionText(int row) const
 {
-    return toQString(tovek::ActionNameText(*mTable, record(row)->ActionIndex));
+    return toQString(tovek::document::ActionNameText(*mTable, record(row)->ActionIndex));
 }
 
 QString BindingListModel::keyText(int row) const
@@ -182,7 +183,8 @@ std::uint16_t BindingListModel::keyNameIndex(std::uint32_t code)
 {
     std::int16_t& slot = mNameOfScan[code & 127u];
     if (slot < 0) {
-        mKeyNames.push_back(toQString(tovek::ScanCodeToText(static_cast<std::int32_t>(code))));
+        mKeyNames.push_back(
+            toQString(tovek::keys::ScanCodeToText(static_cast<std::int32_t>(code))));
         slot = static_cast<std::int16_t>(mKeyNames.size() - 1);
     }
     return static_cast<std::uint16_t>(slot);

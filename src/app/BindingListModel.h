@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ActionTables.h"
-#include "KeyDocument.h"
+#include "document/ActionTables.h"
+#include "document/KeyDocument.h"
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -44,10 +44,11 @@ public:
 
     // Appends a row for every record, naming actions from `table`. Appends only: the
     // list is expected to be empty. Views see one reset, drawn once at the end.
-    void appendRows(tovek::BindingList& records, const tovek::ActionTable& table);
+    void appendRows(tovek::document::BindingList& records,
+                    const tovek::document::ActionTable& table);
 
     // The record a row refers to.
-    tovek::TKeyBinding* record(int row) const
+    tovek::document::TKeyBinding* record(int row) const
     {
         return &(*mRecords)[static_cast<std::size_t>(row)];
     }
@@ -76,9 +77,9 @@ private:
     std::uint32_t rowsWithCode(std::uint32_t code) const;
     std::uint32_t codeOf(int row) const { return record(row)->ScanCode; }
 
-    tovek::BindingList* mRecords = nullptr;
+    tovek::document::BindingList* mRecords = nullptr;
     std::vector<Row> mRows;
-    const tovek::ActionTable* mTable = nullptr;
+    const tovek::document::ActionTable* mTable = nullptr;
     std::vector<QString> mKeyNames;
     std::array<std::int16_t, 128> mNameOfScan{}; // -1: not named yet in this fill
     std::unordered_map<std::uint32_t, std::uint32_t> mRowsPerCode;

@@ -1,4 +1,4 @@
-#include "KeyEdit.h"
+#include "app/KeyEdit.h"
 
 #include <QKeyEvent>
 

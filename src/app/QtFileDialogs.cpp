@@ -1,4 +1,4 @@
-#include "QtFileDialogs.h"
+#include "app/QtFileDialogs.h"
 
 #include <QFileDialog>
 #include <QFileSystemModel>

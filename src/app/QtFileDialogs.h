@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileDialogs.h"
+#include "app/FileDialogs.h"
 
 // The real dialogs. On Windows the system's own; elsewhere Qt's, which behaves the
 // same under every desktop and lets "All Files (*.*)" list files without a dot.

@@ -1,6 +1,6 @@
-#include "QtMessageBoxes.h"
+#include "app/QtMessageBoxes.h"
 
-#include "AppTexts.h"
+#include "app/AppTexts.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -1,15 +1,15 @@
-#include "TfrmConfigControl.h"
+#include "app/TfrmConfigControl.h"
 
-#include "ActionTables.h"
-#include "AppTexts.h"
-#include "BindingListModel.h"
-#include "FileAccess.h"
-#include "FileDialogs.h"
-#include "KeyEdit.h"
-#include "KeyFileError.h"
-#include "KeyNames.h"
-#include "MessageBoxes.h"
-#include "TovekApplication.h"
+#include "app/AppTexts.h"
+#include "app/BindingListModel.h"
+#include "app/FileDialogs.h"
+#include "app/KeyEdit.h"
+#include "app/MessageBoxes.h"
+#include "app/TovekApplication.h"
+#include "document/ActionTables.h"
+#include "document/FileAccess.h"
+#include "document/KeyFileError.h"
+#include "keys/KeyNames.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -199,7 +199,7 @@ void TfrmConfigControl::createBars()
     cmbTovekMode = new QComboBox(ControlBarEdition);
     cmbTovekMode->setObjectName(QStringLiteral("cmbTovekMode"));
     cmbTovekMode->setAccessibleName(QStringLiteral("Game edition"));
-    for (std::u16string_view entry : tovek::EditionEntryTexts)
+    for (std::u16string_view entry : tovek::document::EditionEntryTexts)
         cmbTovekMode->addItem(toQString(entry));
     cmbTovekMode->setCurrentIndex(-1);
     cmbTovekMode->setMinimumWidth(99);
@@ -338,7 +338,7 @@ bool TfrmConfigControl::eventFilter(QObject* watched, QEvent* event)
 void TfrmConfigControl::FormCreate()
 {
     FDocument.ClearBindings();
-    FDocument.FHeader = tovek::DefaultHeader;
+    FDocument.FHeader = tovek::document::DefaultHeader;
     FDocument.FModified = false;
     lblExtended->setText(labelText(AppTexts::ExtendedExplanation));
 }
@@ -355,7 +355,7 @@ void TfrmConfigControl::ClearBindings()
     FDocument.ClearBindings();
 }
 
-tovek::Edition TfrmConfigControl::currentEdition() const
+tovek::document::Edition TfrmConfigControl::currentEdition() const
 {
     return cmbTovekMode->currentIndex();
 }
@@ -399,15 +399,15 @@ void TfrmConfigControl::actFileOpenAccept(const QString& fileName)
     ClearBindings();
     FDocument.FFileName = toPath(fileName);
     {
-        const std::vector<std::byte> bytes = tovek::LoadWholeFile(FDocument.FFileName);
+        const std::vector<std::byte> bytes = tovek::document::LoadWholeFile(FDocument.FFileName);
 #ifdef Q_OS_WIN
         const QString folderPath = QDir::toNativeSeparators(fileName);
 #else
         const QString& folderPath = fileName;
 #endif
-        if (const auto edition = tovek::RecognizeEdition(folderPath.toStdU16String()))
+        if (const auto edition = tovek::document::RecognizeEdition(folderPath.toStdU16String()))
             cmbTovekMode->setCurrentIndex(*edition);
-        FDocument.ReadBindings(bytes, tovek::layoutFor(currentEdition()));
+        FDocument.ReadBindings(bytes, tovek::document::layoutFor(currentEdition()));
     }
     FillList();
 }
@@ -419,7 +419,7 @@ void TfrmConfigControl::onSaveTriggered()
 
 void TfrmConfigControl::actFileSaveExecute()
 {
-    FDocument.SaveToFile(FDocument.FFileName, tovek::layoutFor(currentEdition()));
+    FDocument.SaveToFile(FDocument.FFileName, tovek::document::layoutFor(currentEdition()));
     FDocument.FModified = false;
 }
 
@@ -480,7 +480,7 @@ void TfrmConfigControl::FillList()
             QWidget* list;
             ~RepaintResume() { list->setUpdatesEnabled(true); }
         } resume{lstScanCodes};
-        mModel->appendRows(FDocument.FBindings, tovek::ActionTableFor(currentEdition()));
+        mModel->appendRows(FDocument.FBindings, tovek::document::ActionTableFor(currentEdition()));
     }
     // Changing the box counts as a click and so marks the document modified.
     chkRookieMode->setChecked(FDocument.FRookieMode);
@@ -512,11 +512,11 @@ void TfrmConfigControl::lstScanCodesSelectItem(int /*row*/, bool selected)
     const int row = selectedRow();
     if (row < 0)
         return;
-    const tovek::TKeyBinding* record = mModel->record(row);
-    lblAction->setText(labelText(toQString(tovek::ActionDescriptionText(
-        tovek::ActionTableFor(currentEdition()), record->ActionIndex))));
+    const tovek::document::TKeyBinding* record = mModel->record(row);
+    lblAction->setText(labelText(toQString(tovek::document::ActionDescriptionText(
+        tovek::document::ActionTableFor(currentEdition()), record->ActionIndex))));
     edtNewKey2->Tag = static_cast<std::int32_t>(record->ScanCode);
-    edtNewKey2->setText(toQString(tovek::ScanCodeToText(edtNewKey2->Tag)));
+    edtNewKey2->setText(toQString(tovek::keys::ScanCodeToText(edtNewKey2->Tag)));
     showSharedKey(row);
 }
 
@@ -575,8 +575,8 @@ bool TfrmConfigControl::ApplicationEventsMessage(QObject* receiver, QEvent* even
             mLastRelease = CapturedRelease{key->nativeScanCode(), key->timestamp(), edtNewKey2->Tag,
                                            edtNewKey2->text()};
             edtNewKey2->Tag =
-                tovek::KeyCodeFromNativeScanCode(key->nativeScanCode(), mNativeKeySource);
-            edtNewKey2->setText(toQString(tovek::ScanCodeToText(edtNewKey2->Tag)));
+                tovek::keys::KeyCodeFromNativeScanCode(key->nativeScanCode(), mNativeKeySource);
+            edtNewKey2->setText(toQString(tovek::keys::ScanCodeToText(edtNewKey2->Tag)));
         }
         return true;
     }

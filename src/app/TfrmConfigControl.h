@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Edition.h"
-#include "KeyDocument.h"
-#include "NativeKeyCode.h"
+#include "document/Edition.h"
+#include "document/KeyDocument.h"
+#include "keys/NativeKeyCode.h"
 
 #include <QMainWindow>
 #include <cstdint>
@@ -62,12 +62,12 @@ public:
     bool ApplicationEventsMessage(QObject* receiver, QEvent* event);
 
     // How key events carry their scan code; the system's own unless a test says otherwise.
-    void setNativeKeySource(tovek::NativeKeySource source) { mNativeKeySource = source; }
+    void setNativeKeySource(tovek::keys::NativeKeySource source) { mNativeKeySource = source; }
 
-    // The selected edition: 0..4, or tovek::NoEdition while none is selected.
-    tovek::Edition currentEdition() const;
+    // The selected edition: 0..4, or tovek::document::NoEdition while none is selected.
+    tovek::document::Edition currentEdition() const;
 
-    const tovek::KeyDocument& document() const { return FDocument; }
+    const tovek::document::KeyDocument& document() const { return FDocument; }
 
     // Components, reachable by tests and by the key capture.
     QToolBar* ControlBarMenu = nullptr;
@@ -117,12 +117,12 @@ private:
     // that handler, as errors never cross the event loop. False when it failed.
     bool runHandler(const std::function<void()>& handler);
 
-    tovek::KeyDocument FDocument;
+    tovek::document::KeyDocument FDocument;
     BindingListModel* mModel = nullptr;
     FileDialogs& mFileDialogs;
     MessageBoxes& mMessageBoxes;
     bool mSaveFailed = false;
-    tovek::NativeKeySource mNativeKeySource = tovek::SystemNativeKeySource;
+    tovek::keys::NativeKeySource mNativeKeySource = tovek::keys::SystemNativeKeySource;
 
     // The release captured last and what the field held before it. X reports a held key
     // as release/press pairs with one timestamp and cannot always mark them as repeats;

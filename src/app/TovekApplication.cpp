@@ -1,4 +1,4 @@
-#include "TovekApplication.h"
+#include "app/TovekApplication.h"
 
 TovekApplication::TovekApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 

@@ -1,8 +1,8 @@
-#include "AppTexts.h"
-#include "QtFileDialogs.h"
-#include "QtMessageBoxes.h"
-#include "TfrmConfigControl.h"
-#include "TovekApplication.h"
+#include "app/AppTexts.h"
+#include "app/QtFileDialogs.h"
+#include "app/QtMessageBoxes.h"
+#include "app/TfrmConfigControl.h"
+#include "app/TovekApplication.h"
 
 int main(int argc, char** argv)
 {

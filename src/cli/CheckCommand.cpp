@@ -1,9 +1,9 @@
-#include "Arguments.h"
-#include "CommandSupport.h"
-#include "Commands.h"
-#include "EditionOption.h"
-#include "KeyFileCheck.h"
-#include "OpenedKeyFile.h"
+#include "cli/Arguments.h"
+#include "cli/CommandSupport.h"
+#include "cli/Commands.h"
+#include "cli/EditionOption.h"
+#include "cli/KeyFileCheck.h"
+#include "cli/OpenedKeyFile.h"
 
 #include <array>
 

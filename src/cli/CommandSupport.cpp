@@ -1,7 +1,7 @@
-#include "CommandSupport.h"
+#include "cli/CommandSupport.h"
 
-#include "Paths.h"
-#include "UsageError.h"
+#include "cli/Paths.h"
+#include "cli/UsageError.h"
 
 #include <exception>
 #include <string>
@@ -31,7 +31,7 @@ int RunReportingErrors(std::string_view command, std::ostream& err,
         err << prefix << oneLine(error.what()) << " (see \"" << ProgramName << " " << command
             << " --help\")\n";
     } catch (const std::exception& error) {
-        // KeyFileError and the file system's errors already name the file.
+        // document::KeyFileError and the file system's errors already name the file.
         err << prefix << oneLine(error.what()) << "\n";
     }
     return ExitFailure;

@@ -1,11 +1,11 @@
-#include "Arguments.h"
-#include "CommandSupport.h"
-#include "Commands.h"
-#include "EditionOption.h"
-#include "FileAccess.h"
-#include "OpenedKeyFile.h"
-#include "Paths.h"
-#include "UsageError.h"
+#include "cli/Arguments.h"
+#include "cli/CommandSupport.h"
+#include "cli/Commands.h"
+#include "cli/EditionOption.h"
+#include "cli/OpenedKeyFile.h"
+#include "cli/Paths.h"
+#include "cli/UsageError.h"
+#include "document/FileAccess.h"
 
 #include <array>
 
@@ -58,7 +58,7 @@ int RunConvert(std::span<const std::string> args, std::ostream& out, std::ostrea
         const auto targetText = parsed.value("--to");
         if (!targetText)
             throw UsageError("option --to is required");
-        const Edition target = ParseTargetEdition(*targetText);
+        const document::Edition target = ParseTargetEdition(*targetText);
         const auto editionText = parsed.value("--edition");
         const auto choice = editionText ? ParseEditionOption(*editionText) : std::nullopt;
         const auto output = parsed.value("--output");
@@ -68,21 +68,21 @@ int RunConvert(std::span<const std::string> args, std::ostream& out, std::ostrea
         const OpenedKeyFile file = OpenKeyFile(fileName, choice);
         if (file.document.FBindings.empty()) {
             // The editor offers no Save for such a document either.
-            throw UsageError("\"" + DisplayPath(file.document.FFileName) +
+            throw UsageError("\"" + document::DisplayPath(file.document.FFileName) +
                              "\" holds no bindings in the " +
-                             std::string(LayoutName(layoutFor(file.edition))) +
+                             std::string(LayoutName(document::layoutFor(file.edition))) +
                              " layout; a key file without bindings is not saved");
         }
         const std::filesystem::path targetFile =
             output ? FullPath(PathFromArgument(*output)) : file.document.FFileName;
-        const FileLayout layout = layoutFor(target);
+        const document::FileLayout layout = document::layoutFor(target);
         file.document.SaveToFile(targetFile, layout);
 
         const std::size_t count = file.document.FBindings.size();
         out << "read " << count << (count == 1 ? " binding" : " bindings") << " in the "
-            << LayoutName(layoutFor(file.edition)) << " layout (" << EditionName(file.edition)
-            << "); saved \"" << DisplayPath(targetFile) << "\" in the " << LayoutName(layout)
-            << " layout (" << EditionName(target) << ")\n";
+            << LayoutName(document::layoutFor(file.edition)) << " layout ("
+            << EditionName(file.edition) << "); saved \"" << document::DisplayPath(targetFile)
+            << "\" in the " << LayoutName(layout) << " layout (" << EditionName(target) << ")\n";
         return ExitDone;
     });
 }

@@ -1,4 +1,4 @@
-#include "DuplicateKeys.h"
+#include "cli/DuplicateKeys.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,7 +7,7 @@
 
 namespace tovek {
 
-DuplicateKeys::DuplicateKeys(std::span<const TKeyBinding> bindings)
+DuplicateKeys::DuplicateKeys(std::span<const document::TKeyBinding> bindings)
     : m_groupOfRow(bindings.size(), NoGroup)
 {
     // Sorting row numbers by code keeps this O(n log n) for the million-row files the

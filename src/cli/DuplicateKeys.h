@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KeyBinding.h"
+#include "document/KeyBinding.h"
 
 #include <cstddef>
 #include <span>
@@ -17,7 +17,7 @@ namespace tovek {
 class DuplicateKeys final
 {
 public:
-    explicit DuplicateKeys(std::span<const TKeyBinding> bindings);
+    explicit DuplicateKeys(std::span<const document::TKeyBinding> bindings);
 
     // Each group holds the rows of one key code bound more than once, in ascending
     // order; groups are ordered by their first row.

@@ -1,6 +1,6 @@
-#include "Json.h"
+#include "cli/Json.h"
 
-#include "Utf.h"
+#include "cli/Utf.h"
 
 namespace tovek::cli {
 

@@ -1,11 +1,11 @@
-#include "KeyFileCheck.h"
+#include "cli/KeyFileCheck.h"
 
-#include "ActionTables.h"
-#include "DuplicateKeys.h"
-#include "EditionOption.h"
-#include "KeyDocument.h"
-#include "KeyNames.h"
-#include "Utf.h"
+#include "cli/DuplicateKeys.h"
+#include "cli/EditionOption.h"
+#include "cli/Utf.h"
+#include "document/ActionTables.h"
+#include "document/KeyDocument.h"
+#include "keys/KeyNames.h"
 
 #include <cstdint>
 #include <string_view>
@@ -13,11 +13,11 @@
 namespace tovek::cli {
 namespace {
 
-constexpr std::size_t RecordSize = sizeof(TKeyBinding);
+constexpr std::size_t RecordSize = sizeof(document::TKeyBinding);
 
-std::size_t fixedBytes(FileLayout layout)
+std::size_t fixedBytes(document::FileLayout layout)
 {
-    return layout == FileLayout::Layout09 ? 16 : 8;
+    return layout == document::FileLayout::Layout09 ? 16 : 8;
 }
 
 std::uint32_t wordAt(std::span<const std::byte> bytes, std::size_t offset)
@@ -28,7 +28,7 @@ std::uint32_t wordAt(std::span<const std::byte> bytes, std::size_t offset)
     return word;
 }
 
-bool fitsExactly(std::size_t size, FileLayout layout)
+bool fitsExactly(std::size_t size, document::FileLayout layout)
 {
     return size >= fixedBytes(layout) && (size - fixedBytes(layout)) % RecordSize == 0;
 }
@@ -45,17 +45,18 @@ std::string bytesText(std::size_t count)
 
 // A file written in the other layout is the likeliest cause of an odd size; the two
 // layouts' sizes differ modulo 12, so a size that fits the other one says which.
-std::string otherLayoutHint(std::size_t size, FileLayout layout)
+std::string otherLayoutHint(std::size_t size, document::FileLayout layout)
 {
-    const FileLayout other =
-        layout == FileLayout::Layout09 ? FileLayout::Layout2005to08 : FileLayout::Layout09;
+    const document::FileLayout other = layout == document::FileLayout::Layout09
+                                           ? document::FileLayout::Layout2005to08
+                                           : document::FileLayout::Layout09;
     if (!fitsExactly(size, other))
         return {};
     return "; the size fits the " + std::string(LayoutName(other)) + " layout (--edition " +
-           (other == FileLayout::Layout09 ? "09" : "2005, 06, 07 or 08") + ")";
+           (other == document::FileLayout::Layout09 ? "09" : "2005, 06, 07 or 08") + ")";
 }
 
-void checkSize(std::span<const std::byte> bytes, FileLayout layout,
+void checkSize(std::span<const std::byte> bytes, document::FileLayout layout,
                std::vector<std::string>& findings)
 {
     const std::size_t size = bytes.size();
@@ -78,11 +79,11 @@ void checkSize(std::span<const std::byte> bytes, FileLayout layout,
     }
 }
 
-void checkFixedWords(std::span<const std::byte> bytes, FileLayout layout,
+void checkFixedWords(std::span<const std::byte> bytes, document::FileLayout layout,
                      std::vector<std::string>& findings)
 {
     const std::size_t size = bytes.size();
-    if (layout == FileLayout::Layout09 && size >= 8) {
+    if (layout == document::FileLayout::Layout09 && size >= 8) {
         const std::uint32_t rookie = wordAt(bytes, 4);
         if (rookie > 1)
             findings.push_back("the Rookie Mode word is " + std::to_string(rookie) +
@@ -99,11 +100,13 @@ void checkFixedWords(std::span<const std::byte> bytes, FileLayout layout,
         std::size_t offset;
         std::uint32_t expected;
     };
-    const std::size_t end = (layout == FileLayout::Layout09 ? 8 : 4) + RecordSize * records;
+    const std::size_t end =
+        (layout == document::FileLayout::Layout09 ? 8 : 4) + RecordSize * records;
     const std::vector<Trailer> trailers =
-        layout == FileLayout::Layout09 ? std::vector<Trailer>{{"first trailer word", end, 1},
-                                                              {"second trailer word", end + 4, 0}}
-                                       : std::vector<Trailer>{{"trailer word", end, 0}};
+        layout == document::FileLayout::Layout09
+            ? std::vector<Trailer>{{"first trailer word", end, 1},
+                                   {"second trailer word", end + 4, 0}}
+            : std::vector<Trailer>{{"trailer word", end, 0}};
     for (const Trailer& trailer : trailers) {
         const std::uint32_t word = wordAt(bytes, trailer.offset);
         if (word != trailer.expected)
@@ -114,33 +117,35 @@ void checkFixedWords(std::span<const std::byte> bytes, FileLayout layout,
     }
 }
 
-std::string tablesText(Edition edition)
+std::string tablesText(document::Edition edition)
 {
-    if (edition >= 0 && edition < EditionCount)
+    if (edition >= 0 && edition < document::EditionCount)
         return EditionName(edition);
     return "the tables used without an edition (Tovek 09's)";
 }
 
-void checkActions(const BindingList& bindings, Edition edition, std::vector<std::string>& findings)
+void checkActions(const document::BindingList& bindings, document::Edition edition,
+                  std::vector<std::string>& findings)
 {
-    const ActionTable& table = ActionTableFor(edition);
+    const document::ActionTable& table = document::ActionTableFor(edition);
     for (std::size_t row = 0; row < bindings.size(); ++row) {
         const std::uint32_t index = bindings[row].ActionIndex;
         if (!table.hasRow(index))
             findings.push_back("row " + std::to_string(row + 1) + ": action index " +
                                std::to_string(index) + " has no action in " + tablesText(edition) +
-                               " (shown as \"" + ToUtf8(UnknownActionText(index)) + "\")");
+                               " (shown as \"" + ToUtf8(document::UnknownActionText(index)) +
+                               "\")");
     }
 }
 
-void checkSharedKeys(const BindingList& bindings, Edition edition,
+void checkSharedKeys(const document::BindingList& bindings, document::Edition edition,
                      std::vector<std::string>& findings)
 {
-    const ActionTable& table = ActionTableFor(edition);
+    const document::ActionTable& table = document::ActionTableFor(edition);
     const DuplicateKeys duplicates(bindings);
     for (const std::vector<std::size_t>& group : duplicates.groups()) {
         const std::uint32_t code = bindings[group.front()].ScanCode;
-        const std::string name = ToUtf8(ScanCodeToText(static_cast<std::int32_t>(code)));
+        const std::string name = ToUtf8(keys::ScanCodeToText(static_cast<std::int32_t>(code)));
         std::string text = "key " +
                            (name.empty() ? std::string("without a name") : "\"" + name + "\"") +
                            " (code " + std::to_string(code) + ") is bound to " +
@@ -149,7 +154,7 @@ void checkSharedKeys(const BindingList& bindings, Edition edition,
         for (const std::size_t row : group) {
             text += separator;
             text += "row " + std::to_string(row + 1) + " \"" +
-                    ToUtf8(ActionNameText(table, bindings[row].ActionIndex)) + "\"";
+                    ToUtf8(document::ActionNameText(table, bindings[row].ActionIndex)) + "\"";
             separator = ", ";
         }
         findings.push_back(std::move(text));
@@ -158,10 +163,11 @@ void checkSharedKeys(const BindingList& bindings, Edition edition,
 
 } // namespace
 
-std::vector<std::string> KeyFileFindings(std::span<const std::byte> bytes, Edition edition)
+std::vector<std::string> KeyFileFindings(std::span<const std::byte> bytes,
+                                         document::Edition edition)
 {
-    const FileLayout layout = layoutFor(edition);
-    KeyDocument document;
+    const document::FileLayout layout = document::layoutFor(edition);
+    document::KeyDocument document;
     document.ReadBindings(bytes, layout);
 
     std::vector<std::string> findings;

@@ -1,6 +1,6 @@
-#include "Paths.h"
+#include "cli/Paths.h"
 
-#include "Utf.h"
+#include "cli/Utf.h"
 
 namespace tovek::cli {
 

@@ -1,14 +1,14 @@
-#include "ActionTables.h"
-#include "Arguments.h"
-#include "CommandSupport.h"
-#include "Commands.h"
-#include "EditionOption.h"
-#include "FileAccess.h"
-#include "KeyNames.h"
-#include "OpenedKeyFile.h"
-#include "Paths.h"
-#include "UsageError.h"
-#include "Utf.h"
+#include "cli/Arguments.h"
+#include "cli/CommandSupport.h"
+#include "cli/Commands.h"
+#include "cli/EditionOption.h"
+#include "cli/OpenedKeyFile.h"
+#include "cli/Paths.h"
+#include "cli/UsageError.h"
+#include "cli/Utf.h"
+#include "document/ActionTables.h"
+#include "document/FileAccess.h"
+#include "keys/KeyNames.h"
 
 #include <array>
 #include <cstdint>
@@ -52,7 +52,7 @@ void printHelp(std::ostream& out)
 
 std::string keyText(std::uint32_t code)
 {
-    const std::string name = ToUtf8(ScanCodeToText(static_cast<std::int32_t>(code)));
+    const std::string name = ToUtf8(keys::ScanCodeToText(static_cast<std::int32_t>(code)));
     return std::to_string(code) + (name.empty() ? " (no name)" : " (\"" + name + "\")");
 }
 
@@ -82,7 +82,7 @@ int RunSet(std::span<const std::string> args, std::ostream& out, std::ostream& e
             throw UsageError("OUT is an empty name");
 
         OpenedKeyFile file = OpenKeyFile(fileName, choice);
-        BindingList& bindings = file.document.FBindings;
+        document::BindingList& bindings = file.document.FBindings;
         const auto row = ParseDecimal(rowText, bindings.size());
         if (!row || *row == 0) {
             throw UsageError("there is no row " + rowText + ": " +
@@ -91,18 +91,19 @@ int RunSet(std::span<const std::string> args, std::ostream& out, std::ostream& e
                                   : "the rows are 1 to " + std::to_string(bindings.size())));
         }
 
-        TKeyBinding& binding = bindings[*row - 1];
+        document::TKeyBinding& binding = bindings[*row - 1];
         const std::uint32_t oldCode = binding.ScanCode;
         binding.ScanCode = static_cast<std::uint32_t>(*code);
         const std::filesystem::path target =
             output ? FullPath(PathFromArgument(*output)) : file.document.FFileName;
-        const FileLayout layout = layoutFor(file.edition);
+        const document::FileLayout layout = document::layoutFor(file.edition);
         file.document.SaveToFile(target, layout);
 
         out << "row " << *row << " \""
-            << ToUtf8(ActionNameText(ActionTableFor(file.edition), binding.ActionIndex))
+            << ToUtf8(document::ActionNameText(document::ActionTableFor(file.edition),
+                                               binding.ActionIndex))
             << "\": key code " << keyText(oldCode) << " -> " << keyText(binding.ScanCode)
-            << "; saved \"" << DisplayPath(target) << "\" in the " << LayoutName(layout)
+            << "; saved \"" << document::DisplayPath(target) << "\" in the " << LayoutName(layout)
             << " layout\n";
         return ExitDone;
     });

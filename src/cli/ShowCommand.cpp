@@ -1,15 +1,15 @@
-#include "ActionTables.h"
-#include "Arguments.h"
-#include "CommandSupport.h"
-#include "Commands.h"
-#include "EditionOption.h"
-#include "FileAccess.h"
-#include "Json.h"
-#include "KeyNames.h"
-#include "OpenedKeyFile.h"
-#include "Paths.h"
-#include "TextTable.h"
-#include "Utf.h"
+#include "cli/Arguments.h"
+#include "cli/CommandSupport.h"
+#include "cli/Commands.h"
+#include "cli/EditionOption.h"
+#include "cli/Json.h"
+#include "cli/OpenedKeyFile.h"
+#include "cli/Paths.h"
+#include "cli/TextTable.h"
+#include "cli/Utf.h"
+#include "document/ActionTables.h"
+#include "document/FileAccess.h"
+#include "keys/KeyNames.h"
 
 #include <array>
 #include <cstdio>
@@ -66,14 +66,15 @@ std::string editionLine(const OpenedKeyFile& file, bool chosen)
 
 void printText(const OpenedKeyFile& file, bool chosen, std::ostream& out)
 {
-    const KeyDocument& document = file.document;
-    const FileLayout layout = layoutFor(file.edition);
-    out << "File:        " << DisplayPath(document.FFileName) << '\n'
+    const document::KeyDocument& document = file.document;
+    const document::FileLayout layout = document::layoutFor(file.edition);
+    out << "File:        " << document::DisplayPath(document.FFileName) << '\n'
         << "Edition:     " << editionLine(file, chosen) << '\n'
         << "Layout:      " << LayoutName(layout) << '\n'
         << "Header:      " << hexWord(document.FHeader) << '\n'
         << "Rookie Mode: " << (document.FRookieMode ? "on" : "off")
-        << (layout == FileLayout::Layout09 ? "" : " (the 2005-08 layout holds no Rookie Mode)")
+        << (layout == document::FileLayout::Layout09 ? ""
+                                                     : " (the 2005-08 layout holds no Rookie Mode)")
         << '\n'
         << "Bindings:    " << document.FBindings.size() << '\n';
     if (document.FBindings.empty())
@@ -83,12 +84,12 @@ void printText(const OpenedKeyFile& file, bool chosen, std::ostream& out)
     TextTable table({Align::Right, Align::Left, Align::Left, Align::Left, Align::Right,
                      Align::Right, Align::Left});
     table.addRow({"Row", "Extended", "Action", "Key", "Code", "Index", "Extra"});
-    const ActionTable& actions = ActionTableFor(file.edition);
+    const document::ActionTable& actions = document::ActionTableFor(file.edition);
     for (std::size_t i = 0; i < document.FBindings.size(); ++i) {
-        const TKeyBinding& binding = document.FBindings[i];
-        table.addRow({std::to_string(i + 1), ToUtf8(ExtendedMark(binding.ScanCode)),
-                      ToUtf8(ActionNameText(actions, binding.ActionIndex)),
-                      ToUtf8(ScanCodeToText(static_cast<std::int32_t>(binding.ScanCode))),
+        const document::TKeyBinding& binding = document.FBindings[i];
+        table.addRow({std::to_string(i + 1), ToUtf8(keys::ExtendedMark(binding.ScanCode)),
+                      ToUtf8(document::ActionNameText(actions, binding.ActionIndex)),
+                      ToUtf8(keys::ScanCodeToText(static_cast<std::int32_t>(binding.ScanCode))),
                       std::to_string(binding.ScanCode), std::to_string(binding.ActionIndex),
                       hexWord(binding.Extra)});
     }
@@ -98,30 +99,30 @@ void printText(const OpenedKeyFile& file, bool chosen, std::ostream& out)
 
 void printJson(const OpenedKeyFile& file, std::ostream& out)
 {
-    const KeyDocument& document = file.document;
-    const bool hasEdition = file.edition >= 0 && file.edition < EditionCount;
+    const document::KeyDocument& document = file.document;
+    const bool hasEdition = file.edition >= 0 && file.edition < document::EditionCount;
     const auto quoted = [](std::string_view utf8) {
         return JsonQuoted(FromUtf8(utf8));
     };
     out << "{\n"
-        << "  \"file\": " << quoted(DisplayPath(document.FFileName)) << ",\n"
+        << "  \"file\": " << quoted(document::DisplayPath(document.FFileName)) << ",\n"
         << "  \"edition\": " << (hasEdition ? quoted(EditionName(file.edition)) : "null") << ",\n"
-        << "  \"layout\": " << quoted(LayoutName(layoutFor(file.edition))) << ",\n"
+        << "  \"layout\": " << quoted(LayoutName(document::layoutFor(file.edition))) << ",\n"
         << "  \"header\": " << document.FHeader << ",\n"
         << "  \"rookie_mode\": " << (document.FRookieMode ? "true" : "false") << ",\n"
         << "  \"bindings\": [";
-    const ActionTable& actions = ActionTableFor(file.edition);
+    const document::ActionTable& actions = document::ActionTableFor(file.edition);
     const char* separator = "\n";
     for (std::size_t i = 0; i < document.FBindings.size(); ++i) {
-        const TKeyBinding& binding = document.FBindings[i];
+        const document::TKeyBinding& binding = document.FBindings[i];
         out << separator << "    {\"row\": " << i + 1 << ", \"scan_code\": " << binding.ScanCode
-            << ", \"extended\": " << (IsExtendedKeyCode(binding.ScanCode) ? "true" : "false")
+            << ", \"extended\": " << (keys::IsExtendedKeyCode(binding.ScanCode) ? "true" : "false")
             << ", \"key\": "
-            << JsonQuoted(ScanCodeToText(static_cast<std::int32_t>(binding.ScanCode)))
-            << ", \"action_index\": " << binding.ActionIndex
-            << ", \"action\": " << JsonQuoted(ActionNameText(actions, binding.ActionIndex))
+            << JsonQuoted(keys::ScanCodeToText(static_cast<std::int32_t>(binding.ScanCode)))
+            << ", \"action_index\": " << binding.ActionIndex << ", \"action\": "
+            << JsonQuoted(document::ActionNameText(actions, binding.ActionIndex))
             << ", \"description\": "
-            << JsonQuoted(ActionDescriptionText(actions, binding.ActionIndex))
+            << JsonQuoted(document::ActionDescriptionText(actions, binding.ActionIndex))
             << ", \"extra\": " << binding.Extra << "}";
         separator = ",\n";
     }

@@ -1,6 +1,6 @@
-#include "TextTable.h"
+#include "cli/TextTable.h"
 
-#include "Utf.h"
+#include "cli/Utf.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "Utf.h"
+#include "cli/Utf.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "CommandSupport.h"
-#include "Commands.h"
-#include "Utf.h"
+#include "cli/CommandSupport.h"
+#include "cli/Commands.h"
+#include "cli/Utf.h"
 
 #include <iostream>
 #include <string>

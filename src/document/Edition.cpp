@@ -1,8 +1,8 @@
-#include "Edition.h"
+#include "document/Edition.h"
 
 #include <utility>
 
-namespace tovek {
+namespace tovek::document {
 namespace {
 
 bool isSeparator(char16_t c, PathStyle style)
@@ -63,4 +63,4 @@ std::optional<Edition> RecognizeEdition(std::u16string_view path, PathStyle styl
     return std::nullopt;
 }
 
-} // namespace tovek
+} // namespace tovek::document

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-namespace tovek {
+namespace tovek::document {
 
 // The index of the selected entry of the edition list: 0..4, or NoEdition.
 using Edition = int;
@@ -51,4 +51,4 @@ enum class PathStyle
 std::optional<Edition> RecognizeEdition(std::u16string_view path,
                                         PathStyle style = PathStyle::Native);
 
-} // namespace tovek
+} // namespace tovek::document

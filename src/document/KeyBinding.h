@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace tovek {
+namespace tovek::document {
 
 // One binding exactly as it sits in user.log: three little-endian words.
 struct TKeyBinding
@@ -14,4 +14,4 @@ struct TKeyBinding
 
 static_assert(sizeof(TKeyBinding) == 12, "a binding is 12 bytes in the file and in memory");
 
-} // namespace tovek
+} // namespace tovek::document

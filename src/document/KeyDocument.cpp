@@ -1,12 +1,12 @@
-#include "KeyDocument.h"
+#include "document/KeyDocument.h"
 
-#include "FileAccess.h"
-#include "KeyFileError.h"
+#include "document/FileAccess.h"
+#include "document/KeyFileError.h"
 
 #include <cstring>
 #include <string>
 
-namespace tovek {
+namespace tovek::document {
 namespace {
 
 constexpr std::size_t WordSize = 4;
@@ -94,4 +94,4 @@ void KeyDocument::SaveToFile(const std::filesystem::path& fileName, FileLayout l
     WriteFileAtomically(fileName, ToBytes(layout));
 }
 
-} // namespace tovek
+} // namespace tovek::document

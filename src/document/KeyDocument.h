@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Edition.h"
-#include "KeyBinding.h"
+#include "document/Edition.h"
+#include "document/KeyBinding.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-namespace tovek {
+namespace tovek::document {
 
 // The bindings of one key file, in file order. The list is sized once per read and
 // never grows afterwards, so a binding's address stays valid until the next read or
@@ -53,4 +53,4 @@ public:
 // quotient taken as a signed 32-bit count, so the short 09 files give -1.
 std::int32_t RecordCount(std::int64_t size, FileLayout layout);
 
-} // namespace tovek
+} // namespace tovek::document

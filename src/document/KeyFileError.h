@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace tovek {
+namespace tovek::document {
 
 // A failure of reading or writing a key file. what() is the text the player sees,
 // e.g. `Cannot open file "/home/p/user.log". No such file or directory`.
@@ -13,4 +13,4 @@ public:
     explicit KeyFileError(const std::string& message) : std::runtime_error(message) {}
 };
 
-} // namespace tovek
+} // namespace tovek::document

@@ -4,7 +4,7 @@
 // built word by word, and a scratch folder on disk that each test owns alone (ctest
 // runs tests in parallel).
 
-#include "KeyBinding.h"
+#include "document/KeyBinding.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +20,7 @@
 #include <system_error>
 #include <vector>
 
-namespace tovek {
+namespace tovek::document {
 
 inline bool operator==(const TKeyBinding& a, const TKeyBinding& b)
 {
@@ -33,10 +33,12 @@ inline void PrintTo(const TKeyBinding& binding, std::ostream* os)
         << binding.ActionIndex << "}" << std::dec;
 }
 
-namespace test {
+} // namespace tovek::document
+
+namespace tovek::test {
 
 using Bytes = std::vector<std::byte>;
-using Records = std::vector<TKeyBinding>;
+using Records = std::vector<document::TKeyBinding>;
 
 inline void AppendWord(Bytes& out, std::uint32_t word)
 {
@@ -77,7 +79,7 @@ inline Bytes operator+(Bytes a, const Bytes& b)
 
 inline void AppendRecords(Bytes& out, const Records& records)
 {
-    for (const TKeyBinding& record : records) {
+    for (const document::TKeyBinding& record : records) {
         AppendWord(out, record.ScanCode);
         AppendWord(out, record.Extra);
         AppendWord(out, record.ActionIndex);
@@ -197,5 +199,4 @@ private:
     std::filesystem::path m_path;
 };
 
-} // namespace test
-} // namespace tovek
+} // namespace tovek::test

@@ -1,8 +1,8 @@
 // Open + list fill of big key files, as a player gets by opening a wrong, huge file
 // through "All Files". Prints time per Open and heap bytes per row beyond the record.
-#include "FileDialogs.h"
-#include "MessageBoxes.h"
-#include "TfrmConfigControl.h"
+#include "app/FileDialogs.h"
+#include "app/MessageBoxes.h"
+#include "app/TfrmConfigControl.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "Fakes.h"
-#include "KeyEdit.h"
 #include "KeyFileFixture.h"
-#include "TfrmConfigControl.h"
+#include "app/KeyEdit.h"
+#include "app/TfrmConfigControl.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>

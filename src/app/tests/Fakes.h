@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FileDialogs.h"
-#include "MessageBoxes.h"
+#include "app/FileDialogs.h"
+#include "app/MessageBoxes.h"
 
 #include <QStringList>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "Fakes.h"
-#include "KeyEdit.h"
 #include "KeyFileFixture.h"
-#include "NativeKeyCode.h"
-#include "TfrmConfigControl.h"
-#include "TovekApplication.h"
+#include "app/KeyEdit.h"
+#include "app/TfrmConfigControl.h"
+#include "app/TovekApplication.h"
+#include "keys/NativeKeyCode.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -24,7 +24,7 @@
 #include <functional>
 #include <memory>
 
-using tovek::NativeKeySource;
+using tovek::keys::NativeKeySource;
 
 // One key of a PC keyboard as the two window systems report it in a key event's native
 // scan code: the X keycode (Linux input code + 8) and the Windows form (the key message's

@@ -1,9 +1,9 @@
-#include "AppTexts.h"
 #include "Fakes.h"
-#include "KeyEdit.h"
 #include "KeyFileFixture.h"
-#include "QtMessageBoxes.h"
-#include "TfrmConfigControl.h"
+#include "app/AppTexts.h"
+#include "app/KeyEdit.h"
+#include "app/QtMessageBoxes.h"
+#include "app/TfrmConfigControl.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -11,8 +11,8 @@ namespace {
 using namespace test;
 
 constexpr std::uint32_t Header = 0x45415202;
-const TKeyBinding A{31, 0xA0, 0};
-const TKeyBinding B{57, 0xB0, 1};
+const document::TKeyBinding A{31, 0xA0, 0};
+const document::TKeyBinding B{57, 0xB0, 1};
 
 TEST(ConvertCommandTest, WritesTheRecordsInTheTargetLayout)
 {

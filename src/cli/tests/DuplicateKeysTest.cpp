@@ -1,4 +1,4 @@
-#include "DuplicateKeys.h"
+#include "cli/DuplicateKeys.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -10,9 +10,9 @@ namespace {
 
 using Rows = std::vector<std::size_t>;
 
-std::vector<TKeyBinding> withCodes(const std::vector<std::uint32_t>& codes)
+std::vector<document::TKeyBinding> withCodes(const std::vector<std::uint32_t>& codes)
 {
-    std::vector<TKeyBinding> bindings;
+    std::vector<document::TKeyBinding> bindings;
     for (std::size_t i = 0; i < codes.size(); ++i)
         bindings.push_back({codes[i], 0, static_cast<std::uint32_t>(i)});
     return bindings;
@@ -58,7 +58,7 @@ TEST(DuplicateKeysTest, EachRowKnowsTheOtherRowsOnItsKey)
 
 TEST(DuplicateKeysTest, AFileOfOneKeyStaysOneGroup)
 {
-    const std::vector<TKeyBinding> bindings(100000, TKeyBinding{31, 0, 0});
+    const std::vector<document::TKeyBinding> bindings(100000, document::TKeyBinding{31, 0, 0});
     const DuplicateKeys duplicates(bindings);
     ASSERT_EQ(duplicates.groups().size(), 1u);
     EXPECT_EQ(duplicates.groups().front().size(), bindings.size());

@@ -1,7 +1,7 @@
-#include "Json.h"
+#include "cli/Json.h"
 
 #include "MiniJson.h"
-#include "Utf.h"
+#include "cli/Utf.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

@@ -1,5 +1,5 @@
 #include "CliTestSupport.h"
-#include "Paths.h"
+#include "cli/Paths.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -12,11 +12,11 @@ namespace {
 using namespace test;
 
 constexpr std::uint32_t Header = 0x45415202;
-const TKeyBinding A{31, 0xA0, 0};
-const TKeyBinding B{57, 0xB0, 1};
-const TKeyBinding C{28, 0xC0, 40};
+const document::TKeyBinding A{31, 0xA0, 0};
+const document::TKeyBinding B{57, 0xB0, 1};
+const document::TKeyBinding C{28, 0xC0, 40};
 
-TKeyBinding withCode(TKeyBinding binding, std::uint32_t code)
+document::TKeyBinding withCode(document::TKeyBinding binding, std::uint32_t code)
 {
     binding.ScanCode = code;
     return binding;

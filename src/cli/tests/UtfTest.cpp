@@ -1,4 +1,4 @@
-#include "Utf.h"
+#include "cli/Utf.h"
 
 #include <gtest/gtest.h>
 #include <string>

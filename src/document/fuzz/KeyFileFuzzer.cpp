@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the key file reader under both layouts and checks that
 // whatever is read survives a write and a second read unchanged.
-#include "KeyDocument.h"
-#include "KeyFileError.h"
+#include "document/KeyDocument.h"
+#include "document/KeyFileError.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,15 +1,15 @@
-#include "KeyDocument.h"
+#include "document/KeyDocument.h"
 
-#include "FileAccess.h"
-#include "KeyFileError.h"
-#include "KeyFileImages.h"
+#include "document/FileAccess.h"
+#include "document/KeyFileError.h"
+#include "support/KeyFileImages.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
 
-namespace tovek {
+namespace tovek::document {
 namespace {
 
 using test::Bytes;
@@ -336,4 +336,4 @@ TEST(KeyDocument, RookieWordsOtherThanZeroAndOneReadAsOffAndAreWrittenAsZero)
 }
 
 } // namespace
-} // namespace tovek
+} // namespace tovek::document
