@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 
+namespace tovek::app {
+
 namespace {
 
 QString runDialog(QWidget* parent, const FileDialogRequest& request, QFileDialog::AcceptMode mode)
@@ -46,3 +48,5 @@ QString QtFileDialogs::getSaveFileName(QWidget* parent, const FileDialogRequest&
 {
     return runDialog(parent, request, QFileDialog::AcceptSave);
 }
+
+} // namespace tovek::app

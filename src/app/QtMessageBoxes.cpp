@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+namespace tovek::app {
+
 MessageBoxes::Answer QtMessageBoxes::askSaveChanges(QWidget* parent)
 {
     QMessageBox box(QMessageBox::Question, AppTexts::ConfirmCaption, AppTexts::SaveChangesQuestion,
@@ -31,3 +33,5 @@ void QtMessageBoxes::showError(QWidget* parent, const QString& message)
                     parent);
     box.exec();
 }
+
+} // namespace tovek::app

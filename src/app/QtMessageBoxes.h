@@ -2,9 +2,13 @@
 
 #include "app/MessageBoxes.h"
 
+namespace tovek::app {
+
 class QtMessageBoxes final : public MessageBoxes
 {
 public:
     Answer askSaveChanges(QWidget* parent) override;
     void showError(QWidget* parent, const QString& message) override;
 };
+
+} // namespace tovek::app

@@ -1,7 +1,6 @@
 #include "cli/EditionOption.h"
 
 #include "cli/UsageError.h"
-#include "cli/Utf.h"
 
 #include <array>
 #include <utility>
@@ -47,18 +46,6 @@ document::Edition ParseTargetEdition(std::string_view text)
         return *edition;
     throw UsageError("unknown edition \"" + std::string(text) +
                      "\" to convert to (use 2005, 06, 07, 08 or 09)");
-}
-
-std::string EditionName(document::Edition edition)
-{
-    if (edition < 0 || edition >= document::EditionCount)
-        return "none";
-    return ToUtf8(document::EditionEntryTexts[static_cast<std::size_t>(edition)]);
-}
-
-std::string_view LayoutName(document::FileLayout layout)
-{
-    return layout == document::FileLayout::Layout09 ? "09" : "2005-08";
 }
 
 } // namespace tovek::cli

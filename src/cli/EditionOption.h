@@ -16,12 +16,6 @@ std::optional<document::Edition> ParseEditionOption(std::string_view text);
 // --to: an edition by its number; "auto" and "none" mean nothing to write in.
 document::Edition ParseTargetEdition(std::string_view text);
 
-// The edition as the edition list shows it, "none" while no entry would be selected.
-std::string EditionName(document::Edition edition);
-
-// "2005-08" or "09", as --help and the listings call the two layouts.
-std::string_view LayoutName(document::FileLayout layout);
-
 // The option's help lines, shared by every command that reads a file.
 inline constexpr std::string_view EditionOptionHelp =
     "  --edition E    the edition FILE is read as: auto (the default: the edition named\n"

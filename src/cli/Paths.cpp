@@ -1,7 +1,5 @@
 #include "cli/Paths.h"
 
-#include "cli/Utf.h"
-
 namespace tovek::cli {
 
 std::filesystem::path PathFromArgument(std::string_view argument)
@@ -21,16 +19,6 @@ std::filesystem::path FullPath(const std::filesystem::path& fileName)
             full /= part;
     }
     return full.make_preferred();
-}
-
-std::u16string PathText(const std::filesystem::path& fileName)
-{
-#ifdef _WIN32
-    const std::wstring& text = fileName.native();
-    return std::u16string(text.begin(), text.end());
-#else
-    return FromUtf8(fileName.native());
-#endif
 }
 
 } // namespace tovek::cli

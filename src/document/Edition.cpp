@@ -1,5 +1,7 @@
 #include "document/Edition.h"
 
+#include "document/Utf.h"
+
 #include <utility>
 
 namespace tovek::document {
@@ -46,6 +48,13 @@ constexpr std::pair<std::u16string_view, Edition> FolderNames[] = {
 // clang-format on
 
 } // namespace
+
+std::string editionName(Edition edition)
+{
+    if (edition < 0 || edition >= EditionCount)
+        return "none";
+    return ToUtf8(EditionNames[static_cast<std::size_t>(edition)]);
+}
 
 std::optional<Edition> RecognizeEdition(std::u16string_view path, PathStyle style)
 {

@@ -22,15 +22,10 @@
 
 namespace tovek::document {
 
-inline bool operator==(const TKeyBinding& a, const TKeyBinding& b)
+inline void PrintTo(const KeyBinding& binding, std::ostream* os)
 {
-    return a.ScanCode == b.ScanCode && a.Extra == b.Extra && a.ActionIndex == b.ActionIndex;
-}
-
-inline void PrintTo(const TKeyBinding& binding, std::ostream* os)
-{
-    *os << std::hex << "{0x" << binding.ScanCode << ", 0x" << binding.Extra << ", 0x"
-        << binding.ActionIndex << "}" << std::dec;
+    *os << std::hex << "{0x" << binding.keyCode << ", 0x" << binding.extra << ", 0x"
+        << binding.actionIndex << "}" << std::dec;
 }
 
 } // namespace tovek::document
@@ -38,7 +33,7 @@ inline void PrintTo(const TKeyBinding& binding, std::ostream* os)
 namespace tovek::test {
 
 using Bytes = std::vector<std::byte>;
-using Records = std::vector<document::TKeyBinding>;
+using Records = std::vector<document::KeyBinding>;
 
 inline void AppendWord(Bytes& out, std::uint32_t word)
 {
@@ -79,10 +74,10 @@ inline Bytes operator+(Bytes a, const Bytes& b)
 
 inline void AppendRecords(Bytes& out, const Records& records)
 {
-    for (const document::TKeyBinding& record : records) {
-        AppendWord(out, record.ScanCode);
-        AppendWord(out, record.Extra);
-        AppendWord(out, record.ActionIndex);
+    for (const document::KeyBinding& record : records) {
+        AppendWord(out, record.keyCode);
+        AppendWord(out, record.extra);
+        AppendWord(out, record.actionIndex);
     }
 }
 

@@ -163,9 +163,9 @@ TEST(EditionOptionTest, ConversionNeedsAnEditionToWriteFor)
 
 TEST(EditionOptionTest, EditionNamesAreTheEditionListsEntries)
 {
-    EXPECT_EQ(EditionName(document::Edition2005), "Tovek 2005");
-    EXPECT_EQ(EditionName(document::Edition09), "Tovek 09");
-    EXPECT_EQ(EditionName(document::NoEdition), "none");
+    EXPECT_EQ(document::editionName(document::Edition2005), "Tovek 2005");
+    EXPECT_EQ(document::editionName(document::Edition09), "Tovek 09");
+    EXPECT_EQ(document::editionName(document::NoEdition), "none");
 }
 
 } // namespace

@@ -12,13 +12,13 @@ namespace {
 using namespace test;
 
 constexpr std::uint32_t Header = 0x45415202;
-const document::TKeyBinding A{31, 0xA0, 0};
-const document::TKeyBinding B{57, 0xB0, 1};
-const document::TKeyBinding C{28, 0xC0, 40};
+const document::KeyBinding A{31, 0xA0, 0};
+const document::KeyBinding B{57, 0xB0, 1};
+const document::KeyBinding C{28, 0xC0, 40};
 
-document::TKeyBinding withCode(document::TKeyBinding binding, std::uint32_t code)
+document::KeyBinding withCode(document::KeyBinding binding, std::uint32_t code)
 {
-    binding.ScanCode = code;
+    binding.keyCode = code;
     return binding;
 }
 
