@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace tovek::app {
+
 // Fixed texts of the editor, in one place so tests compare against the same strings.
 namespace AppTexts {
 
@@ -33,3 +35,5 @@ inline const QString ExtendedExplanation =
                    "Divide (/) and Enter on numeric keypad");
 
 } // namespace AppTexts
+
+} // namespace tovek::app

@@ -1,11 +1,12 @@
-#include "BindingListModel.h"
+#include "app/BindingListModel.h"
 
-#include "KeyNames.h"
+#include "keys/KeyNames.h"
 
 #include <QIcon>
 #include <QStringList>
 #include <algorithm>
 
+namespace tovek::app {
 namespace {
 
 QString toQString(std::u16string_view text)
@@ -15,14 +16,15 @@ QString toQString(std::u16string_view text)
 
 } // namespace
 
-BindingListModel::BindingListModel(QObject* parent) : QAbstractTableModel(parent)
+BindingListModel::BindingListModel(const document::KeyDocument& document, QObject* parent)
+    : QAbstractTableModel(parent), m_document(document)
 {
-    mNameOfScan.fill(-1);
+    m_nameOfScan.fill(-1);
 }
 
 int BindingListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(mRows.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
 }
 
 int BindingListModel::columnCount(const QModelIndex& parent) const
@@ -75,71 +77,56 @@ QVariant BindingListModel::headerData(int section, Qt::Orientation orientation, 
 void BindingListModel::clear()
 {
     beginResetModel();
-    std::vector<Row>().swap(mRows);
-    mKeyNames.clear();
-    mNameOfScan.fill(-1);
-    mRowsPerCode.clear();
-    mTable = nullptr;
-    mRecords = nullptr;
+    std::vector<Row>().swap(m_rows);
+    m_keyNames.clear();
+    m_nameOfScan.fill(-1);
+    m_table = nullptr;
     endResetModel();
 }
 
-void BindingListModel::appendRows(tovek::BindingList& records, const tovek::ActionTable& table)
+void BindingListModel::refill(const document::ActionTable& table)
 {
     beginResetModel();
-    // However the appending ends, the view is told the rows changed and redraws.
+    // However the filling ends, the view is told the rows changed and redraws.
     struct ResetEnd
     {
         BindingListModel* model;
         ~ResetEnd() { model->endResetModel(); }
     } resetEnd{this};
 
-    mTable = &table;
-    mRecords = &records;
-    mRows.reserve(records.size());
-    for (const tovek::TKeyBinding& record : records) {
-        mRows.push_back(makeRow(record.ScanCode, keyNameIndex(record.ScanCode)));
-        ++mRowsPerCode[record.ScanCode];
-    }
+    std::vector<Row>().swap(m_rows);
+    m_keyNames.clear();
+    m_nameOfScan.fill(-1);
+    m_table = &table;
+    m_rows.reserve(m_document.bindingCount());
+    for (const document::KeyBinding& binding : m_document.bindings())
+        m_rows.push_back(makeRow(binding.keyCode, keyNameIndex(binding.keyCode)));
 }
 
 BindingListModel::Row BindingListModel::makeRow(std::uint32_t code, std::uint16_t keyName) const
 {
-    return static_cast<Row>(keyName | (tovek::IsExtendedKeyCode(code) ? ExtendedBit : 0));
+    return static_cast<Row>(keyName | (keys::IsExtendedKeyCode(code) ? ExtendedBit : 0));
 }
 
-void BindingListModel::commitKey(int row, std::uint32_t code)
+void BindingListModel::keyCodeChanged(int row)
 {
-    tovek::TKeyBinding& target = *record(row);
-    if (target.ScanCode != code) {
-        if (--mRowsPerCode[target.ScanCode] == 0)
-            mRowsPerCode.erase(target.ScanCode);
-        ++mRowsPerCode[code];
-    }
-    target.ScanCode = code;
-
-    // A commit names its key afresh, even when this fill named the same scan code.
-    const QString name = toQString(tovek::ScanCodeToText(static_cast<std::int32_t>(code)));
-    auto known = std::find(mKeyNames.begin(), mKeyNames.end(), name);
-    if (known == mKeyNames.end())
-        known = mKeyNames.insert(mKeyNames.end(), name);
-    mRows[static_cast<std::size_t>(row)] =
-        makeRow(code, static_cast<std::uint16_t>(known - mKeyNames.begin()));
+    const std::uint32_t code = m_document.binding(static_cast<std::size_t>(row)).keyCode;
+    // A new key is named afresh, even when this fill named the same scan code.
+    const QString name = toQString(keys::ScanCodeToText(static_cast<std::int32_t>(code)));
+    auto known = std::find(m_keyNames.begin(), m_keyNames.end(), name);
+    if (known == m_keyNames.end())
+        known = m_keyNames.insert(m_keyNames.end(), name);
+    m_rows[static_cast<std::size_t>(row)] =
+        makeRow(code, static_cast<std::uint16_t>(known - m_keyNames.begin()));
     // Sharing can start or end for any row that holds either code: refresh the key cells.
     Q_EMIT dataChanged(index(row, ExtendedColumn), index(row, ExtendedColumn));
-    if (!mRows.empty())
+    if (!m_rows.empty())
         Q_EMIT dataChanged(index(0, KeyColumn), index(rowCount() - 1, KeyColumn));
-}
-
-std::uint32_t BindingListModel::rowsWithCode(std::uint32_t code) const
-{
-    const auto found = mRowsPerCode.find(code);
-    return found == mRowsPerCode.end() ? 0 : found->second;
 }
 
 bool BindingListModel::hasSharedKey(int row) const
 {
-    return rowsWithCode(codeOf(row)) > 1;
+    return m_document.duplicateKeys().isShared(static_cast<std::size_t>(row));
 }
 
 QString BindingListModel::sharedKeyText(int row) const
@@ -147,43 +134,42 @@ QString BindingListModel::sharedKeyText(int row) const
     if (!hasSharedKey(row))
         return {};
     // Names are gathered on demand: a tooltip is rare, a fill of a huge file is not.
-    constexpr int MaxNames = 10;
-    const std::uint32_t code = codeOf(row);
+    constexpr std::size_t MaxNames = 10;
+    const std::vector<std::size_t> others =
+        m_document.duplicateKeys().othersOf(static_cast<std::size_t>(row));
     QStringList names;
-    int others = 0;
-    for (int other = 0; other < rowCount(); ++other) {
-        if (other == row || codeOf(other) != code)
-            continue;
-        if (++others <= MaxNames)
-            names << actionText(other);
-    }
+    for (std::size_t i = 0; i < others.size() && i < MaxNames; ++i)
+        names << actionText(static_cast<int>(others[i]));
     QString text = QStringLiteral("Also bound to: ") + names.join(QStringLiteral(", "));
-    if (others > MaxNames)
-        text += QStringLiteral(" and %1 more").arg(others - MaxNames);
+    if (others.size() > MaxNames)
+        text += QStringLiteral(" and %1 more").arg(others.size() - MaxNames);
     return text;
 }
 
 QString BindingListModel::extendedText(int row) const
 {
-    return toQString((mRows[static_cast<std::size_t>(row)] & ExtendedBit) != 0 ? u"Y" : u"N");
+    return toQString((m_rows[static_cast<std::size_t>(row)] & ExtendedBit) != 0 ? u"Y" : u"N");
 }
 
 QString BindingListModel::actionText(int row) const
 {
-    return toQString(tovek::ActionNameText(*mTable, record(row)->ActionIndex));
+    return toQString(document::ActionNameText(
+        *m_table, m_document.binding(static_cast<std::size_t>(row)).actionIndex));
 }
 
 QString BindingListModel::keyText(int row) const
 {
-    return mKeyNames[mRows[static_cast<std::size_t>(row)] & ~ExtendedBit];
+    return m_keyNames[m_rows[static_cast<std::size_t>(row)] & ~ExtendedBit];
 }
 
 std::uint16_t BindingListModel::keyNameIndex(std::uint32_t code)
 {
-    std::int16_t& slot = mNameOfScan[code & 127u];
+    std::int16_t& slot = m_nameOfScan[code & 127u];
     if (slot < 0) {
-        mKeyNames.push_back(toQString(tovek::ScanCodeToText(static_cast<std::int32_t>(code))));
-        slot = static_cast<std::int16_t>(mKeyNames.size() - 1);
+        m_keyNames.push_back(toQString(keys::ScanCodeToText(static_cast<std::int32_t>(code))));
+        slot = static_cast<std::int16_t>(m_keyNames.size() - 1);
     }
     return static_cast<std::uint16_t>(slot);
 }
+
+} // namespace tovek::app

@@ -1,23 +1,25 @@
 #pragma once
 
-#include "ActionTables.h"
-#include "KeyDocument.h"
+#include "document/ActionTables.h"
+#include "document/KeyDocument.h"
 
 #include <QAbstractTableModel>
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
-// The rows of the binding list: one per record, in file order. A row's texts are
-// fixed when it is built; the key field's commit refreshes the key texts of one row.
+namespace tovek::app {
+
+// The rows of the binding list: one per binding of the document, in file order. The
+// model reads the document and is told when it changed: refill() after an Open,
+// clear() before one, keyCodeChanged() after a binding took a new key.
 //
-// Rows are kept compact so that a huge file opened by mistake stays usable: row i
-// refers to record i of the document's list, the extended mark is one bit, the action
-// name is looked up in the constant table of the edition that was current when the
-// list was filled, and the key name is an index into the names made during that fill
-// (few differ, as only the low 7 bits of a code name the key).
+// Rows are kept compact so that a huge file opened by mistake stays usable: the
+// extended mark is one bit, the action name is looked up in the constant table of the
+// edition that was current when the list was filled, and the key name is an index into
+// the names made during that fill (few differ, as only the low 7 bits of a code name
+// the key).
 class BindingListModel final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -31,7 +33,7 @@ public:
         ColumnCount
     };
 
-    explicit BindingListModel(QObject* parent = nullptr);
+    explicit BindingListModel(const document::KeyDocument& document, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -39,25 +41,18 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
-    // Removes every row; rows must go before the records they refer to.
+    // Removes every row, before the document lets go of its bindings.
     void clear();
 
-    // Appends a row for every record, naming actions from `table`. Appends only: the
-    // list is expected to be empty. Views see one reset, drawn once at the end.
-    void appendRows(tovek::BindingList& records, const tovek::ActionTable& table);
+    // Makes a row for every binding of the document, naming actions from `table`.
+    // Views see one reset, drawn once at the end.
+    void refill(const document::ActionTable& table);
 
-    // The record a row refers to.
-    tovek::TKeyBinding* record(int row) const
-    {
-        return &(*mRecords)[static_cast<std::size_t>(row)];
-    }
-
-    // Gives the row's record the key `code` and makes the row's "Extended" and "Key"
-    // texts afresh for it.
-    void commitKey(int row, std::uint32_t code);
+    // Makes the row's "Extended" and "Key" texts afresh for its binding's new key.
+    void keyCodeChanged(int row);
 
     // Rows whose key code another row also holds: two actions on one key is the most
-    // common mistake in a key file. Derived from the records, never stored in them.
+    // common mistake in a key file.
     bool hasSharedKey(int row) const;
     // "Also bound to: <action names>" for a row with a shared key, else empty.
     QString sharedKeyText(int row) const;
@@ -67,19 +62,18 @@ public:
     QString keyText(int row) const;
 
 private:
-    // Bit 15: the extended mark; bits 0..14: index into mKeyNames.
+    // Bit 15: the extended mark; bits 0..14: index into m_keyNames.
     using Row = std::uint16_t;
     static constexpr Row ExtendedBit = 0x8000;
 
     Row makeRow(std::uint32_t code, std::uint16_t keyName) const;
     std::uint16_t keyNameIndex(std::uint32_t code);
-    std::uint32_t rowsWithCode(std::uint32_t code) const;
-    std::uint32_t codeOf(int row) const { return record(row)->ScanCode; }
 
-    tovek::BindingList* mRecords = nullptr;
-    std::vector<Row> mRows;
-    const tovek::ActionTable* mTable = nullptr;
-    std::vector<QString> mKeyNames;
-    std::array<std::int16_t, 128> mNameOfScan{}; // -1: not named yet in this fill
-    std::unordered_map<std::uint32_t, std::uint32_t> mRowsPerCode;
+    const document::KeyDocument& m_document;
+    std::vector<Row> m_rows;
+    const document::ActionTable* m_table = nullptr;
+    std::vector<QString> m_keyNames;
+    std::array<std::int16_t, 128> m_nameOfScan{}; // -1: not named yet in this fill
 };
+
+} // namespace tovek::app

@@ -5,6 +5,8 @@
 
 class QWidget;
 
+namespace tovek::app {
+
 // What the Open and Save As commands ask of a file dialog. The editor talks to this
 // interface only, so tests answer the dialogs without a modal loop.
 struct FileDialogRequest
@@ -22,3 +24,5 @@ public:
     virtual QString getOpenFileName(QWidget* parent, const FileDialogRequest& request) = 0;
     virtual QString getSaveFileName(QWidget* parent, const FileDialogRequest& request) = 0;
 };
+
+} // namespace tovek::app

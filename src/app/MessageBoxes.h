@@ -4,6 +4,8 @@
 
 class QWidget;
 
+namespace tovek::app {
+
 // The modal boxes the editor shows, behind an interface so tests answer them.
 class MessageBoxes
 {
@@ -21,3 +23,5 @@ public:
     // The error box: application title as caption, error icon, one OK button.
     virtual void showError(QWidget* parent, const QString& message) = 0;
 };
+
+} // namespace tovek::app

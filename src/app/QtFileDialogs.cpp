@@ -1,7 +1,9 @@
-#include "QtFileDialogs.h"
+#include "app/QtFileDialogs.h"
 
 #include <QFileDialog>
 #include <QFileSystemModel>
+
+namespace tovek::app {
 
 namespace {
 
@@ -46,3 +48,5 @@ QString QtFileDialogs::getSaveFileName(QWidget* parent, const FileDialogRequest&
 {
     return runDialog(parent, request, QFileDialog::AcceptSave);
 }
+
+} // namespace tovek::app

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "FileDialogs.h"
+#include "app/FileDialogs.h"
+
+namespace tovek::app {
 
 // The real dialogs. On Windows the system's own; elsewhere Qt's, which behaves the
 // same under every desktop and lets "All Files (*.*)" list files without a dot.
@@ -10,3 +12,5 @@ public:
     QString getOpenFileName(QWidget* parent, const FileDialogRequest& request) override;
     QString getSaveFileName(QWidget* parent, const FileDialogRequest& request) override;
 };
+
+} // namespace tovek::app

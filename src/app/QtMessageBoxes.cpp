@@ -1,9 +1,11 @@
-#include "QtMessageBoxes.h"
+#include "app/QtMessageBoxes.h"
 
-#include "AppTexts.h"
+#include "app/AppTexts.h"
 
 #include <QMessageBox>
 #include <QPushButton>
+
+namespace tovek::app {
 
 MessageBoxes::Answer QtMessageBoxes::askSaveChanges(QWidget* parent)
 {
@@ -31,3 +33,5 @@ void QtMessageBoxes::showError(QWidget* parent, const QString& message)
                     parent);
     box.exec();
 }
+
+} // namespace tovek::app

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "MessageBoxes.h"
+#include "app/MessageBoxes.h"
+
+namespace tovek::app {
 
 class QtMessageBoxes final : public MessageBoxes
 {
@@ -8,3 +10,5 @@ public:
     Answer askSaveChanges(QWidget* parent) override;
     void showError(QWidget* parent, const QString& message) override;
 };
+
+} // namespace tovek::app

@@ -1,20 +1,21 @@
-#include "AppTexts.h"
-#include "QtFileDialogs.h"
-#include "QtMessageBoxes.h"
-#include "TfrmConfigControl.h"
-#include "TovekApplication.h"
+#include "app/AppTexts.h"
+#include "app/MainWindow.h"
+#include "app/QtFileDialogs.h"
+#include "app/QtMessageBoxes.h"
+
+#include <QApplication>
 
 int main(int argc, char** argv)
 {
-    TovekApplication application(argc, argv);
+    QApplication application(argc, argv);
     // Not the display name: Qt would append that to the window's caption.
     QApplication::setApplicationName(QStringLiteral("tovek-keys"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tovek-keys.svg")));
 
-    QtFileDialogs fileDialogs;
-    QtMessageBoxes messageBoxes;
-    TfrmConfigControl frmConfigControl(fileDialogs, messageBoxes);
-    frmConfigControl.show();
+    tovek::app::QtFileDialogs fileDialogs;
+    tovek::app::QtMessageBoxes messageBoxes;
+    tovek::app::MainWindow window(fileDialogs, messageBoxes);
+    window.show();
     const int result = QApplication::exec();
     return result;
 }

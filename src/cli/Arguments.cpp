@@ -1,6 +1,6 @@
-#include "Arguments.h"
+#include "cli/Arguments.h"
 
-#include "UsageError.h"
+#include "cli/UsageError.h"
 
 #include <algorithm>
 

@@ -1,9 +1,8 @@
-#include "Arguments.h"
-#include "CommandSupport.h"
-#include "Commands.h"
-#include "EditionOption.h"
-#include "KeyFileCheck.h"
-#include "OpenedKeyFile.h"
+#include "cli/Arguments.h"
+#include "cli/CommandSupport.h"
+#include "cli/Commands.h"
+#include "cli/EditionOption.h"
+#include "document/KeyFileCheck.h"
 
 #include <array>
 
@@ -52,8 +51,9 @@ int RunCheck(std::span<const std::string> args, std::ostream& out, std::ostream&
         const auto editionText = parsed.value("--edition");
         const auto choice = editionText ? ParseEditionOption(*editionText) : std::nullopt;
 
-        const OpenedKeyFile file = OpenKeyFile(fileName, choice);
-        const std::vector<std::string> findings = KeyFileFindings(file.bytes, file.edition);
+        document::KeyDocument document;
+        const document::OpenedFile opened = openKeyFile(document, fileName, choice);
+        const std::vector<std::string> findings = document::checkKeyFile(document, opened);
         for (const std::string& finding : findings)
             out << finding << '\n';
         return findings.empty() ? ExitDone : ExitFindings;

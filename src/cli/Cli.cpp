@@ -1,5 +1,5 @@
-#include "CommandSupport.h"
-#include "Commands.h"
+#include "cli/CommandSupport.h"
+#include "cli/Commands.h"
 
 #include <array>
 #include <string_view>

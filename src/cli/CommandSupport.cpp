@@ -1,7 +1,9 @@
-#include "CommandSupport.h"
+#include "cli/CommandSupport.h"
 
-#include "Paths.h"
-#include "UsageError.h"
+#include "cli/Paths.h"
+#include "cli/UsageError.h"
+#include "document/FileAccess.h"
+#include "document/KeyFileError.h"
 
 #include <exception>
 #include <string>
@@ -31,7 +33,7 @@ int RunReportingErrors(std::string_view command, std::ostream& err,
         err << prefix << oneLine(error.what()) << " (see \"" << ProgramName << " " << command
             << " --help\")\n";
     } catch (const std::exception& error) {
-        // KeyFileError and the file system's errors already name the file.
+        // document::KeyFileError and the file system's errors already name the file.
         err << prefix << oneLine(error.what()) << "\n";
     }
     return ExitFailure;
@@ -46,6 +48,24 @@ std::filesystem::path FileOperand(std::span<const std::string> operands, std::si
     if (operands.front().empty())
         throw UsageError("FILE is an empty name");
     return PathFromArgument(operands.front());
+}
+
+document::OpenedFile openKeyFile(document::KeyDocument& document,
+                                 const std::filesystem::path& fileName,
+                                 std::optional<document::Edition> choice)
+{
+    const auto chooseEdition = [choice](std::optional<document::Edition> recognised) {
+        return choice.value_or(recognised.value_or(document::NoEdition));
+    };
+    try {
+        return document.open(FullPath(fileName), chooseEdition);
+    } catch (const document::KeyFileTooShortError& error) {
+        // The core's message alone does not say which file failed or why.
+        throw document::KeyFileError(
+            "Cannot read file \"" + document::DisplayPath(document.fileName()) + "\" (" +
+            std::to_string(error.fileSize()) + " bytes) in the " +
+            std::string(document::layoutName(error.layout())) + " layout. " + error.what());
+    }
 }
 
 } // namespace tovek::cli

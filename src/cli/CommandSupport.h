@@ -1,7 +1,10 @@
 #pragma once
 
+#include "document/KeyDocument.h"
+
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -27,5 +30,12 @@ int RunReportingErrors(std::string_view command, std::ostream& err,
 // there are fewer or more operands, or FILE is an empty name.
 std::filesystem::path FileOperand(std::span<const std::string> operands, std::size_t expected,
                                   std::string_view usage);
+
+// Opens FILE with the editor's Open: the edition is `choice` when --edition names one,
+// else the one the folder's name stands for, else none. A file too short for its layout
+// is reported with its name and size before the core's own words.
+document::OpenedFile openKeyFile(document::KeyDocument& document,
+                                 const std::filesystem::path& fileName,
+                                 std::optional<document::Edition> choice);
 
 } // namespace tovek::cli

@@ -1,11 +1,10 @@
-#include "Arguments.h"
-#include "CommandSupport.h"
-#include "Commands.h"
-#include "EditionOption.h"
-#include "FileAccess.h"
-#include "OpenedKeyFile.h"
-#include "Paths.h"
-#include "UsageError.h"
+#include "cli/Arguments.h"
+#include "cli/CommandSupport.h"
+#include "cli/Commands.h"
+#include "cli/EditionOption.h"
+#include "cli/Paths.h"
+#include "cli/UsageError.h"
+#include "document/FileAccess.h"
 
 #include <array>
 
@@ -58,31 +57,33 @@ int RunConvert(std::span<const std::string> args, std::ostream& out, std::ostrea
         const auto targetText = parsed.value("--to");
         if (!targetText)
             throw UsageError("option --to is required");
-        const Edition target = ParseTargetEdition(*targetText);
+        const document::Edition target = ParseTargetEdition(*targetText);
         const auto editionText = parsed.value("--edition");
         const auto choice = editionText ? ParseEditionOption(*editionText) : std::nullopt;
         const auto output = parsed.value("--output");
         if (output && output->empty())
             throw UsageError("OUT is an empty name");
 
-        const OpenedKeyFile file = OpenKeyFile(fileName, choice);
-        if (file.document.FBindings.empty()) {
+        document::KeyDocument file;
+        const document::OpenedFile opened = openKeyFile(file, fileName, choice);
+        const document::FileLayout sourceLayout = document::layoutFor(opened.edition);
+        if (file.bindingCount() == 0) {
             // The editor offers no Save for such a document either.
-            throw UsageError("\"" + DisplayPath(file.document.FFileName) +
+            throw UsageError("\"" + document::DisplayPath(file.fileName()) +
                              "\" holds no bindings in the " +
-                             std::string(LayoutName(layoutFor(file.edition))) +
+                             std::string(document::layoutName(sourceLayout)) +
                              " layout; a key file without bindings is not saved");
         }
-        const std::filesystem::path targetFile =
-            output ? FullPath(PathFromArgument(*output)) : file.document.FFileName;
-        const FileLayout layout = layoutFor(target);
-        file.document.SaveToFile(targetFile, layout);
+        const document::FileLayout layout = document::layoutFor(target);
+        file.saveAs(output ? FullPath(PathFromArgument(*output)) : file.fileName(), layout);
 
-        const std::size_t count = file.document.FBindings.size();
+        const std::size_t count = file.bindingCount();
         out << "read " << count << (count == 1 ? " binding" : " bindings") << " in the "
-            << LayoutName(layoutFor(file.edition)) << " layout (" << EditionName(file.edition)
-            << "); saved \"" << DisplayPath(targetFile) << "\" in the " << LayoutName(layout)
-            << " layout (" << EditionName(target) << ")\n";
+            << document::layoutName(sourceLayout) << " layout ("
+            << document::editionName(opened.edition) << "); saved \""
+            << document::DisplayPath(file.fileName()) << "\" in the "
+            << document::layoutName(layout) << " layout (" << document::editionName(target)
+            << ")\n";
         return ExitDone;
     });
 }

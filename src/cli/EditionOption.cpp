@@ -1,7 +1,6 @@
-#include "EditionOption.h"
+#include "cli/EditionOption.h"
 
-#include "UsageError.h"
-#include "Utf.h"
+#include "cli/UsageError.h"
 
 #include <array>
 #include <utility>
@@ -9,15 +8,16 @@
 namespace tovek::cli {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Edition>, EditionCount> EditionNumbers = {{
-    {"2005", Edition2005},
-    {"06", Edition06},
-    {"07", Edition07},
-    {"08", Edition08},
-    {"09", Edition09},
-}};
+constexpr std::array<std::pair<std::string_view, document::Edition>, document::EditionCount>
+    EditionNumbers = {{
+        {"2005", document::Edition2005},
+        {"06", document::Edition06},
+        {"07", document::Edition07},
+        {"08", document::Edition08},
+        {"09", document::Edition09},
+    }};
 
-std::optional<Edition> editionByNumber(std::string_view text)
+std::optional<document::Edition> editionByNumber(std::string_view text)
 {
     for (const auto& [number, edition] : EditionNumbers) {
         if (number == text)
@@ -28,36 +28,24 @@ std::optional<Edition> editionByNumber(std::string_view text)
 
 } // namespace
 
-std::optional<Edition> ParseEditionOption(std::string_view text)
+std::optional<document::Edition> ParseEditionOption(std::string_view text)
 {
     if (text == "auto")
         return std::nullopt;
     if (text == "none")
-        return NoEdition;
+        return document::NoEdition;
     if (const auto edition = editionByNumber(text))
         return edition;
     throw UsageError("unknown edition \"" + std::string(text) +
                      "\" (use auto, none, 2005, 06, 07, 08 or 09)");
 }
 
-Edition ParseTargetEdition(std::string_view text)
+document::Edition ParseTargetEdition(std::string_view text)
 {
     if (const auto edition = editionByNumber(text))
         return *edition;
     throw UsageError("unknown edition \"" + std::string(text) +
                      "\" to convert to (use 2005, 06, 07, 08 or 09)");
-}
-
-std::string EditionName(Edition edition)
-{
-    if (edition < 0 || edition >= EditionCount)
-        return "none";
-    return ToUtf8(EditionEntryTexts[static_cast<std::size_t>(edition)]);
-}
-
-std::string_view LayoutName(FileLayout layout)
-{
-    return layout == FileLayout::Layout09 ? "09" : "2005-08";
 }
 
 } // namespace tovek::cli

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Edition.h"
+#include "document/Edition.h"
 
 #include <optional>
 #include <string>
@@ -9,18 +9,12 @@
 namespace tovek::cli {
 
 // --edition: nothing for "auto" (recognise from the folder, as the editor's Open does),
-// NoEdition for "none", or the edition named by its number: 2005, 06, 07, 08 or 09.
+// document::NoEdition for "none", or the edition named by its number: 2005, 06, 07, 08 or 09.
 // Throws UsageError for anything else.
-std::optional<Edition> ParseEditionOption(std::string_view text);
+std::optional<document::Edition> ParseEditionOption(std::string_view text);
 
 // --to: an edition by its number; "auto" and "none" mean nothing to write in.
-Edition ParseTargetEdition(std::string_view text);
-
-// The edition as the edition list shows it, "none" while no entry would be selected.
-std::string EditionName(Edition edition);
-
-// "2005-08" or "09", as --help and the listings call the two layouts.
-std::string_view LayoutName(FileLayout layout);
+document::Edition ParseTargetEdition(std::string_view text);
 
 // The option's help lines, shared by every command that reads a file.
 inline constexpr std::string_view EditionOptionHelp =

@@ -1,13 +1,13 @@
-#include "Json.h"
+#include "cli/Json.h"
 
-#include "Utf.h"
+#include "document/Utf.h"
 
 namespace tovek::cli {
 
 std::string JsonQuoted(std::u16string_view text)
 {
     static constexpr char Hex[] = "0123456789abcdef";
-    const std::string utf8 = ToUtf8(text);
+    const std::string utf8 = document::ToUtf8(text);
     std::string out;
     out.reserve(utf8.size() + 2);
     out.push_back('"');

@@ -1,6 +1,4 @@
-#include "Paths.h"
-
-#include "Utf.h"
+#include "cli/Paths.h"
 
 namespace tovek::cli {
 
@@ -21,16 +19,6 @@ std::filesystem::path FullPath(const std::filesystem::path& fileName)
             full /= part;
     }
     return full.make_preferred();
-}
-
-std::u16string PathText(const std::filesystem::path& fileName)
-{
-#ifdef _WIN32
-    const std::wstring& text = fileName.native();
-    return std::u16string(text.begin(), text.end());
-#else
-    return FromUtf8(fileName.native());
-#endif
 }
 
 } // namespace tovek::cli

@@ -16,7 +16,4 @@ std::filesystem::path PathFromArgument(std::string_view argument);
 // the folder before it, and the file read and written must be the one that was named.
 std::filesystem::path FullPath(const std::filesystem::path& fileName);
 
-// The path as UTF-16 text, the form edition recognition takes.
-std::u16string PathText(const std::filesystem::path& fileName);
-
 } // namespace tovek::cli

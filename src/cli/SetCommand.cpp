@@ -1,14 +1,13 @@
-#include "ActionTables.h"
-#include "Arguments.h"
-#include "CommandSupport.h"
-#include "Commands.h"
-#include "EditionOption.h"
-#include "FileAccess.h"
-#include "KeyNames.h"
-#include "OpenedKeyFile.h"
-#include "Paths.h"
-#include "UsageError.h"
-#include "Utf.h"
+#include "cli/Arguments.h"
+#include "cli/CommandSupport.h"
+#include "cli/Commands.h"
+#include "cli/EditionOption.h"
+#include "cli/Paths.h"
+#include "cli/UsageError.h"
+#include "document/ActionTables.h"
+#include "document/FileAccess.h"
+#include "document/Utf.h"
+#include "keys/KeyNames.h"
 
 #include <array>
 #include <cstdint>
@@ -52,7 +51,8 @@ void printHelp(std::ostream& out)
 
 std::string keyText(std::uint32_t code)
 {
-    const std::string name = ToUtf8(ScanCodeToText(static_cast<std::int32_t>(code)));
+    const std::string name =
+        document::ToUtf8(keys::ScanCodeToText(static_cast<std::int32_t>(code)));
     return std::to_string(code) + (name.empty() ? " (no name)" : " (\"" + name + "\")");
 }
 
@@ -81,29 +81,29 @@ int RunSet(std::span<const std::string> args, std::ostream& out, std::ostream& e
         if (output && output->empty())
             throw UsageError("OUT is an empty name");
 
-        OpenedKeyFile file = OpenKeyFile(fileName, choice);
-        BindingList& bindings = file.document.FBindings;
-        const auto row = ParseDecimal(rowText, bindings.size());
+        document::KeyDocument file;
+        const document::OpenedFile opened = openKeyFile(file, fileName, choice);
+        const auto row = ParseDecimal(rowText, file.bindingCount());
         if (!row || *row == 0) {
             throw UsageError("there is no row " + rowText + ": " +
-                             (bindings.empty()
+                             (file.bindingCount() == 0
                                   ? std::string("the file holds no bindings")
-                                  : "the rows are 1 to " + std::to_string(bindings.size())));
+                                  : "the rows are 1 to " + std::to_string(file.bindingCount())));
         }
 
-        TKeyBinding& binding = bindings[*row - 1];
-        const std::uint32_t oldCode = binding.ScanCode;
-        binding.ScanCode = static_cast<std::uint32_t>(*code);
-        const std::filesystem::path target =
-            output ? FullPath(PathFromArgument(*output)) : file.document.FFileName;
-        const FileLayout layout = layoutFor(file.edition);
-        file.document.SaveToFile(target, layout);
+        const std::size_t index = *row - 1;
+        const std::uint32_t oldCode = file.binding(index).keyCode;
+        file.setKeyCode(index, static_cast<std::uint32_t>(*code));
+        const document::FileLayout layout = document::layoutFor(opened.edition);
+        file.saveAs(output ? FullPath(PathFromArgument(*output)) : file.fileName(), layout);
 
+        const document::KeyBinding& binding = file.binding(index);
         out << "row " << *row << " \""
-            << ToUtf8(ActionNameText(ActionTableFor(file.edition), binding.ActionIndex))
-            << "\": key code " << keyText(oldCode) << " -> " << keyText(binding.ScanCode)
-            << "; saved \"" << DisplayPath(target) << "\" in the " << LayoutName(layout)
-            << " layout\n";
+            << document::ToUtf8(document::ActionNameText(document::ActionTableFor(opened.edition),
+                                                         binding.actionIndex))
+            << "\": key code " << keyText(oldCode) << " -> " << keyText(binding.keyCode)
+            << "; saved \"" << document::DisplayPath(file.fileName()) << "\" in the "
+            << document::layoutName(layout) << " layout\n";
         return ExitDone;
     });
 }

@@ -1,15 +1,13 @@
-#include "ActionTables.h"
-#include "Arguments.h"
-#include "CommandSupport.h"
-#include "Commands.h"
-#include "EditionOption.h"
-#include "FileAccess.h"
-#include "Json.h"
-#include "KeyNames.h"
-#include "OpenedKeyFile.h"
-#include "Paths.h"
-#include "TextTable.h"
-#include "Utf.h"
+#include "cli/Arguments.h"
+#include "cli/CommandSupport.h"
+#include "cli/Commands.h"
+#include "cli/EditionOption.h"
+#include "cli/Json.h"
+#include "cli/TextTable.h"
+#include "document/ActionTables.h"
+#include "document/FileAccess.h"
+#include "document/Utf.h"
+#include "keys/KeyNames.h"
 
 #include <array>
 #include <cstdio>
@@ -54,78 +52,82 @@ std::string hexWord(std::uint32_t word)
     return text;
 }
 
-std::string editionLine(const OpenedKeyFile& file, bool chosen)
+std::string editionLine(const document::OpenedFile& opened, bool chosen)
 {
-    const std::string name = EditionName(file.edition);
+    const std::string name = document::editionName(opened.edition);
     if (chosen)
         return name + " (chosen with --edition)";
-    if (file.recognised)
+    if (opened.recognised)
         return name + " (recognised from the folder's name)";
     return name + " (no edition recognised from the folder's name)";
 }
 
-void printText(const OpenedKeyFile& file, bool chosen, std::ostream& out)
+void printText(const document::KeyDocument& file, const document::OpenedFile& opened, bool chosen,
+               std::ostream& out)
 {
-    const KeyDocument& document = file.document;
-    const FileLayout layout = layoutFor(file.edition);
-    out << "File:        " << DisplayPath(document.FFileName) << '\n'
-        << "Edition:     " << editionLine(file, chosen) << '\n'
-        << "Layout:      " << LayoutName(layout) << '\n'
-        << "Header:      " << hexWord(document.FHeader) << '\n'
-        << "Rookie Mode: " << (document.FRookieMode ? "on" : "off")
-        << (layout == FileLayout::Layout09 ? "" : " (the 2005-08 layout holds no Rookie Mode)")
+    const document::FileLayout layout = document::layoutFor(opened.edition);
+    out << "File:        " << document::DisplayPath(file.fileName()) << '\n'
+        << "Edition:     " << editionLine(opened, chosen) << '\n'
+        << "Layout:      " << document::layoutName(layout) << '\n'
+        << "Header:      " << hexWord(file.header()) << '\n'
+        << "Rookie Mode: " << (file.rookieMode() ? "on" : "off")
+        << (layout == document::FileLayout::Layout09 ? ""
+                                                     : " (the 2005-08 layout holds no Rookie Mode)")
         << '\n'
-        << "Bindings:    " << document.FBindings.size() << '\n';
-    if (document.FBindings.empty())
+        << "Bindings:    " << file.bindingCount() << '\n';
+    if (file.bindingCount() == 0)
         return;
 
     using Align = TextTable::Align;
     TextTable table({Align::Right, Align::Left, Align::Left, Align::Left, Align::Right,
                      Align::Right, Align::Left});
     table.addRow({"Row", "Extended", "Action", "Key", "Code", "Index", "Extra"});
-    const ActionTable& actions = ActionTableFor(file.edition);
-    for (std::size_t i = 0; i < document.FBindings.size(); ++i) {
-        const TKeyBinding& binding = document.FBindings[i];
-        table.addRow({std::to_string(i + 1), ToUtf8(ExtendedMark(binding.ScanCode)),
-                      ToUtf8(ActionNameText(actions, binding.ActionIndex)),
-                      ToUtf8(ScanCodeToText(static_cast<std::int32_t>(binding.ScanCode))),
-                      std::to_string(binding.ScanCode), std::to_string(binding.ActionIndex),
-                      hexWord(binding.Extra)});
+    const document::ActionTable& actions = document::ActionTableFor(opened.edition);
+    for (std::size_t i = 0; i < file.bindingCount(); ++i) {
+        const document::KeyBinding& binding = file.binding(i);
+        table.addRow(
+            {std::to_string(i + 1), document::ToUtf8(keys::ExtendedMark(binding.keyCode)),
+             document::ToUtf8(document::ActionNameText(actions, binding.actionIndex)),
+             document::ToUtf8(keys::ScanCodeToText(static_cast<std::int32_t>(binding.keyCode))),
+             std::to_string(binding.keyCode), std::to_string(binding.actionIndex),
+             hexWord(binding.extra)});
     }
     out << '\n';
     table.print(out);
 }
 
-void printJson(const OpenedKeyFile& file, std::ostream& out)
+void printJson(const document::KeyDocument& file, const document::OpenedFile& opened,
+               std::ostream& out)
 {
-    const KeyDocument& document = file.document;
-    const bool hasEdition = file.edition >= 0 && file.edition < EditionCount;
+    const bool hasEdition = opened.edition >= 0 && opened.edition < document::EditionCount;
     const auto quoted = [](std::string_view utf8) {
-        return JsonQuoted(FromUtf8(utf8));
+        return JsonQuoted(document::FromUtf8(utf8));
     };
     out << "{\n"
-        << "  \"file\": " << quoted(DisplayPath(document.FFileName)) << ",\n"
-        << "  \"edition\": " << (hasEdition ? quoted(EditionName(file.edition)) : "null") << ",\n"
-        << "  \"layout\": " << quoted(LayoutName(layoutFor(file.edition))) << ",\n"
-        << "  \"header\": " << document.FHeader << ",\n"
-        << "  \"rookie_mode\": " << (document.FRookieMode ? "true" : "false") << ",\n"
+        << "  \"file\": " << quoted(document::DisplayPath(file.fileName())) << ",\n"
+        << "  \"edition\": "
+        << (hasEdition ? quoted(document::editionName(opened.edition)) : "null") << ",\n"
+        << "  \"layout\": " << quoted(document::layoutName(document::layoutFor(opened.edition)))
+        << ",\n"
+        << "  \"header\": " << file.header() << ",\n"
+        << "  \"rookie_mode\": " << (file.rookieMode() ? "true" : "false") << ",\n"
         << "  \"bindings\": [";
-    const ActionTable& actions = ActionTableFor(file.edition);
+    const document::ActionTable& actions = document::ActionTableFor(opened.edition);
     const char* separator = "\n";
-    for (std::size_t i = 0; i < document.FBindings.size(); ++i) {
-        const TKeyBinding& binding = document.FBindings[i];
-        out << separator << "    {\"row\": " << i + 1 << ", \"scan_code\": " << binding.ScanCode
-            << ", \"extended\": " << (IsExtendedKeyCode(binding.ScanCode) ? "true" : "false")
+    for (std::size_t i = 0; i < file.bindingCount(); ++i) {
+        const document::KeyBinding& binding = file.binding(i);
+        out << separator << "    {\"row\": " << i + 1 << ", \"scan_code\": " << binding.keyCode
+            << ", \"extended\": " << (keys::IsExtendedKeyCode(binding.keyCode) ? "true" : "false")
             << ", \"key\": "
-            << JsonQuoted(ScanCodeToText(static_cast<std::int32_t>(binding.ScanCode)))
-            << ", \"action_index\": " << binding.ActionIndex
-            << ", \"action\": " << JsonQuoted(ActionNameText(actions, binding.ActionIndex))
+            << JsonQuoted(keys::ScanCodeToText(static_cast<std::int32_t>(binding.keyCode)))
+            << ", \"action_index\": " << binding.actionIndex << ", \"action\": "
+            << JsonQuoted(document::ActionNameText(actions, binding.actionIndex))
             << ", \"description\": "
-            << JsonQuoted(ActionDescriptionText(actions, binding.ActionIndex))
-            << ", \"extra\": " << binding.Extra << "}";
+            << JsonQuoted(document::ActionDescriptionText(actions, binding.actionIndex))
+            << ", \"extra\": " << binding.extra << "}";
         separator = ",\n";
     }
-    out << (document.FBindings.empty() ? "]\n" : "\n  ]\n") << "}\n";
+    out << (file.bindingCount() == 0 ? "]\n" : "\n  ]\n") << "}\n";
 }
 
 } // namespace
@@ -140,12 +142,13 @@ int RunShow(std::span<const std::string> args, std::ostream& out, std::ostream& 
         const ParsedArguments parsed = ParseArguments(args, Options);
         const std::filesystem::path fileName = FileOperand(parsed.operands, 1, Usage);
         const auto choice = parsed.value("--edition");
-        const OpenedKeyFile file =
-            OpenKeyFile(fileName, choice ? ParseEditionOption(*choice) : std::nullopt);
+        document::KeyDocument file;
+        const document::OpenedFile opened =
+            openKeyFile(file, fileName, choice ? ParseEditionOption(*choice) : std::nullopt);
         if (parsed.has("--json"))
-            printJson(file, out);
+            printJson(file, opened, out);
         else
-            printText(file, choice.has_value() && choice != "auto", out);
+            printText(file, opened, choice.has_value() && choice != "auto", out);
         return ExitDone;
     });
 }

@@ -1,6 +1,6 @@
-#include "CommandSupport.h"
-#include "Commands.h"
-#include "Utf.h"
+#include "cli/CommandSupport.h"
+#include "cli/Commands.h"
+#include "document/Utf.h"
 
 #include <iostream>
 #include <string>
@@ -30,7 +30,7 @@ int wmain(int argc, wchar_t** argv)
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         const std::wstring arg(argv[i]);
-        args.push_back(tovek::cli::ToUtf8(std::u16string(arg.begin(), arg.end())));
+        args.push_back(tovek::document::ToUtf8(std::u16string(arg.begin(), arg.end())));
     }
     return run(std::move(args));
 }

@@ -1,8 +1,8 @@
-#include "ActionTables.h"
+#include "document/ActionTables.h"
 
 #include <array>
 
-namespace tovek {
+namespace tovek::document {
 namespace {
 
 using Text = std::u16string_view;
@@ -301,4 +301,4 @@ std::u16string ActionDescriptionText(const ActionTable& table, std::uint32_t act
     return rowOrUnknown(table.ActionDescriptions, actionIndex);
 }
 
-} // namespace tovek
+} // namespace tovek::document

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Edition.h"
+#include "document/Edition.h"
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
-namespace tovek {
+namespace tovek::document {
 
 // The pair of text tables that explains a binding's ActionIndex under one edition.
 // Both tables have the same number of rows; multi-line descriptions are joined by a
@@ -35,4 +35,4 @@ std::u16string ActionNameText(const ActionTable& table, std::uint32_t actionInde
 // Row `actionIndex` of the table's descriptions, or the unknown-action text.
 std::u16string ActionDescriptionText(const ActionTable& table, std::uint32_t actionIndex);
 
-} // namespace tovek
+} // namespace tovek::document

@@ -1,8 +1,10 @@
-#include "Edition.h"
+#include "document/Edition.h"
+
+#include "document/Utf.h"
 
 #include <utility>
 
-namespace tovek {
+namespace tovek::document {
 namespace {
 
 bool isSeparator(char16_t c, PathStyle style)
@@ -47,6 +49,13 @@ constexpr std::pair<std::u16string_view, Edition> FolderNames[] = {
 
 } // namespace
 
+std::string editionName(Edition edition)
+{
+    if (edition < 0 || edition >= EditionCount)
+        return "none";
+    return ToUtf8(EditionNames[static_cast<std::size_t>(edition)]);
+}
+
 std::optional<Edition> RecognizeEdition(std::u16string_view path, PathStyle style)
 {
     const std::size_t folderEnd = lastSeparator(path, style);
@@ -63,4 +72,4 @@ std::optional<Edition> RecognizeEdition(std::u16string_view path, PathStyle styl
     return std::nullopt;
 }
 
-} // namespace tovek
+} // namespace tovek::document

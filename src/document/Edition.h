@@ -1,10 +1,13 @@
 #pragma once
 
+#include "document/KeyFileLayout.h"
+
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
-namespace tovek {
+namespace tovek::document {
 
 // The index of the selected entry of the edition list: 0..4, or NoEdition.
 using Edition = int;
@@ -17,15 +20,12 @@ inline constexpr Edition Edition08 = 3;
 inline constexpr Edition Edition09 = 4;
 inline constexpr int EditionCount = 5;
 
-// Entry texts of the edition list, in list order (the index is the Edition).
-inline constexpr std::array<std::u16string_view, EditionCount> EditionEntryTexts = {
+// The names of the editions, in the order of the edition list (the index is the Edition).
+inline constexpr std::array<std::u16string_view, EditionCount> EditionNames = {
     u"Tovek 2005", u"Tovek 06", u"Tovek 07", u"Tovek 08", u"Tovek 09"};
 
-enum class FileLayout
-{
-    Layout2005to08, // header, records, trailer 0
-    Layout09,       // header, Rookie Mode word, records, trailer 1 0
-};
+// The edition's name in UTF-8, "none" for NoEdition or any other value out of range.
+std::string editionName(Edition edition);
 
 // Editions 4 and up use the 09 layout; everything below, "none" included, the older one.
 constexpr FileLayout layoutFor(Edition edition)
@@ -51,4 +51,4 @@ enum class PathStyle
 std::optional<Edition> RecognizeEdition(std::u16string_view path,
                                         PathStyle style = PathStyle::Native);
 
-} // namespace tovek
+} // namespace tovek::document

@@ -1,13 +1,13 @@
-#include "FileAccess.h"
+#include "document/FileAccess.h"
 
-#include "KeyFileError.h"
+#include "document/KeyFileError.h"
 
 #include <cerrno>
 #include <memory>
 #include <random>
 #include <system_error>
 
-namespace tovek {
+namespace tovek::document {
 namespace {
 
 struct FileCloser
@@ -165,4 +165,4 @@ void WriteFileAtomically(const std::filesystem::path& fileName, std::span<const 
     }
 }
 
-} // namespace tovek
+} // namespace tovek::document

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace tovek {
+namespace tovek::document {
 
 // The whole file in memory, read in one go. Throws KeyFileError
 // `Cannot open file "<path>". <system description>` when it cannot be read.
@@ -29,4 +29,4 @@ std::FILE* OpenFile(const std::filesystem::path& fileName, const char* mode);
 bool SyncFile(std::FILE* file);
 } // namespace platform
 
-} // namespace tovek
+} // namespace tovek::document

@@ -1,8 +1,8 @@
-#include "FileAccess.h"
+#include "document/FileAccess.h"
 
 #include <unistd.h>
 
-namespace tovek::platform {
+namespace tovek::document::platform {
 
 std::FILE* OpenFile(const std::filesystem::path& fileName, const char* mode)
 {
@@ -14,4 +14,4 @@ bool SyncFile(std::FILE* file)
     return ::fsync(::fileno(file)) == 0;
 }
 
-} // namespace tovek::platform
+} // namespace tovek::document::platform

@@ -1,4 +1,4 @@
-#include "FileAccess.h"
+#include "document/FileAccess.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -7,7 +7,7 @@
 #include <string>
 #include <sys/stat.h>
 
-namespace tovek::platform {
+namespace tovek::document::platform {
 
 std::FILE* OpenFile(const std::filesystem::path& fileName, const char* mode)
 {
@@ -44,4 +44,4 @@ bool SyncFile(std::FILE* file)
     return ::_commit(::_fileno(file)) == 0;
 }
 
-} // namespace tovek::platform
+} // namespace tovek::document::platform

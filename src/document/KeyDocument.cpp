@@ -1,87 +1,95 @@
-#include "KeyDocument.h"
+#include "document/KeyDocument.h"
 
-#include "FileAccess.h"
-#include "KeyFileError.h"
+#include "document/FileAccess.h"
+#include "document/KeyFileError.h"
+#include "document/Utf.h"
 
-#include <cstring>
 #include <string>
 
-namespace tovek {
+namespace tovek::document {
 namespace {
 
-constexpr std::size_t WordSize = 4;
-constexpr std::size_t RecordSize = sizeof(TKeyBinding);
-
-// Little-endian word at `offset`; bytes past the end of the file count as zero.
-std::uint32_t wordAt(std::span<const std::byte> bytes, std::size_t offset)
+// The path as text, the form edition recognition takes, with the system's separators.
+std::u16string pathText(std::filesystem::path fileName)
 {
-    std::uint32_t word = 0;
-    for (std::size_t i = 0; i < WordSize; ++i) {
-        if (offset + i < bytes.size())
-            word |= std::to_integer<std::uint32_t>(bytes[offset + i]) << (8 * i);
-    }
-    return word;
-}
-
-void appendWord(std::vector<std::byte>& out, std::uint32_t word)
-{
-    for (std::size_t i = 0; i < WordSize; ++i)
-        out.push_back(static_cast<std::byte>((word >> (8 * i)) & 0xFFu));
+    fileName.make_preferred();
+#ifdef _WIN32
+    const std::wstring& text = fileName.native();
+    return std::u16string(text.begin(), text.end());
+#else
+    // A Linux file name is bytes, not necessarily UTF-8.
+    return FromUtf8(fileName.native());
+#endif
 }
 
 } // namespace
 
-std::int32_t RecordCount(std::int64_t size, FileLayout layout)
+void KeyDocument::setKeyCode(std::size_t row, std::uint32_t code)
 {
-    const std::int64_t fixedWords = layout == FileLayout::Layout09 ? 16 : 8;
-    // C++ division truncates toward zero; the narrowing keeps the low 32 bits.
-    return static_cast<std::int32_t>((size - fixedWords) / static_cast<std::int64_t>(RecordSize));
+    KeyBinding& binding = m_bindings.at(row);
+    m_duplicates.keyCodeChanged(binding.keyCode, code);
+    binding.keyCode = code;
+    m_modified = true;
 }
 
-void KeyDocument::ClearBindings()
+void KeyDocument::setRookieMode(bool on)
 {
-    // Release the storage too: a huge file read by mistake should not pin its memory.
-    BindingList().swap(FBindings);
+    m_rookieMode = on;
+    m_modified = true;
 }
 
-void KeyDocument::ReadBindings(std::span<const std::byte> bytes, FileLayout layout)
+OpenedFile KeyDocument::open(const std::filesystem::path& fileName,
+                             const EditionChoice& chooseEdition)
 {
-    const auto size = static_cast<std::int64_t>(bytes.size());
-    FHeader = wordAt(bytes, 0);
-    std::size_t base = 0;
-    std::int32_t count = 0;
-    if (layout == FileLayout::Layout09) {
-        base = 2 * WordSize;
-        count = RecordCount(size, layout);
-        FRookieMode = wordAt(bytes, WordSize) == 1;
-    } else {
-        base = WordSize;
-        count = RecordCount(size, layout);
-        FRookieMode = false;
-    }
+    clear();
+    m_fileName = fileName;
+    OpenedFile opened;
+    opened.bytes = LoadWholeFile(m_fileName);
+    const std::optional<Edition> recognised = RecognizeEdition(pathText(m_fileName));
+    opened.recognised = recognised.has_value();
+    opened.edition = chooseEdition(recognised);
+    read(opened.bytes, layoutFor(opened.edition));
+    return opened;
+}
+
+void KeyDocument::clear()
+{
+    m_duplicates = DuplicateKeys();
+    std::vector<KeyBinding>().swap(m_bindings);
+}
+
+void KeyDocument::read(std::span<const std::byte> bytes, FileLayout layout)
+{
+    m_header = readWord(bytes, 0);
+    m_rookieMode = layout == FileLayout::Layout09 && readWord(bytes, WordSize) == 1;
+    const std::int32_t count = recordCount(static_cast<std::int64_t>(bytes.size()), layout);
     if (count < 0)
-        throw KeyFileError("List capacity out of bounds (" + std::to_string(count) + ")");
+        throw KeyFileTooShortError("List capacity out of bounds (" + std::to_string(count) + ")",
+                                   bytes.size(), layout);
 
-    FBindings.reserve(static_cast<std::size_t>(count));
+    // Sized once: the bindings never move afterwards, which the duplicate analysis needs.
+    m_bindings.reserve(m_bindings.size() + static_cast<std::size_t>(count));
+    const std::size_t base = recordsOffset(layout);
     for (std::int32_t i = 0; i < count; ++i) {
         const std::size_t offset = base + RecordSize * static_cast<std::size_t>(i);
-        FBindings.push_back(TKeyBinding{wordAt(bytes, offset), wordAt(bytes, offset + 4),
-                                        wordAt(bytes, offset + 8)});
+        m_bindings.push_back(KeyBinding{readWord(bytes, offset), readWord(bytes, offset + 4),
+                                        readWord(bytes, offset + 8)});
     }
+    m_duplicates = DuplicateKeys(m_bindings);
 }
 
-std::vector<std::byte> KeyDocument::ToBytes(FileLayout layout) const
+std::vector<std::byte> KeyDocument::toBytes(FileLayout layout) const
 {
     const bool is09 = layout == FileLayout::Layout09;
     std::vector<std::byte> out;
-    out.reserve((is09 ? 16 : 8) + RecordSize * FBindings.size());
-    appendWord(out, FHeader);
+    out.reserve(fixedBytes(layout) + RecordSize * m_bindings.size());
+    appendWord(out, m_header);
     if (is09)
-        appendWord(out, FRookieMode ? 1 : 0);
-    for (const TKeyBinding& binding : FBindings) {
-        appendWord(out, binding.ScanCode);
-        appendWord(out, binding.Extra);
-        appendWord(out, binding.ActionIndex);
+        appendWord(out, m_rookieMode ? 1 : 0);
+    for (const KeyBinding& binding : m_bindings) {
+        appendWord(out, binding.keyCode);
+        appendWord(out, binding.extra);
+        appendWord(out, binding.actionIndex);
     }
     if (is09)
         appendWord(out, 1);
@@ -89,9 +97,16 @@ std::vector<std::byte> KeyDocument::ToBytes(FileLayout layout) const
     return out;
 }
 
-void KeyDocument::SaveToFile(const std::filesystem::path& fileName, FileLayout layout) const
+void KeyDocument::save(FileLayout layout)
 {
-    WriteFileAtomically(fileName, ToBytes(layout));
+    WriteFileAtomically(m_fileName, toBytes(layout));
+    m_modified = false;
 }
 
-} // namespace tovek
+void KeyDocument::saveAs(const std::filesystem::path& fileName, FileLayout layout)
+{
+    m_fileName = fileName;
+    save(layout);
+}
+
+} // namespace tovek::document

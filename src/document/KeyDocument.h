@@ -1,56 +1,99 @@
 #pragma once
 
-#include "Edition.h"
-#include "KeyBinding.h"
+#include "document/DuplicateKeys.h"
+#include "document/Edition.h"
+#include "document/KeyBinding.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
-namespace tovek {
-
-// The bindings of one key file, in file order. The list is sized once per read and
-// never grows afterwards, so a binding's address stays valid until the next read or
-// ClearBindings: rows of the editor's list refer to their binding by address.
-using BindingList = std::vector<TKeyBinding>;
+namespace tovek::document {
 
 // The header word of a document that has read no file (bytes 02 52 41 45).
 inline constexpr std::uint32_t DefaultHeader = 0x45415202;
 
-// The document the editor window owns: the records and the fields carried from
-// reading to writing. Which layout is read or written is the caller's choice, made
+// Picks the edition a file is read as, once it is in memory: told the edition its
+// folder's name stands for, or nothing when the name stands for none.
+using EditionChoice = std::function<Edition(std::optional<Edition> recognised)>;
+
+// What Open learnt about the file besides its bindings.
+struct OpenedFile
+{
+    std::vector<std::byte> bytes; // the file as loaded, for checks that look past the records
+    Edition edition = NoEdition;  // the edition it was read as
+    bool recognised = false;      // the folder's name stood for an edition
+};
+
+// One key file in memory: its bindings in file order, the words carried from reading
+// to writing, its name and whether it has changed since it was last saved. Every
+// change goes through this class, which keeps the modified flag and the duplicate-key
+// analysis up to date. Which layout is read or written is the caller's choice, made
 // from the edition selected at that moment.
 class KeyDocument final
 {
 public:
-    BindingList FBindings;
-    std::uint32_t FHeader = DefaultHeader;
-    std::filesystem::path FFileName;
-    bool FModified = false;
-    bool FRookieMode = false;
+    KeyDocument() = default;
+    // The duplicate analysis refers to the bindings by address, which a move keeps.
+    KeyDocument(const KeyDocument&) = delete;
+    KeyDocument& operator=(const KeyDocument&) = delete;
+    KeyDocument(KeyDocument&&) = default;
+    KeyDocument& operator=(KeyDocument&&) = default;
 
-    // Frees every record.
-    void ClearBindings();
+    const std::vector<KeyBinding>& bindings() const { return m_bindings; }
+    std::size_t bindingCount() const { return m_bindings.size(); }
+    const KeyBinding& binding(std::size_t row) const { return m_bindings[row]; }
+    std::uint32_t header() const { return m_header; }
+    bool rookieMode() const { return m_rookieMode; }
+    const std::filesystem::path& fileName() const { return m_fileName; }
+    bool isModified() const { return m_modified; }
+    const DuplicateKeys& duplicateKeys() const { return m_duplicates; }
+
+    // Gives binding `row` the key `code` and marks the document modified, also when
+    // the code is the one it had.
+    void setKeyCode(std::size_t row, std::uint32_t code);
+    // Sets Rookie Mode and marks the document modified.
+    void setRookieMode(bool on);
+
+    // Open: frees every binding, takes `fileName` as the document's name, loads the
+    // whole file, recognises the edition from the folder that holds it, lets
+    // `chooseEdition` pick the edition to read it as, and reads it in that edition's
+    // layout. Leaves the modified flag alone. Throws KeyFileError when the file cannot
+    // be loaded and KeyFileTooShortError when it cannot be read; the document is then
+    // empty but keeps the name (and, after a failed read, the header read so far).
+    OpenedFile open(const std::filesystem::path& fileName, const EditionChoice& chooseEdition);
+
+    // Frees every binding; a huge file read by mistake should not pin its memory.
+    void clear();
 
     // Parses a key file already in memory, in `layout`, appending its records: call it
-    // on a cleared document, as Open does after ClearBindings. Sets the header and Rookie
-    // Mode first, then the records; a file too short for the layout's fixed words
-    // throws KeyFileError "List capacity out of bounds (-1)" with no records read.
+    // on a cleared document, as Open does. Sets the header and Rookie Mode first, then
+    // the records; a file too short for the layout's fixed words throws
+    // KeyFileTooShortError "List capacity out of bounds (-1)" with no records read.
     // Words beyond the end of a short file read as zero.
-    void ReadBindings(std::span<const std::byte> bytes, FileLayout layout);
+    void read(std::span<const std::byte> bytes, FileLayout layout);
 
     // The file image of the document in `layout`.
-    std::vector<std::byte> ToBytes(FileLayout layout) const;
+    std::vector<std::byte> toBytes(FileLayout layout) const;
 
-    // Writes the file image to `fileName`, replacing it atomically. Throws
-    // KeyFileError "Cannot create file ..." and leaves the file as it was on failure.
-    void SaveToFile(const std::filesystem::path& fileName, FileLayout layout) const;
+    // Writes the file image to fileName(), replacing it atomically, and clears the
+    // modified flag. Throws KeyFileError "Cannot create file ..." and leaves the file
+    // and the flag as they were on failure.
+    void save(FileLayout layout);
+    // Takes `fileName` as the document's name, then saves.
+    void saveAs(const std::filesystem::path& fileName, FileLayout layout);
+
+private:
+    std::vector<KeyBinding> m_bindings;
+    std::uint32_t m_header = DefaultHeader;
+    bool m_rookieMode = false;
+    std::filesystem::path m_fileName;
+    bool m_modified = false;
+    DuplicateKeys m_duplicates;
 };
 
-// Number of records a file of `size` bytes holds in `layout`: the signed 64-bit
-// quotient taken as a signed 32-bit count, so the short 09 files give -1.
-std::int32_t RecordCount(std::int64_t size, FileLayout layout);
-
-} // namespace tovek
+} // namespace tovek::document

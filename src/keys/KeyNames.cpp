@@ -1,11 +1,11 @@
-#include "KeyNames.h"
+#include "keys/KeyNames.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace tovek {
+namespace tovek::keys {
 
 namespace {
 
@@ -88,4 +88,4 @@ std::u16string ScanCodeToText(std::int32_t code, const KeyboardServices& keyboar
     return ShortCutText(ScanCodeToShortCut(code & 127, keyboard), keyboard);
 }
 
-} // namespace tovek
+} // namespace tovek::keys

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "KeyboardServices.h"
+#include "keys/KeyboardServices.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace tovek {
+namespace tovek::keys {
 
 // TShortCut: a virtual key in the low byte; the modifier bits are never set here.
 using TShortCut = std::uint16_t;
@@ -31,4 +31,4 @@ constexpr std::u16string_view ExtendedMark(std::uint32_t code)
     return IsExtendedKeyCode(code) ? u"Y" : u"N";
 }
 
-} // namespace tovek
+} // namespace tovek::keys

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace tovek {
+namespace tovek::keys {
 
 // The two keyboard services key names are made from, shaped like the user32 calls
 // they stand for. The Windows backend calls user32 with the active layout; other
@@ -28,4 +28,4 @@ public:
 // The backend of the system the program runs on.
 const KeyboardServices& SystemKeyboard();
 
-} // namespace tovek
+} // namespace tovek::keys

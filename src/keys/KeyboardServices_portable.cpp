@@ -1,7 +1,7 @@
-#include "KeyboardServices.h"
-#include "UsKeyboardLayout.h"
+#include "keys/KeyboardServices.h"
+#include "keys/UsKeyboardLayout.h"
 
-namespace tovek {
+namespace tovek::keys {
 
 // Without user32 there is no layout to ask, so keys get the names that Windows gives
 // them with the US English layout: a key file then reads the same here as on such a
@@ -12,4 +12,4 @@ const KeyboardServices& SystemKeyboard()
     return layout;
 }
 
-} // namespace tovek
+} // namespace tovek::keys

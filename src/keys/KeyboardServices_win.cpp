@@ -1,4 +1,4 @@
-#include "KeyboardServices.h"
+#include "keys/KeyboardServices.h"
 
 #include <cstddef>
 #include <vector>
@@ -10,7 +10,7 @@ __declspec(dllimport) unsigned __stdcall MapVirtualKeyW(unsigned uCode, unsigned
 __declspec(dllimport) int __stdcall GetKeyNameTextW(long lParam, wchar_t* lpString, int cchSize);
 }
 
-namespace tovek {
+namespace tovek::keys {
 
 namespace {
 
@@ -48,4 +48,4 @@ const KeyboardServices& SystemKeyboard()
     return keyboard;
 }
 
-} // namespace tovek
+} // namespace tovek::keys

@@ -1,9 +1,9 @@
-#include "NativeKeyCode.h"
+#include "keys/NativeKeyCode.h"
 
 #include <algorithm>
 #include <array>
 
-namespace tovek {
+namespace tovek::keys {
 
 namespace {
 
@@ -131,4 +131,4 @@ std::int32_t KeyCodeFromNativeScanCode(std::uint32_t nativeScanCode, NativeKeySo
     return 0;
 }
 
-} // namespace tovek
+} // namespace tovek::keys

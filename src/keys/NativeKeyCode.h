@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace tovek {
+namespace tovek::keys {
 
 // Where a key event's native scan code comes from, which decides how to read it.
 enum class NativeKeySource
@@ -24,4 +24,4 @@ inline constexpr NativeKeySource SystemNativeKeySource = NativeKeySource::X11;
 // the same physical key in the game. 0 for a key that has no Windows scan code.
 std::int32_t KeyCodeFromNativeScanCode(std::uint32_t nativeScanCode, NativeKeySource source);
 
-} // namespace tovek
+} // namespace tovek::keys

@@ -1,4 +1,4 @@
-#include "UsKeyboardLayout.h"
+#include "keys/UsKeyboardLayout.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-namespace tovek {
+namespace tovek::keys {
 
 namespace {
 
@@ -453,4 +453,4 @@ int UsKeyboardLayout::GetKeyNameText(std::int32_t lParam, char16_t* buffer, int 
     return static_cast<int>(count);
 }
 
-} // namespace tovek
+} // namespace tovek::keys

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "KeyboardServices.h"
+#include "keys/KeyboardServices.h"
 
-namespace tovek {
+namespace tovek::keys {
 
 // The US English keyboard layout as Windows defines it, answered from our own tables:
 // the keyboard services of every system without user32, and the reference the
@@ -21,4 +21,4 @@ public:
     int GetKeyNameText(std::int32_t lParam, char16_t* buffer, int size) const override;
 };
 
-} // namespace tovek
+} // namespace tovek::keys

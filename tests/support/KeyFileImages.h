@@ -4,7 +4,7 @@
 // built word by word, and a scratch folder on disk that each test owns alone (ctest
 // runs tests in parallel).
 
-#include "KeyBinding.h"
+#include "document/KeyBinding.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,23 +20,20 @@
 #include <system_error>
 #include <vector>
 
-namespace tovek {
+namespace tovek::document {
 
-inline bool operator==(const TKeyBinding& a, const TKeyBinding& b)
+inline void PrintTo(const KeyBinding& binding, std::ostream* os)
 {
-    return a.ScanCode == b.ScanCode && a.Extra == b.Extra && a.ActionIndex == b.ActionIndex;
+    *os << std::hex << "{0x" << binding.keyCode << ", 0x" << binding.extra << ", 0x"
+        << binding.actionIndex << "}" << std::dec;
 }
 
-inline void PrintTo(const TKeyBinding& binding, std::ostream* os)
-{
-    *os << std::hex << "{0x" << binding.ScanCode << ", 0x" << binding.Extra << ", 0x"
-        << binding.ActionIndex << "}" << std::dec;
-}
+} // namespace tovek::document
 
-namespace test {
+namespace tovek::test {
 
 using Bytes = std::vector<std::byte>;
-using Records = std::vector<TKeyBinding>;
+using Records = std::vector<document::KeyBinding>;
 
 inline void AppendWord(Bytes& out, std::uint32_t word)
 {
@@ -77,10 +74,10 @@ inline Bytes operator+(Bytes a, const Bytes& b)
 
 inline void AppendRecords(Bytes& out, const Records& records)
 {
-    for (const TKeyBinding& record : records) {
-        AppendWord(out, record.ScanCode);
-        AppendWord(out, record.Extra);
-        AppendWord(out, record.ActionIndex);
+    for (const document::KeyBinding& record : records) {
+        AppendWord(out, record.keyCode);
+        AppendWord(out, record.extra);
+        AppendWord(out, record.actionIndex);
     }
 }
 
@@ -197,5 +194,4 @@ private:
     std::filesystem::path m_path;
 };
 
-} // namespace test
-} // namespace tovek
+} // namespace tovek::test

@@ -1,8 +1,8 @@
 // Open + list fill of big key files, as a player gets by opening a wrong, huge file
 // through "All Files". Prints time per Open and heap bytes per row beyond the record.
-#include "FileDialogs.h"
-#include "MessageBoxes.h"
-#include "TfrmConfigControl.h"
+#include "app/FileDialogs.h"
+#include "app/MainWindow.h"
+#include "app/MessageBoxes.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,6 +15,8 @@
 #include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
+
+using namespace tovek::app;
 
 namespace {
 
@@ -63,19 +65,19 @@ void BM_OpenAndFillList(benchmark::State& state)
     const QString path = writeFile(dir, records);
     NoDialogs dialogs;
     FailOnError boxes;
-    TfrmConfigControl window(dialogs, boxes);
+    MainWindow window(dialogs, boxes);
     window.show();
     QApplication::processEvents();
 
     // Memory: what one Open adds to an empty window, beyond the 12-byte records.
     const std::int64_t before = heapInUse();
-    window.actFileOpenAccept(path);
+    window.open(path);
     QApplication::processEvents();
     const std::int64_t bytesPerRow = (heapInUse() - before) / records - 12;
 
     // Time: each Open also clears the previous document, as a player's second Open does.
     for (auto _ : state) {
-        window.actFileOpenAccept(path);
+        window.open(path);
         QApplication::processEvents(); // the one repaint of the filled list
     }
     state.counters["rows"] = static_cast<double>(records);
@@ -111,12 +113,12 @@ void BM_OpenHugeFile(benchmark::State& state)
     NoDialogs dialogs;
     FailOnError boxes;
     for (auto _ : state) {
-        TfrmConfigControl window(dialogs, boxes);
+        MainWindow window(dialogs, boxes);
         window.show();
         QApplication::processEvents();
         malloc_trim(0);
         const std::int64_t before = residentBytes();
-        window.actFileOpenAccept(path);
+        window.open(path);
         QApplication::processEvents();
         const std::int64_t after = residentBytes();
 

@@ -1,7 +1,7 @@
 #include "Fakes.h"
-#include "KeyEdit.h"
 #include "KeyFileFixture.h"
-#include "TfrmConfigControl.h"
+#include "app/KeyCaptureEdit.h"
+#include "app/MainWindow.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -13,6 +13,8 @@
 #include <QtTest>
 #include <memory>
 
+using namespace tovek::app;
+
 class BindingListTest : public QObject
 {
     Q_OBJECT
@@ -21,9 +23,9 @@ private:
     QTemporaryDir mDir;
     FakeFileDialogs mDialogs;
     FakeMessageBoxes mBoxes;
-    std::unique_ptr<TfrmConfigControl> mWindow;
+    std::unique_ptr<MainWindow> mWindow;
 
-    TfrmConfigControl& window() { return *mWindow; }
+    MainWindow& window() { return *mWindow; }
     QAbstractItemModel& rows() { return *mWindow->lstScanCodes->model(); }
 
     QString cell(int row, int column) { return rows().index(row, column).data().toString(); }
@@ -47,7 +49,7 @@ private Q_SLOTS:
     {
         QVERIFY(mDir.isValid());
         mBoxes = FakeMessageBoxes();
-        mWindow = std::make_unique<TfrmConfigControl>(mDialogs, mBoxes);
+        mWindow = std::make_unique<MainWindow>(mDialogs, mBoxes);
     }
 
     void cleanup() { mWindow.reset(); }
@@ -97,28 +99,28 @@ private Q_SLOTS:
         open(QStringLiteral("Tovek09"), keyFile09(1, 1, {}));
         QCOMPARE(rows().rowCount(), 0);
         QVERIFY(window().chkRookieMode->isChecked());
-        QVERIFY(window().document().FModified);
+        QVERIFY(window().document().isModified());
     }
 
     void rookieBoxFollowsTheFileAndMarksOnlyAChange()
     {
         open(QStringLiteral("Tovek09"), keyFile09(1, 1, {{30, 0, 0}}));
         QVERIFY(window().chkRookieMode->isChecked());
-        QVERIFY(window().document().FModified);
+        QVERIFY(window().document().isModified());
 
-        window().ApplicationEventsIdle();
+        window().updateIdleState();
         window().actFileSave->trigger();
-        QVERIFY(!window().document().FModified);
+        QVERIFY(!window().document().isModified());
 
         // The same file again: the box already shows its flag, nothing is marked.
         window().actFileOpen->trigger();
         QVERIFY(window().chkRookieMode->isChecked());
-        QVERIFY(!window().document().FModified);
+        QVERIFY(!window().document().isModified());
 
         // An older layout file has no Rookie Mode: the box clears and marks the change.
         open(QStringLiteral("Tovek08"), keyFile2005(1, {{30, 0, 0}}));
         QVERIFY(!window().chkRookieMode->isChecked());
-        QVERIFY(window().document().FModified);
+        QVERIFY(window().document().isModified());
     }
 
     void editionChangeRereadsTheSelectedDescriptionOnly()
@@ -128,14 +130,14 @@ private Q_SLOTS:
         QVERIFY(window().lblAction->text().startsWith(
             QStringLiteral("With Puck - Shoot/One Timer\nWithout Puck - Block/Dive")));
         QCOMPARE(window().edtNewKey2->text(), QStringLiteral("Space"));
-        QCOMPARE(window().edtNewKey2->Tag, 57);
+        QCOMPARE(window().edtNewKey2->keyCode(), 57);
 
         pickEdition(1);
         QCOMPARE(window().lblAction->text(),
                  QStringLiteral("With Puck - Shoot\nWithout Puck + Modifier - Slash\n"
                                 "Fighting - High Punch\nFaceoffs - Shoot"));
         QCOMPARE(cell(0, 1), QStringLiteral("Shoot/Dive"));
-        QVERIFY(!window().document().FModified);
+        QVERIFY(!window().document().isModified());
     }
 
     void editionChangeWithoutSelectionChangesNothingVisible()
@@ -145,7 +147,7 @@ private Q_SLOTS:
         QCOMPARE(window().lblAction->text(), QStringLiteral("Action"));
         QCOMPARE(window().edtNewKey2->text(), QString());
         QCOMPARE(cell(0, 1), QStringLiteral("Shoot/Dive"));
-        QVERIFY(!window().document().FModified);
+        QVERIFY(!window().document().isModified());
     }
 
     void laterEditionsDescribeNothing_data()
@@ -179,14 +181,14 @@ private Q_SLOTS:
         window().lstScanCodes->selectRow(0);
         QCOMPARE(window().lblAction->text(), QString());
         QCOMPARE(window().edtNewKey2->text(), QStringLiteral("Q"));
-        QCOMPARE(window().edtNewKey2->Tag, 16);
+        QCOMPARE(window().edtNewKey2->keyCode(), 16);
     }
 
     void deselectionChangesNoText()
     {
         open(QStringLiteral("Tovek06"), keyFile2005(1, {{30, 0, 5}, {31, 0, 6}}));
         window().lstScanCodes->selectRow(1);
-        window().ApplicationEventsIdle();
+        window().updateIdleState();
         QVERIFY(!window().Panel->isHidden());
         const QString description = window().lblAction->text();
         QCOMPARE(description, QStringLiteral("With Puck - Modifier\nWithout Puck - Modifier"));
@@ -194,7 +196,7 @@ private Q_SLOTS:
         window().lstScanCodes->clearSelection();
         QCOMPARE(window().lblAction->text(), description);
         QCOMPARE(window().edtNewKey2->text(), QStringLiteral("S"));
-        window().ApplicationEventsIdle();
+        window().updateIdleState();
         QVERIFY(window().Panel->isHidden());
     }
 
@@ -202,10 +204,10 @@ private Q_SLOTS:
     {
         open(QStringLiteral("Tovek06"), keyFile2005(1, {{30, 0, 5}}));
         window().lstScanCodes->selectRow(0);
-        window().ApplicationEventsIdle();
+        window().updateIdleState();
         QVERIFY(!window().Panel->isHidden());
         window().actFileOpen->trigger();
-        window().ApplicationEventsIdle();
+        window().updateIdleState();
         QVERIFY(window().Panel->isHidden());
         QCOMPARE(rows().rowCount(), 1);
     }
@@ -227,7 +229,7 @@ private Q_SLOTS:
 
         pickEdition(3);
         window().chkRookieMode->click();
-        window().ApplicationEventsIdle();
+        window().updateIdleState();
         window().actFileSave->trigger();
         QCOMPARE(readAll(mDialogs.openAnswer),
                  keyFile2005(1, {{30, 0, 27}, {31, 0, 4294967295u}, {32, 0, 26}}));
@@ -254,19 +256,19 @@ private Q_SLOTS:
         QCOMPARE(window().lblSharedKey->text(),
                  QStringLiteral("Also bound to: Pass/Switch, Pause"));
 
-        window().edtNewKey2->Tag = 32;
-        window().edtNewKey2Exit();
+        window().edtNewKey2->setKeyCode(32);
+        Q_EMIT window().edtNewKey2->keyCodeCommitted(window().edtNewKey2->keyCode());
         QVERIFY(!marked(1));
         QCOMPARE(window().lblSharedKey->text(), QString());
         QCOMPARE(tip(0), QStringLiteral("Also bound to: Pause"));
 
         window().lstScanCodes->selectRow(2);
-        window().edtNewKey2->Tag = 30;
-        window().edtNewKey2Exit();
+        window().edtNewKey2->setKeyCode(30);
+        Q_EMIT window().edtNewKey2->keyCodeCommitted(window().edtNewKey2->keyCode());
         QCOMPARE(window().lblSharedKey->text(),
                  QStringLiteral("Also bound to: Pass/Switch, Pause"));
         QCOMPARE(tip(0), QStringLiteral("Also bound to: Wrist Shot/Poke, Pause"));
-        QCOMPARE(window().document().FBindings[2].ScanCode,
+        QCOMPARE(window().document().bindings()[2].keyCode,
                  30u); // the file is not touched otherwise
 
         open(QStringLiteral("Tovek07"), keyFile2005(1, {{30, 0, 0}, {31, 0, 1}}));
@@ -278,14 +280,14 @@ private Q_SLOTS:
     {
         open(QStringLiteral("Tovek06"), keyFile2005(1, {{30, 7, 5}, {31, 8, 6}}));
         window().lstScanCodes->selectRow(1);
-        window().edtNewKey2->Tag = 157;
-        window().edtNewKey2Exit();
+        window().edtNewKey2->setKeyCode(157);
+        Q_EMIT window().edtNewKey2->keyCodeCommitted(window().edtNewKey2->keyCode());
         QCOMPARE(cell(1, 0), QStringLiteral("Y"));
         QCOMPARE(cell(1, 2), QStringLiteral("Ctrl"));
         QCOMPARE(cell(0, 2), QStringLiteral("A"));
-        QCOMPARE(window().document().FBindings[1].ScanCode, 157u);
-        QCOMPARE(window().document().FBindings[1].Extra, 8u);
-        QVERIFY(window().document().FModified);
+        QCOMPARE(window().document().bindings()[1].keyCode, 157u);
+        QCOMPARE(window().document().bindings()[1].extra, 8u);
+        QVERIFY(window().document().isModified());
     }
 };
 

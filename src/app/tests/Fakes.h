@@ -1,33 +1,33 @@
 #pragma once
 
-#include "FileDialogs.h"
-#include "MessageBoxes.h"
+#include "app/FileDialogs.h"
+#include "app/MessageBoxes.h"
 
 #include <QStringList>
 #include <vector>
 
 // Answers the file dialogs from a script and remembers what they were asked.
-class FakeFileDialogs final : public FileDialogs
+class FakeFileDialogs final : public tovek::app::FileDialogs
 {
 public:
     QString openAnswer; // empty: the user cancels
     QString saveAnswer;
-    std::vector<FileDialogRequest> openRequests;
-    std::vector<FileDialogRequest> saveRequests;
+    std::vector<tovek::app::FileDialogRequest> openRequests;
+    std::vector<tovek::app::FileDialogRequest> saveRequests;
 
-    QString getOpenFileName(QWidget*, const FileDialogRequest& request) override
+    QString getOpenFileName(QWidget*, const tovek::app::FileDialogRequest& request) override
     {
         openRequests.push_back(request);
         return openAnswer;
     }
-    QString getSaveFileName(QWidget*, const FileDialogRequest& request) override
+    QString getSaveFileName(QWidget*, const tovek::app::FileDialogRequest& request) override
     {
         saveRequests.push_back(request);
         return saveAnswer;
     }
 };
 
-class FakeMessageBoxes final : public MessageBoxes
+class FakeMessageBoxes final : public tovek::app::MessageBoxes
 {
 public:
     Answer answer = Answer::Cancel;

@@ -1,9 +1,8 @@
 #include "Fakes.h"
-#include "KeyEdit.h"
 #include "KeyFileFixture.h"
-#include "NativeKeyCode.h"
-#include "TfrmConfigControl.h"
-#include "TovekApplication.h"
+#include "app/KeyCaptureEdit.h"
+#include "app/MainWindow.h"
+#include "keys/NativeKeyCode.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -24,7 +23,9 @@
 #include <functional>
 #include <memory>
 
-using tovek::NativeKeySource;
+using namespace tovek::app;
+
+using tovek::keys::NativeKeySource;
 
 // One key of a PC keyboard as the two window systems report it in a key event's native
 // scan code: the X keycode (Linux input code + 8) and the Windows form (the key message's
@@ -82,7 +83,7 @@ private:
     std::unique_ptr<QTemporaryDir> mDir;
     FakeFileDialogs mDialogs;
     FakeMessageBoxes mBoxes;
-    std::unique_ptr<TfrmConfigControl> mWindow;
+    std::unique_ptr<MainWindow> mWindow;
     NativeKeySource mSource = NativeKeySource::X11;
     ulong mTime = 1000;
     QString mPath;
@@ -92,19 +93,19 @@ private:
     const QByteArray mOriginal =
         keyFile2005(0x45415202, {{30, 7, 0}, {31, 8, 1}, {32, 9, 2}, {57, 0, 3}});
 
-    TfrmConfigControl& window() { return *mWindow; }
-    KeyEdit& field() { return *mWindow->edtNewKey2; }
+    MainWindow& window() { return *mWindow; }
+    KeyCaptureEdit& field() { return *mWindow->edtNewKey2; }
     QAbstractItemModel& rows() { return *mWindow->lstScanCodes->model(); }
     QString cell(int row, int column) { return rows().index(row, column).data().toString(); }
     std::uint32_t scanCode(int row) const
     {
-        return mWindow->document().FBindings[static_cast<std::size_t>(row)].ScanCode;
+        return mWindow->document().bindings()[static_cast<std::size_t>(row)].keyCode;
     }
 
     void useSource(NativeKeySource source)
     {
         mSource = source;
-        window().setNativeKeySource(source);
+        field().setNativeKeySource(source);
     }
 
     std::unique_ptr<QKeyEvent> keyEvent(QEvent::Type type, const PhysicalKey& key,
@@ -157,7 +158,7 @@ private:
     bool focusKeyField(int row)
     {
         window().lstScanCodes->selectRow(row);
-        window().ApplicationEventsIdle();
+        window().updateIdleState();
         field().setFocus(Qt::OtherFocusReason);
         return QApplication::focusWidget() == &field();
     }
@@ -181,7 +182,7 @@ private Q_SLOTS:
         QVERIFY(mDir->isValid());
         mDialogs = FakeFileDialogs();
         mBoxes = FakeMessageBoxes();
-        mWindow = std::make_unique<TfrmConfigControl>(mDialogs, mBoxes);
+        mWindow = std::make_unique<MainWindow>(mDialogs, mBoxes);
         useSource(NativeKeySource::X11);
         window().show();
         QVERIFY(activate(window()));
@@ -191,7 +192,7 @@ private Q_SLOTS:
         window().actFileOpen->trigger();
         QVERIFY2(mBoxes.errors.isEmpty(), qPrintable(mBoxes.errors.join(QLatin1Char('\n'))));
         QCOMPARE(rows().rowCount(), 4);
-        QVERIFY(!window().document().FModified);
+        QVERIFY(!window().document().isModified());
     }
 
     void cleanup() { mWindow.reset(); }
@@ -253,10 +254,10 @@ private Q_SLOTS:
         QCOMPARE(field().text(), QStringLiteral("Space"));
         QCOMPARE(field().cursorPosition(), 2);
         QCOMPARE(QApplication::focusWidget(), &field());
-        QCOMPARE(field().Tag, 57);
+        QCOMPARE(field().keyCode(), 57);
 
         release(key, modifiers);
-        QCOMPARE(field().Tag, code);
+        QCOMPARE(field().keyCode(), code);
         QCOMPARE(field().text(), name);
         QCOMPARE(QApplication::focusWidget(), &field());
         if (held.key != Qt::Key_unknown)
@@ -265,7 +266,7 @@ private Q_SLOTS:
         // Capturing leaves the document alone.
         QCOMPARE(scanCode(3), 57u);
         QCOMPARE(cell(3, 2), QStringLiteral("Space"));
-        QVERIFY(!window().document().FModified);
+        QVERIFY(!window().document().isModified());
         QCOMPARE(mDialogs.openRequests.size(), std::size_t(1)); // the fixture's own Open
     }
 
@@ -302,9 +303,9 @@ private Q_SLOTS:
         press(modifier, Qt::ControlModifier);
         press(keys::A, Qt::ControlModifier);
         release(keyReleasedFirst ? keys::A : modifier, Qt::ControlModifier);
-        QCOMPARE(field().Tag, firstCode);
+        QCOMPARE(field().keyCode(), firstCode);
         release(keyReleasedFirst ? modifier : keys::A);
-        QCOMPARE(field().Tag, lastCode);
+        QCOMPARE(field().keyCode(), lastCode);
         QCOMPARE(field().text(), lastName);
     }
 
@@ -340,7 +341,7 @@ private Q_SLOTS:
         stroke(keys::RightCtrl);
         window().lstScanCodes->setFocus(Qt::MouseFocusReason);
         QCOMPARE(scanCode(0), 157u);
-        window().ApplicationEventsIdle();
+        window().updateIdleState();
         QVERIFY(window().actFileSave->isEnabled());
 
         if (inKeyField)
@@ -354,7 +355,7 @@ private Q_SLOTS:
         const bool opened = mDialogs.openRequests.size() == 2;
         const bool saved = readAll(mPath) != mOriginal;
         QCOMPARE(opened || saved, runs);
-        QCOMPARE(window().document().FModified, !(letter == Qt::Key_S && runs));
+        QCOMPARE(window().document().isModified(), !(letter == Qt::Key_S && runs));
         if (inKeyField) {
             QCOMPARE(QApplication::focusWidget(), &field());
             QCOMPARE(scanCode(1), 31u);
@@ -404,11 +405,11 @@ private Q_SLOTS:
             if (repeatsWithReleases)
                 release(keys::A, {}, markedAsRepeat, time);
             press(keys::A, {}, markedAsRepeat, time);
-            QCOMPARE(field().Tag, 31);
+            QCOMPARE(field().keyCode(), 31);
             QCOMPARE(field().text(), QStringLiteral("S"));
         }
         release(keys::A);
-        QCOMPARE(field().Tag, 30);
+        QCOMPARE(field().keyCode(), 30);
         QCOMPARE(field().text(), QStringLiteral("A"));
     }
 
@@ -418,9 +419,9 @@ private Q_SLOTS:
         press(keys::A);
         release(keys::A);
         press(keys::A); // a new press, not half of a repeat: nothing to take back
-        QCOMPARE(field().Tag, 30);
+        QCOMPARE(field().keyCode(), 30);
         release(keys::A);
-        QCOMPARE(field().Tag, 30);
+        QCOMPARE(field().keyCode(), 30);
         QCOMPARE(field().text(), QStringLiteral("A"));
     }
 
@@ -457,10 +458,10 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), &field());
 
         release(key, modifiers);
-        QCOMPARE(field().Tag, keyCode);
+        QCOMPARE(field().keyCode(), keyCode);
         if (withAlt) {
             release(keys::Alt);
-            QCOMPARE(field().Tag, 56);
+            QCOMPARE(field().keyCode(), 56);
             QCOMPARE(field().text(), QStringLiteral("Alt"));
         }
         QCOMPARE(QApplication::focusWidget(), &field());
@@ -490,15 +491,15 @@ private Q_SLOTS:
         QVERIFY(focusKeyField(1));
         press(key, key.key == Qt::Key_Alt ? Qt::AltModifier : Qt::NoModifier);
         release(key);
-        QCOMPARE(field().Tag, code);
+        QCOMPARE(field().keyCode(), code);
         QCOMPARE(field().text(), name);
         // The menu bar did not take the release as "Alt alone": the focus stays here
         // and the next key is captured as usual.
         QCOMPARE(QApplication::focusWidget(), &field());
         stroke(keys::A);
-        QCOMPARE(field().Tag, 30);
+        QCOMPARE(field().keyCode(), 30);
         QCOMPARE(QApplication::focusWidget(), &field());
-        QVERIFY(!window().document().FModified);
+        QVERIFY(!window().document().isModified());
     }
 
     void altKFromTheListLeavesTheKeyReleasedLast_data()
@@ -522,19 +523,19 @@ private Q_SLOTS:
         useSource(source);
 
         window().lstScanCodes->selectRow(2);
-        window().ApplicationEventsIdle();
+        window().updateIdleState();
         window().lstScanCodes->setFocus(Qt::OtherFocusReason);
         press(keys::Alt, Qt::AltModifier);
         press(keys::K, Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget(), &field());
-        QCOMPARE(field().Tag, 32); // the row's key until a release
+        QCOMPARE(field().keyCode(), 32); // the row's key until a release
 
         release(altReleasedLast ? keys::K : keys::Alt, Qt::AltModifier);
         release(altReleasedLast ? keys::Alt : keys::K);
-        QCOMPARE(field().Tag, code);
+        QCOMPARE(field().keyCode(), code);
         QCOMPARE(field().text(), name);
         QCOMPARE(QApplication::focusWidget(), &field());
-        QVERIFY(!window().document().FModified);
+        QVERIFY(!window().document().isModified());
         QCOMPARE(scanCode(2), 32u);
     }
 
@@ -559,21 +560,21 @@ private Q_SLOTS:
         // While the menu is open its keys are its own.
         release(keys::F, Qt::AltModifier);
         release(keys::Alt);
-        QCOMPARE(field().Tag, 157);
-        QVERIFY(!window().document().FModified);
+        QCOMPARE(field().keyCode(), 157);
+        QVERIFY(!window().document().isModified());
 
         QTest::keyClick(menu, Qt::Key_Escape);
         QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
-        QVERIFY(!window().document().FModified);
+        QVERIFY(!window().document().isModified());
         if (backToTheField) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             QCOMPARE(QApplication::focusWidget(), &field());
-            QVERIFY(!window().document().FModified);
+            QVERIFY(!window().document().isModified());
         }
         window().lstScanCodes->setFocus(Qt::MouseFocusReason);
         QCOMPARE(scanCode(1), 157u);
         QCOMPARE(cell(1, 0), QStringLiteral("Y"));
-        QVERIFY(window().document().FModified);
+        QVERIFY(window().document().isModified());
     }
 
     void focusLentElsewhereDoesNotCommit_data()
@@ -597,7 +598,7 @@ private Q_SLOTS:
             QVERIFY(activate(other));
             other.setFocus(Qt::ActiveWindowFocusReason);
             QCOMPARE(QApplication::focusWidget(), &other);
-            QVERIFY(!window().document().FModified);
+            QVERIFY(!window().document().isModified());
             break;
         }
         case Interruption::Dialog: {
@@ -606,7 +607,7 @@ private Q_SLOTS:
             dialog.open();
             QVERIFY(activate(dialog));
             QTRY_COMPARE(QApplication::focusWidget(), edit);
-            QVERIFY(!window().document().FModified);
+            QVERIFY(!window().document().isModified());
             dialog.reject();
             break;
         }
@@ -615,24 +616,24 @@ private Q_SLOTS:
             menu.addAction(QStringLiteral("Entry"));
             menu.popup(window().mapToGlobal(QPoint(20, 20)));
             QTRY_COMPARE(QApplication::activePopupWidget(), &menu);
-            QVERIFY(!window().document().FModified);
+            QVERIFY(!window().document().isModified());
             // A key that reaches the window while the menu is open is the menu's (its
             // release, once the menu has gone, is the field's again).
             press(keys::Escape);
             QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
-            QCOMPARE(field().Tag, 157);
+            QCOMPARE(field().keyCode(), 157);
             break;
         }
         }
         QVERIFY(activate(window()));
         QTRY_COMPARE(QApplication::focusWidget(), &field());
-        QVERIFY(!window().document().FModified);
+        QVERIFY(!window().document().isModified());
         QCOMPARE(scanCode(1), 31u);
-        QCOMPARE(field().Tag, 157);
+        QCOMPARE(field().keyCode(), 157);
 
         window().cmbTovekMode->setFocus(Qt::TabFocusReason);
         QCOMPARE(scanCode(1), 157u);
-        QVERIFY(window().document().FModified);
+        QVERIFY(window().document().isModified());
     }
 
     void commitWritesTheHeldKeyIntoTheSelectedRecord_data()
@@ -674,13 +675,13 @@ private Q_SLOTS:
         window().lstScanCodes->setFocus(Qt::MouseFocusReason);
 
         QCOMPARE(scanCode(2), code);
-        QCOMPARE(window().document().FBindings[2].Extra, 9u);
-        QCOMPARE(window().document().FBindings[2].ActionIndex, 2u);
+        QCOMPARE(window().document().bindings()[2].extra, 9u);
+        QCOMPARE(window().document().bindings()[2].actionIndex, 2u);
         QCOMPARE(cell(2, 0), mark);
         QCOMPARE(cell(2, 2), name);
         QCOMPARE(cell(1, 2), QStringLiteral("S"));
-        QVERIFY(window().document().FModified);
-        window().ApplicationEventsIdle();
+        QVERIFY(window().document().isModified());
+        window().updateIdleState();
         QVERIFY(window().actFileSave->isEnabled());
     }
 
@@ -707,7 +708,7 @@ private Q_SLOTS:
         QCOMPARE(cell(1, 2), QStringLiteral("Ctrl"));
         QCOMPARE(cell(0, 0), QStringLiteral("Y"));
         QCOMPARE(cell(1, 0), QStringLiteral("N"));
-        window().ApplicationEventsIdle();
+        window().updateIdleState();
         window().actFileSave->trigger();
         QCOMPARE(readAll(mPath),
                  keyFile2005(0x45415202, {{157, 7, 0}, {29, 8, 1}, {32, 9, 2}, {57, 0, 3}}));
@@ -720,8 +721,8 @@ private Q_SLOTS:
         QCOMPARE(scanCode(1), 31u);
         QCOMPARE(cell(1, 0), QStringLiteral("N"));
         QCOMPARE(cell(1, 2), QStringLiteral("S"));
-        QVERIFY(window().document().FModified);
-        window().ApplicationEventsIdle();
+        QVERIFY(window().document().isModified());
+        window().updateIdleState();
         QVERIFY(window().actFileSave->isEnabled());
 
         mBoxes.answer = MessageBoxes::Answer::Cancel;
@@ -743,7 +744,7 @@ private Q_SLOTS:
         window().chkRookieMode->click(); // modified; the 2005-08 layout has no Rookie word
         QVERIFY(focusKeyField(1));
         stroke(keys::RightCtrl);
-        window().ApplicationEventsIdle();
+        window().updateIdleState();
         // The tool bar's buttons take no focus, so the field keeps it through the save.
         QString written = mPath;
         if (saveAs) {
@@ -755,11 +756,11 @@ private Q_SLOTS:
         }
         QCOMPARE(QApplication::focusWidget(), &field());
         QCOMPARE(readAll(written), mOriginal);
-        QVERIFY(!window().document().FModified);
+        QVERIFY(!window().document().isModified());
 
         window().lstScanCodes->setFocus(Qt::MouseFocusReason);
         QCOMPARE(scanCode(1), 157u);
-        QVERIFY(window().document().FModified);
+        QVERIFY(window().document().isModified());
     }
 
     void closingLosesTheHeldKey_data()
@@ -781,7 +782,7 @@ private Q_SLOTS:
         QVERIFY(window().close());
         QCOMPARE(mBoxes.questions, alreadyModified ? 1 : 0);
         QCOMPARE(scanCode(1), 31u);
-        QCOMPARE(window().document().FModified, alreadyModified);
+        QCOMPARE(window().document().isModified(), alreadyModified);
         QCOMPARE(readAll(mPath), mOriginal);
         mWindow.reset(); // destroyed while the field held the focus
     }
@@ -807,10 +808,10 @@ private Q_SLOTS:
             window().lstScanCodes->clearSelection();
         }
         // The idle rule hides the pane, which takes the focus from the field.
-        window().ApplicationEventsIdle();
+        window().updateIdleState();
         QVERIFY(QApplication::focusWidget() != &field());
 
-        QVERIFY(!window().document().FModified);
+        QVERIFY(!window().document().isModified());
         if (openAnotherFile) {
             QCOMPARE(scanCode(0), 44u);
             QCOMPARE(scanCode(1), 45u);
@@ -847,8 +848,8 @@ private Q_SLOTS:
         QCOMPARE(list.selectionModel()->selectedRows().size(), 1);
         QCOMPARE(list.selectionModel()->selectedRows().constFirst().row(), clickedRow);
         QCOMPARE(scanCode(2), 32u);
-        QCOMPARE(field().Tag, fieldTag);
-        QVERIFY(window().document().FModified);
+        QCOMPARE(field().keyCode(), fieldTag);
+        QVERIFY(window().document().isModified());
     }
 
     void menuKeyOpensNoContextMenu_data()
@@ -879,7 +880,7 @@ private Q_SLOTS:
         QCOMPARE(popup != nullptr, menuOpens);
         if (reason == QContextMenuEvent::Keyboard) {
             stroke(keys::Menu);
-            QCOMPARE(field().Tag, 221);
+            QCOMPARE(field().keyCode(), 221);
             QCOMPARE(field().text(), QString());
             QCOMPARE(QApplication::focusWidget(), &field());
         }
@@ -903,7 +904,7 @@ private Q_SLOTS:
         paste->trigger();
         menu->close();
         QCOMPARE(field().text(), QStringLiteral("Spasted"));
-        QCOMPARE(field().Tag, 31);
+        QCOMPARE(field().keyCode(), 31);
 
         window().lstScanCodes->setFocus(Qt::MouseFocusReason);
         QCOMPARE(scanCode(1), 31u);
@@ -926,7 +927,7 @@ private Q_SLOTS:
 // The key capture lives in the application object's hook, so the test runs under it.
 int main(int argc, char** argv)
 {
-    TovekApplication application(argc, argv);
+    QApplication application(argc, argv);
     QApplication::setAttribute(Qt::AA_Use96Dpi, true);
     KeyCaptureTest test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -1,9 +1,10 @@
-#include "AppTexts.h"
+#include "app/MainWindow.h"
+
 #include "Fakes.h"
-#include "KeyEdit.h"
 #include "KeyFileFixture.h"
-#include "QtMessageBoxes.h"
-#include "TfrmConfigControl.h"
+#include "app/AppTexts.h"
+#include "app/KeyCaptureEdit.h"
+#include "app/QtMessageBoxes.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -27,6 +28,8 @@
 #include <sys/resource.h>
 #endif
 
+using namespace tovek::app;
+
 using Answer = MessageBoxes::Answer;
 
 class MainWindowTest : public QObject
@@ -37,9 +40,9 @@ private:
     std::unique_ptr<QTemporaryDir> mTempDir;
     FakeFileDialogs mDialogs;
     FakeMessageBoxes mBoxes;
-    std::unique_ptr<TfrmConfigControl> mWindow;
+    std::unique_ptr<MainWindow> mWindow;
 
-    TfrmConfigControl& window() { return *mWindow; }
+    MainWindow& window() { return *mWindow; }
     QTemporaryDir& dir() { return *mTempDir; }
 
     void open(const QString& path)
@@ -62,14 +65,14 @@ private Q_SLOTS:
         QVERIFY(dir().isValid());
         mDialogs = FakeFileDialogs();
         mBoxes = FakeMessageBoxes();
-        mWindow = std::make_unique<TfrmConfigControl>(mDialogs, mBoxes);
+        mWindow = std::make_unique<MainWindow>(mDialogs, mBoxes);
     }
 
     void cleanup() { mWindow.reset(); }
 
     void startsEmptyWithNothingSelected()
     {
-        window().ApplicationEventsIdle();
+        window().updateIdleState();
         QCOMPARE(window().windowTitle(), QStringLiteral("Tovek 2005-09 Configure Keyboard"));
         QCOMPARE(window().cmbTovekMode->currentIndex(), -1);
         QCOMPARE(window().cmbTovekMode->count(), 5);
@@ -86,16 +89,16 @@ private Q_SLOTS:
         QVERIFY(window().Panel->isHidden());
         QCOMPARE(window().lblAction->text(), QStringLiteral("Action"));
         QCOMPARE(window().edtNewKey2->text(), QString());
-        QCOMPARE(window().edtNewKey2->Tag, 0);
+        QCOMPARE(window().edtNewKey2->keyCode(), 0);
         QCOMPARE(window().lblExtended->text(),
                  QStringLiteral("The following buttons are considered Extended:\n"
                                 "Right Alt, Right Ctrl\n"
                                 "Insert, Home, Page Up, Delete, End, Page Down beside Backspace\n"
                                 "Arrow Keys beside Right Ctrl\n"
                                 "Divide (/) and Enter on numeric keypad"));
-        QCOMPARE(window().document().FHeader, 0x45415202u);
-        QVERIFY(!window().document().FModified);
-        QVERIFY(window().document().FFileName.empty());
+        QCOMPARE(window().document().header(), 0x45415202u);
+        QVERIFY(!window().document().isModified());
+        QVERIFY(window().document().fileName().empty());
 
         QVERIFY(requestClose());
         QCOMPARE(mBoxes.questions, 0);
@@ -161,7 +164,7 @@ private Q_SLOTS:
         QVERIFY(mDialogs.openRequests[0].initialFileName.isEmpty());
 
         open(writeKeyFile(dir().path(), QStringLiteral("plain"), keyFile2005(7, {{1, 2, 3}})));
-        window().ApplicationEventsIdle();
+        window().updateIdleState();
         window().actFileSaveAs->trigger();
         QCOMPARE(mDialogs.saveRequests.size(), std::size_t(1));
         QCOMPARE(mDialogs.saveRequests[0].nameFilters,
@@ -197,7 +200,7 @@ private Q_SLOTS:
         QFETCH(bool, saveAsEnabled);
         QFETCH(bool, paneShown);
 
-        window().ApplicationEventsIdle();
+        window().updateIdleState();
         const QByteArray bytes =
             withRecords ? keyFile2005(1, {{30, 0, 0}, {31, 0, 1}}) : keyFile2005(1, {});
         open(writeKeyFile(dir().path(), QStringLiteral("idle"), bytes));
@@ -207,11 +210,11 @@ private Q_SLOTS:
             window().lstScanCodes->selectRow(1);
         // Nothing changes between idle moments.
         QCOMPARE(window().actFileSaveAs->isEnabled(), false);
-        window().ApplicationEventsIdle();
+        window().updateIdleState();
         QCOMPARE(window().actFileSave->isEnabled(), saveEnabled);
         QCOMPARE(window().actFileSaveAs->isEnabled(), saveAsEnabled);
         QCOMPARE(!window().Panel->isHidden(), paneShown);
-        QCOMPARE(window().document().FModified, modified);
+        QCOMPARE(window().document().isModified(), modified);
     }
 
     void rookieModeBeforeAnyFile_data()
@@ -228,9 +231,9 @@ private Q_SLOTS:
         QFETCH(Answer, answer);
         QFETCH(bool, closes);
         window().chkRookieMode->click();
-        QVERIFY(window().document().FModified);
-        QVERIFY(window().document().FRookieMode);
-        window().ApplicationEventsIdle();
+        QVERIFY(window().document().isModified());
+        QVERIFY(window().document().rookieMode());
+        window().updateIdleState();
         QVERIFY(!window().actFileSave->isEnabled());
 
         mBoxes.answer = answer;
@@ -260,14 +263,14 @@ private Q_SLOTS:
         open(path);
         window().chkRookieMode->click(); // modified; 2005-08 layout writes no Rookie word
         window().lstScanCodes->selectRow(0);
-        window().edtNewKey2->Tag = 44;
-        window().edtNewKey2Exit();
-        window().ApplicationEventsIdle();
+        window().edtNewKey2->setKeyCode(44);
+        Q_EMIT window().edtNewKey2->keyCodeCommitted(window().edtNewKey2->keyCode());
+        window().updateIdleState();
 
         mBoxes.answer = answer;
         QCOMPARE(requestClose(), closes);
         QCOMPARE(readAll(path), written ? keyFile2005(9, {{44, 4, 0}}) : original);
-        QCOMPARE(window().document().FModified, !written);
+        QCOMPARE(window().document().isModified(), !written);
     }
 
     void exitCommandAsksTheSameQuestion()
@@ -290,7 +293,7 @@ private Q_SLOTS:
             writeKeyFile(dir().path(), QStringLiteral("fail"), keyFile2005(1, {{30, 0, 0}}));
         open(path);
         window().chkRookieMode->click();
-        window().ApplicationEventsIdle();
+        window().updateIdleState();
         // The folder vanishes: the save cannot create its file any more.
         QVERIFY(QDir(dir().path() + QStringLiteral("/fail")).removeRecursively());
 
@@ -302,7 +305,7 @@ private Q_SLOTS:
                                              QStringLiteral("\". ")),
                  qPrintable(mBoxes.errors[0]));
         QVERIFY(mBoxes.errors[0].endsWith(QLatin1Char('.')));
-        QVERIFY(window().document().FModified);
+        QVERIFY(window().document().isModified());
 
         mBoxes.answer = Answer::No;
         QVERIFY(requestClose());
@@ -331,7 +334,7 @@ private Q_SLOTS:
         const QString path = writeKeyFile(dir().path(), QStringLiteral("Tovek06"), original);
         open(path);
         window().chkRookieMode->click();
-        window().ApplicationEventsIdle();
+        window().updateIdleState();
 
         QString target = path;
         if (failure == QStringLiteral("missing folder")) {
@@ -359,7 +362,7 @@ private Q_SLOTS:
         QCOMPARE(mBoxes.errors, QStringList{QStringLiteral("Cannot create file \"") +
                                             QDir::toNativeSeparators(target) +
                                             QStringLiteral("\". ") + systemText});
-        QVERIFY(window().document().FModified);
+        QVERIFY(window().document().isModified());
         QCOMPARE(readAll(path), original);
         QCOMPARE(QDir(dir().path() + QStringLiteral("/Tovek06")).entryList(QDir::Files),
                  QStringList{QStringLiteral("user.log")});
@@ -381,7 +384,7 @@ private Q_SLOTS:
         open(path);
         window().chkRookieMode->click();
         window().lstScanCodes->selectRow(1);
-        window().ApplicationEventsIdle();
+        window().updateIdleState();
 
         mDialogs.openAnswer.clear();
         mDialogs.saveAnswer.clear();
@@ -391,8 +394,8 @@ private Q_SLOTS:
         QCOMPARE(window().lstScanCodes->model()->rowCount(), 2);
         QCOMPARE(window().lstScanCodes->currentIndex().row(), 1);
         QCOMPARE(window().cmbTovekMode->currentIndex(), 2);
-        QVERIFY(window().document().FModified);
-        QCOMPARE(QString::fromStdU16String(window().document().FFileName.u16string()), path);
+        QVERIFY(window().document().isModified());
+        QCOMPARE(QString::fromStdU16String(window().document().fileName().u16string()), path);
         QCOMPARE(readAll(path), keyFile2005(5, {{30, 0, 0}, {31, 0, 1}}));
     }
 
@@ -402,31 +405,31 @@ private Q_SLOTS:
                                           keyFile2005(0x11223344, {{30, 5, 6}}));
         open(path);
         QCOMPARE(window().cmbTovekMode->currentIndex(), 3);
-        window().ApplicationEventsIdle();
+        window().updateIdleState();
         QVERIFY(!window().actFileSave->isEnabled()); // opening changed nothing
 
         window().cmbTovekMode->setCurrentIndex(4);
         window().chkRookieMode->click();
-        window().ApplicationEventsIdle();
+        window().updateIdleState();
         window().actFileSave->trigger();
         QVERIFY(mBoxes.errors.isEmpty());
         QCOMPARE(readAll(path), keyFile09(0x11223344, 1, {{30, 5, 6}}));
-        QVERIFY(!window().document().FModified);
-        window().ApplicationEventsIdle();
+        QVERIFY(!window().document().isModified());
+        window().updateIdleState();
         QVERIFY(!window().actFileSave->isEnabled());
     }
 
     void saveAsWritesEvenWithoutChanges()
     {
         open(writeKeyFile(dir().path(), QStringLiteral("src"), keyFile2005(3, {{30, 0, 0}})));
-        window().ApplicationEventsIdle();
+        window().updateIdleState();
         mDialogs.saveAnswer = dir().path() + QStringLiteral("/copy.log");
         window().actFileSaveAs->trigger();
         QVERIFY(mBoxes.errors.isEmpty());
         QCOMPARE(readAll(mDialogs.saveAnswer), keyFile2005(3, {{30, 0, 0}}));
-        QCOMPARE(QString::fromStdU16String(window().document().FFileName.u16string()),
+        QCOMPARE(QString::fromStdU16String(window().document().fileName().u16string()),
                  mDialogs.saveAnswer);
-        QVERIFY(!window().document().FModified);
+        QVERIFY(!window().document().isModified());
     }
 
     void failedOpenEmptiesTheDocumentAndKeepsTheEdition()
@@ -440,9 +443,9 @@ private Q_SLOTS:
                                        QDir::toNativeSeparators(missing) +
                                        QStringLiteral("\". No such file or directory."));
         QCOMPARE(window().lstScanCodes->model()->rowCount(), 0);
-        QVERIFY(window().document().FBindings.empty());
+        QVERIFY(window().document().bindings().empty());
         QCOMPARE(window().cmbTovekMode->currentIndex(), 1);
-        QCOMPARE(QString::fromStdU16String(window().document().FFileName.u16string()), missing);
+        QCOMPARE(QString::fromStdU16String(window().document().fileName().u16string()), missing);
     }
 
     void tooShortFor09LayoutFailsWithTheCount()
@@ -464,11 +467,11 @@ private Q_SLOTS:
             writeKeyFile(dir().path(), QStringLiteral("Tovek 09"), keyFile09(1, 1, {{30, 0, 27}})));
         QCOMPARE(window().cmbTovekMode->currentIndex(), -1);
         // Read as 2005-08: the first record begins with the Rookie Mode word.
-        QCOMPARE(window().document().FBindings.size(), std::size_t(1));
-        QCOMPARE(window().document().FBindings[0].ScanCode, 1u);
-        QCOMPARE(window().document().FBindings[0].Extra, 30u);
-        QCOMPARE(window().document().FBindings[0].ActionIndex, 0u);
-        QVERIFY(!window().document().FRookieMode);
+        QCOMPARE(window().document().bindings().size(), std::size_t(1));
+        QCOMPARE(window().document().bindings()[0].keyCode, 1u);
+        QCOMPARE(window().document().bindings()[0].extra, 30u);
+        QCOMPARE(window().document().bindings()[0].actionIndex, 0u);
+        QVERIFY(!window().document().rookieMode());
     }
 
     void realQuestionBoxTextsAndEscape()

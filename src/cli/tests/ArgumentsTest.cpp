@@ -1,7 +1,7 @@
-#include "Arguments.h"
+#include "cli/Arguments.h"
 
-#include "EditionOption.h"
-#include "UsageError.h"
+#include "cli/EditionOption.h"
+#include "cli/UsageError.h"
 
 #include <array>
 #include <cstdint>
@@ -134,11 +134,12 @@ TEST(EditionOptionTest, NamesEveryEditionNoneAndAuto)
     struct Case
     {
         std::string text;
-        std::optional<Edition> choice;
+        std::optional<document::Edition> choice;
     };
     const std::vector<Case> cases = {
-        {"auto", std::nullopt}, {"none", NoEdition}, {"2005", Edition2005}, {"06", Edition06},
-        {"07", Edition07},      {"08", Edition08},   {"09", Edition09},
+        {"auto", std::nullopt},      {"none", document::NoEdition}, {"2005", document::Edition2005},
+        {"06", document::Edition06}, {"07", document::Edition07},   {"08", document::Edition08},
+        {"09", document::Edition09},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -152,8 +153,8 @@ TEST(EditionOptionTest, NamesEveryEditionNoneAndAuto)
 
 TEST(EditionOptionTest, ConversionNeedsAnEditionToWriteFor)
 {
-    EXPECT_EQ(ParseTargetEdition("2005"), Edition2005);
-    EXPECT_EQ(ParseTargetEdition("09"), Edition09);
+    EXPECT_EQ(ParseTargetEdition("2005"), document::Edition2005);
+    EXPECT_EQ(ParseTargetEdition("09"), document::Edition09);
     for (const std::string bad : {"auto", "none", "", "10"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(ParseTargetEdition(bad), UsageError);
@@ -162,9 +163,9 @@ TEST(EditionOptionTest, ConversionNeedsAnEditionToWriteFor)
 
 TEST(EditionOptionTest, EditionNamesAreTheEditionListsEntries)
 {
-    EXPECT_EQ(EditionName(Edition2005), "Tovek 2005");
-    EXPECT_EQ(EditionName(Edition09), "Tovek 09");
-    EXPECT_EQ(EditionName(NoEdition), "none");
+    EXPECT_EQ(document::editionName(document::Edition2005), "Tovek 2005");
+    EXPECT_EQ(document::editionName(document::Edition09), "Tovek 09");
+    EXPECT_EQ(document::editionName(document::NoEdition), "none");
 }
 
 } // namespace

@@ -3,9 +3,9 @@
 // Helpers of the command line tests: a way to run a command line in-process and keep
 // its exit code and both outputs, on top of the key file images the core's tests use.
 
-#include "Commands.h"
-#include "KeyBinding.h"
-#include "KeyFileImages.h"
+#include "cli/Commands.h"
+#include "document/KeyBinding.h"
+#include "support/KeyFileImages.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -11,8 +11,8 @@ namespace {
 using namespace test;
 
 constexpr std::uint32_t Header = 0x45415202;
-const TKeyBinding A{31, 0xA0, 0};
-const TKeyBinding B{57, 0xB0, 1};
+const document::KeyBinding A{31, 0xA0, 0};
+const document::KeyBinding B{57, 0xB0, 1};
 
 TEST(ConvertCommandTest, WritesTheRecordsInTheTargetLayout)
 {
@@ -60,7 +60,7 @@ TEST(ConvertCommandTest, WritesTheRecordsInTheTargetLayout)
          "Games",
          {"--to", "09"},
          File09(Header, 1, {A, B}),
-         Words({Header, 0, 1, A.ScanCode, A.Extra, A.ActionIndex, B.ScanCode, B.Extra, 1, 0})},
+         Words({Header, 0, 1, A.keyCode, A.extra, A.actionIndex, B.keyCode, B.extra, 1, 0})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,7 @@
-#include "Json.h"
+#include "cli/Json.h"
 
 #include "MiniJson.h"
-#include "Utf.h"
+#include "document/Utf.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -47,7 +47,7 @@ TEST(JsonQuotedTest, EveryCharacterComesBackFromAStrictParser)
     for (char16_t c = 0; c < 0x100; ++c)
         all.push_back(c);
     all += u"\u2028\uFFFF\xD83C\xDFD2";
-    EXPECT_EQ(test::ParseJson(JsonQuoted(all)).asString(), ToUtf8(all));
+    EXPECT_EQ(test::ParseJson(JsonQuoted(all)).asString(), document::ToUtf8(all));
 }
 
 TEST(MiniJsonTest, ReadsValuesOfEveryKind)

@@ -1,5 +1,5 @@
 #include "CliTestSupport.h"
-#include "Paths.h"
+#include "cli/Paths.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -12,13 +12,13 @@ namespace {
 using namespace test;
 
 constexpr std::uint32_t Header = 0x45415202;
-const TKeyBinding A{31, 0xA0, 0};
-const TKeyBinding B{57, 0xB0, 1};
-const TKeyBinding C{28, 0xC0, 40};
+const document::KeyBinding A{31, 0xA0, 0};
+const document::KeyBinding B{57, 0xB0, 1};
+const document::KeyBinding C{28, 0xC0, 40};
 
-TKeyBinding withCode(TKeyBinding binding, std::uint32_t code)
+document::KeyBinding withCode(document::KeyBinding binding, std::uint32_t code)
 {
-    binding.ScanCode = code;
+    binding.keyCode = code;
     return binding;
 }
 

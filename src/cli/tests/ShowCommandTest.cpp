@@ -1,6 +1,6 @@
 #include "CliTestSupport.h"
 #include "MiniJson.h"
-#include "Paths.h"
+#include "cli/Paths.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

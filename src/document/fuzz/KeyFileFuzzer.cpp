@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the key file reader under both layouts and checks that
 // whatever is read survives a write and a second read unchanged.
-#include "KeyDocument.h"
-#include "KeyFileError.h"
+#include "document/KeyDocument.h"
+#include "document/KeyFileError.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,32 +10,32 @@
 
 namespace {
 
-void roundTrip(std::span<const std::byte> input, tovek::FileLayout layout)
+void roundTrip(std::span<const std::byte> input, tovek::document::FileLayout layout)
 {
-    tovek::KeyDocument first;
+    tovek::document::KeyDocument first;
     try {
-        first.ReadBindings(input, layout);
-    } catch (const tovek::KeyFileError&) {
+        first.read(input, layout);
+    } catch (const tovek::document::KeyFileError&) {
         // Only a file too short for the 09 layout's fixed words may be refused.
-        if (layout != tovek::FileLayout::Layout09 || input.size() > 4)
+        if (layout != tovek::document::FileLayout::Layout09 || input.size() > 4)
             std::abort();
         return;
     }
-    const std::vector<std::byte> written = first.ToBytes(layout);
+    const std::vector<std::byte> written = first.toBytes(layout);
 
-    tovek::KeyDocument second;
-    second.ReadBindings(written, layout);
-    if (second.FHeader != first.FHeader || second.FRookieMode != first.FRookieMode ||
-        second.FBindings.size() != first.FBindings.size())
+    tovek::document::KeyDocument second;
+    second.read(written, layout);
+    if (second.header() != first.header() || second.rookieMode() != first.rookieMode() ||
+        second.bindings().size() != first.bindings().size())
         std::abort();
-    for (std::size_t i = 0; i < first.FBindings.size(); ++i) {
-        const tovek::TKeyBinding& a = first.FBindings[i];
-        const tovek::TKeyBinding& b = second.FBindings[i];
-        if (a.ScanCode != b.ScanCode || a.Extra != b.Extra || a.ActionIndex != b.ActionIndex)
+    for (std::size_t i = 0; i < first.bindings().size(); ++i) {
+        const tovek::document::KeyBinding& a = first.bindings()[i];
+        const tovek::document::KeyBinding& b = second.bindings()[i];
+        if (a.keyCode != b.keyCode || a.extra != b.extra || a.actionIndex != b.actionIndex)
             std::abort();
     }
     // A written file is canonical: writing it again changes nothing.
-    if (second.ToBytes(layout) != written)
+    if (second.toBytes(layout) != written)
         std::abort();
 }
 
@@ -44,7 +44,7 @@ void roundTrip(std::span<const std::byte> input, tovek::FileLayout layout)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::span<const std::byte> input(reinterpret_cast<const std::byte*>(data), size);
-    roundTrip(input, tovek::FileLayout::Layout2005to08);
-    roundTrip(input, tovek::FileLayout::Layout09);
+    roundTrip(input, tovek::document::FileLayout::Layout2005to08);
+    roundTrip(input, tovek::document::FileLayout::Layout09);
     return 0;
 }

@@ -1,4 +1,4 @@
-#include "ActionTables.h"
+#include "document/ActionTables.h"
 
 #include <climits>
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace tovek {
+namespace tovek::document {
 namespace {
 
 std::string Trace(Edition edition)
@@ -163,4 +163,4 @@ TEST(ActionTables, IndicesWithoutARowShowAsUnknownActions)
 }
 
 } // namespace
-} // namespace tovek
+} // namespace tovek::document

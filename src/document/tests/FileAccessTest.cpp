@@ -1,7 +1,7 @@
-#include "FileAccess.h"
+#include "document/FileAccess.h"
 
-#include "KeyFileError.h"
-#include "KeyFileImages.h"
+#include "document/KeyFileError.h"
+#include "support/KeyFileImages.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -19,7 +19,7 @@
 #include <unistd.h>
 #endif
 
-namespace tovek {
+namespace tovek::document {
 namespace {
 
 namespace fs = std::filesystem;
@@ -386,4 +386,4 @@ TEST(LoadWholeFile, RefusesAFileThePlayerMayNotRead)
 #endif
 
 } // namespace
-} // namespace tovek
+} // namespace tovek::document

@@ -1,15 +1,15 @@
-#include "KeyDocument.h"
+#include "document/KeyDocument.h"
 
-#include "FileAccess.h"
-#include "KeyFileError.h"
-#include "KeyFileImages.h"
+#include "document/FileAccess.h"
+#include "document/KeyFileError.h"
+#include "support/KeyFileImages.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
 
-namespace tovek {
+namespace tovek::document {
 namespace {
 
 using test::Bytes;
@@ -40,15 +40,14 @@ const Records ThreeRecords = {
 KeyDocument UsedDocument()
 {
     KeyDocument document;
-    document.FHeader = 0x11111111;
-    document.FRookieMode = true;
+    document.read(File09(0x11111111, 1, {}), L09);
     return document;
 }
 
 KeyDocument Read(const Bytes& bytes, FileLayout layout)
 {
     KeyDocument document = UsedDocument();
-    document.ReadBindings(bytes, layout);
+    document.read(bytes, layout);
     return document;
 }
 
@@ -82,10 +81,10 @@ TEST_P(RoundTrip, ReadsEveryFieldAndWritesTheSameBytes)
     const Bytes image = ImageOf(c);
 
     const KeyDocument document = Read(image, c.layout);
-    EXPECT_EQ(document.FHeader, Header);
-    EXPECT_EQ(document.FRookieMode, c.rookie);
-    EXPECT_EQ(document.FBindings, c.records);
-    EXPECT_EQ(document.ToBytes(c.layout), image);
+    EXPECT_EQ(document.header(), Header);
+    EXPECT_EQ(document.rookieMode(), c.rookie);
+    EXPECT_EQ(document.bindings(), c.records);
+    EXPECT_EQ(document.toBytes(c.layout), image);
 }
 
 TEST_P(RoundTrip, SurvivesTheTripThroughDisk)
@@ -97,8 +96,8 @@ TEST_P(RoundTrip, SurvivesTheTripThroughDisk)
     test::WriteBytes(fileName, image);
 
     KeyDocument document = UsedDocument();
-    document.ReadBindings(LoadWholeFile(fileName), c.layout);
-    document.SaveToFile(fileName, c.layout);
+    document.read(LoadWholeFile(fileName), c.layout);
+    document.saveAs(fileName, c.layout);
     EXPECT_EQ(LoadWholeFile(fileName), image);
 }
 
@@ -114,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(KeyDocument, NewDocumentWritesTheDefaultHeaderInFileByteOrder)
 {
     const KeyDocument document;
-    EXPECT_EQ(document.ToBytes(L0508), Octets({0x02, 0x52, 0x41, 0x45, 0, 0, 0, 0}));
-    EXPECT_EQ(document.ToBytes(L09), Octets({0x02, 0x52, 0x41, 0x45, 0, 0, 0, 0, //
+    EXPECT_EQ(document.toBytes(L0508), Octets({0x02, 0x52, 0x41, 0x45, 0, 0, 0, 0}));
+    EXPECT_EQ(document.toBytes(L09), Octets({0x02, 0x52, 0x41, 0x45, 0, 0, 0, 0, //
                                              1, 0, 0, 0, 0, 0, 0, 0}));
 }
 
@@ -129,12 +128,12 @@ TEST(KeyDocument, FewerThanTwelveTrailingBytesAreIgnoredAndDroppedOnSave)
     for (std::size_t k = 1; k <= 11; ++k) {
         SCOPED_TRACE("trailing bytes: " + std::to_string(k));
         const KeyDocument doc0508 = Read(file0508 + Counting(k, 0x10), L0508);
-        EXPECT_EQ(doc0508.FBindings, ThreeRecords);
-        EXPECT_EQ(doc0508.ToBytes(L0508), File0508(Header, ThreeRecords));
+        EXPECT_EQ(doc0508.bindings(), ThreeRecords);
+        EXPECT_EQ(doc0508.toBytes(L0508), File0508(Header, ThreeRecords));
 
         const KeyDocument doc09 = Read(file09 + Counting(k, 0x10), L09);
-        EXPECT_EQ(doc09.FBindings, ThreeRecords);
-        EXPECT_EQ(doc09.ToBytes(L09), File09(Header, 1, ThreeRecords));
+        EXPECT_EQ(doc09.bindings(), ThreeRecords);
+        EXPECT_EQ(doc09.toBytes(L09), File09(Header, 1, ThreeRecords));
     }
 }
 
@@ -164,8 +163,8 @@ TEST(KeyDocument, TwelveOrMoreTrailingBytesAreReadAsFurtherRecords)
         expected.insert(expected.end(), c.extraRecords.begin(), c.extraRecords.end());
 
         const KeyDocument document = Read(image, c.layout);
-        EXPECT_EQ(document.FBindings, expected);
-        EXPECT_EQ(document.ToBytes(c.layout),
+        EXPECT_EQ(document.bindings(), expected);
+        EXPECT_EQ(document.toBytes(c.layout),
                   c.layout == L09 ? File09(Header, 1, expected) : File0508(Header, expected));
     }
 }
@@ -179,20 +178,20 @@ TEST(KeyDocument, ShortFilesYieldNoRecordsAndOnlyTinyFilesIn09LayoutFail)
         const Bytes image = Counting(size, 0xA0);
 
         const KeyDocument doc0508 = Read(image, L0508);
-        EXPECT_EQ(doc0508.FBindings.size(), size < 20 ? 0u : 1u);
+        EXPECT_EQ(doc0508.bindings().size(), size < 20 ? 0u : 1u);
 
         KeyDocument doc09 = UsedDocument();
         if (size <= 4) {
             try {
-                doc09.ReadBindings(image, L09);
+                doc09.read(image, L09);
                 ADD_FAILURE() << "a file without room for the fixed words must fail";
             } catch (const KeyFileError& error) {
                 EXPECT_STREQ(error.what(), "List capacity out of bounds (-1)");
             }
         } else {
-            EXPECT_NO_THROW(doc09.ReadBindings(image, L09));
+            EXPECT_NO_THROW(doc09.read(image, L09));
         }
-        EXPECT_TRUE(doc09.FBindings.empty());
+        EXPECT_TRUE(doc09.bindings().empty());
     }
 }
 
@@ -225,13 +224,13 @@ TEST(KeyDocument, ShortFilesReadMissingBytesOfTheFixedWordsAsZero)
                      ", file size: " + std::to_string(c.file.size()));
         KeyDocument document = UsedDocument();
         try {
-            document.ReadBindings(c.file, c.layout);
+            document.read(c.file, c.layout);
         } catch (const KeyFileError&) {
             // Only the 0 to 4 byte files of the 09 layout fail; the previous test checks it.
         }
-        EXPECT_EQ(document.FHeader, c.header);
-        EXPECT_EQ(document.FRookieMode, c.rookie);
-        EXPECT_TRUE(document.FBindings.empty());
+        EXPECT_EQ(document.header(), c.header);
+        EXPECT_EQ(document.rookieMode(), c.rookie);
+        EXPECT_TRUE(document.bindings().empty());
     }
 }
 
@@ -266,7 +265,7 @@ TEST(RecordCount, TruncatesTowardZeroAndWrapsToThirtyTwoBits)
     for (const RecordCountCase& c : cases) {
         SCOPED_TRACE("09 layout: " + std::to_string(c.layout == L09) +
                      ", size: " + std::to_string(c.size));
-        EXPECT_EQ(RecordCount(c.size, c.layout), c.count);
+        EXPECT_EQ(recordCount(c.size, c.layout), c.count);
     }
 }
 
@@ -283,10 +282,10 @@ TEST(KeyDocument, File09ReadInLayout0508ShiftsRecordsByOneWord)
         {0, 0xC8, 0xFFFFFFFF},
         {27, 0x39, 7},
     };
-    EXPECT_EQ(document.FHeader, Header);
-    EXPECT_FALSE(document.FRookieMode);
-    EXPECT_EQ(document.FBindings, shifted);
-    EXPECT_EQ(document.ToBytes(L0508), File0508(Header, shifted));
+    EXPECT_EQ(document.header(), Header);
+    EXPECT_FALSE(document.rookieMode());
+    EXPECT_EQ(document.bindings(), shifted);
+    EXPECT_EQ(document.toBytes(L0508), File0508(Header, shifted));
 }
 
 struct File0508In09Case
@@ -306,23 +305,23 @@ TEST(KeyDocument, File0508ReadInLayout09LosesOneRecordToTheRookieWord)
     };
     for (const File0508In09Case& c : cases) {
         SCOPED_TRACE("records written: " + std::to_string(c.written.size()) +
-                     ", first scan code: " + std::to_string(c.written[0].ScanCode));
+                     ", first scan code: " + std::to_string(c.written[0].keyCode));
         const KeyDocument document = Read(File0508(Header, c.written), L09);
-        EXPECT_EQ(document.FHeader, Header);
-        EXPECT_EQ(document.FRookieMode, c.rookie);
-        EXPECT_EQ(document.FBindings, c.read);
+        EXPECT_EQ(document.header(), Header);
+        EXPECT_EQ(document.rookieMode(), c.rookie);
+        EXPECT_EQ(document.bindings(), c.read);
     }
 }
 
 TEST(KeyDocument, SavingInTheOtherLayoutConvertsTheFile)
 {
     KeyDocument old = Read(File0508(Header, ThreeRecords), L0508);
-    EXPECT_EQ(old.ToBytes(L09), File09(Header, 0, ThreeRecords));
-    old.FRookieMode = true; // the player ticked the box after reading
-    EXPECT_EQ(old.ToBytes(L09), File09(Header, 1, ThreeRecords));
+    EXPECT_EQ(old.toBytes(L09), File09(Header, 0, ThreeRecords));
+    old.setRookieMode(true); // the player ticked the box after reading
+    EXPECT_EQ(old.toBytes(L09), File09(Header, 1, ThreeRecords));
 
     const KeyDocument new09 = Read(File09(Header, 1, ThreeRecords), L09);
-    EXPECT_EQ(new09.ToBytes(L0508), File0508(Header, ThreeRecords));
+    EXPECT_EQ(new09.toBytes(L0508), File0508(Header, ThreeRecords));
 }
 
 TEST(KeyDocument, RookieWordsOtherThanZeroAndOneReadAsOffAndAreWrittenAsZero)
@@ -330,10 +329,99 @@ TEST(KeyDocument, RookieWordsOtherThanZeroAndOneReadAsOffAndAreWrittenAsZero)
     for (const std::uint32_t word : {2u, 0x100u, 0x01000001u, 0xFFFFFFFFu}) {
         SCOPED_TRACE("Rookie Mode word: " + std::to_string(word));
         const KeyDocument document = Read(File09(Header, word, ThreeRecords), L09);
-        EXPECT_FALSE(document.FRookieMode);
-        EXPECT_EQ(document.ToBytes(L09), File09(Header, 0, ThreeRecords));
+        EXPECT_FALSE(document.rookieMode());
+        EXPECT_EQ(document.toBytes(L09), File09(Header, 0, ThreeRecords));
     }
 }
 
+// --- Changes and Open ------------------------------------------------------------------
+
+TEST(KeyDocumentChanges, MarkTheDocumentModifiedUntilASaveSucceeds)
+{
+    const test::ScratchFolder folder;
+    KeyDocument document;
+    document.read(File0508(Header, ThreeRecords), L0508);
+    EXPECT_FALSE(document.isModified());
+
+    document.setKeyCode(2, 0x1E);
+    EXPECT_TRUE(document.isModified());
+    EXPECT_EQ(document.binding(2), (KeyBinding{0x1E, 7, 0xFFFFFFFE}));
+    EXPECT_EQ(document.duplicateKeys().groups(), (std::vector<std::vector<std::size_t>>{{0, 2}}));
+
+    // A failed save keeps the mark, and the name it was given.
+    EXPECT_THROW(document.saveAs(folder / "missing" / "user.log", L0508), KeyFileError);
+    EXPECT_TRUE(document.isModified());
+    EXPECT_EQ(document.fileName(), folder / "missing" / "user.log");
+
+    document.saveAs(folder / "user.log", L0508);
+    EXPECT_FALSE(document.isModified());
+    EXPECT_EQ(LoadWholeFile(folder / "user.log"),
+              File0508(Header, {ThreeRecords[0], ThreeRecords[1], {0x1E, 7, 0xFFFFFFFE}}));
+
+    // The same code again and Rookie Mode count as changes too.
+    document.setKeyCode(0, 0x1E);
+    EXPECT_TRUE(document.isModified());
+    document.save(L09);
+    document.setRookieMode(true);
+    EXPECT_TRUE(document.isModified());
+    EXPECT_TRUE(document.rookieMode());
+}
+
+TEST(KeyDocumentOpen, RecognisesTheEditionAndReadsInTheChosenOnesLayout)
+{
+    const test::ScratchFolder folder;
+    const auto fileName = folder / "tovek09" / "user.log";
+    test::WriteBytes(fileName, File09(Header, 1, ThreeRecords));
+
+    KeyDocument document;
+    document.setRookieMode(true);
+    std::optional<Edition> told;
+    const OpenedFile asRecognised = document.open(fileName, [&told](std::optional<Edition> r) {
+        told = r;
+        return r.value_or(NoEdition);
+    });
+    EXPECT_EQ(told, Edition09);
+    EXPECT_EQ(asRecognised.edition, Edition09);
+    EXPECT_TRUE(asRecognised.recognised);
+    EXPECT_EQ(asRecognised.bytes, File09(Header, 1, ThreeRecords));
+    EXPECT_EQ(document.bindings(), ThreeRecords);
+    EXPECT_TRUE(document.rookieMode());
+    EXPECT_TRUE(document.isModified()); // Open leaves the mark as it was
+
+    const OpenedFile chosen =
+        document.open(fileName, [](std::optional<Edition>) { return Edition08; });
+    EXPECT_EQ(chosen.edition, Edition08);
+    EXPECT_EQ(document.bindingCount(), ThreeRecords.size()); // the 09 words shift the records
+    EXPECT_EQ(document.binding(0).keyCode, 1u);
+    EXPECT_FALSE(document.rookieMode());
+}
+
+TEST(KeyDocumentOpen, AFailedOpenLeavesAnEmptyDocumentWithTheNewName)
+{
+    const test::ScratchFolder folder;
+    test::WriteBytes(folder / "Tovek08" / "user.log", File0508(Header, ThreeRecords));
+    test::WriteBytes(folder / "Tovek09" / "short.log", Octets({1, 2, 3}));
+    const auto asRecognised = [](std::optional<Edition> r) {
+        return r.value_or(NoEdition);
+    };
+
+    KeyDocument document;
+    document.open(folder / "Tovek08" / "user.log", asRecognised);
+    EXPECT_THROW(document.open(folder / "Tovek09" / "missing.log", asRecognised), KeyFileError);
+    EXPECT_EQ(document.bindingCount(), 0u);
+    EXPECT_EQ(document.fileName(), folder / "Tovek09" / "missing.log");
+
+    document.open(folder / "Tovek08" / "user.log", asRecognised);
+    try {
+        document.open(folder / "Tovek09" / "short.log", asRecognised);
+        ADD_FAILURE() << "a 3-byte file read in the 09 layout";
+    } catch (const KeyFileTooShortError& error) {
+        EXPECT_STREQ(error.what(), "List capacity out of bounds (-1)");
+        EXPECT_EQ(error.fileSize(), 3u);
+        EXPECT_EQ(error.layout(), L09);
+    }
+    EXPECT_EQ(document.bindingCount(), 0u);
+}
+
 } // namespace
-} // namespace tovek
+} // namespace tovek::document

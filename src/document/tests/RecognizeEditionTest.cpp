@@ -1,11 +1,11 @@
-#include "Edition.h"
+#include "document/Edition.h"
 
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace tovek {
+namespace tovek::document {
 namespace {
 
 struct RecognitionCase
@@ -96,4 +96,4 @@ TEST(LayoutFor, OnlyEditionsFromNineOnUseThe09Layout)
 }
 
 } // namespace
-} // namespace tovek
+} // namespace tovek::document

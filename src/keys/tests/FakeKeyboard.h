@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KeyboardServices.h"
+#include "keys/KeyboardServices.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace tovek::test {
+namespace tovek::keys::test {
 
 // Keyboard services whose answers each test chooses, and which remembers what it was
 // asked, so the naming rule can be watched independently of any real layout.
@@ -67,4 +67,4 @@ private:
     }
 };
 
-} // namespace tovek::test
+} // namespace tovek::keys::test

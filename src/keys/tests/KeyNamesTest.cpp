@@ -1,7 +1,7 @@
-#include "KeyNames.h"
+#include "keys/KeyNames.h"
 
 #include "FakeKeyboard.h"
-#include "UsKeyboardLayout.h"
+#include "keys/UsKeyboardLayout.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace tovek {
+namespace tovek::keys {
 namespace {
 
 using test::FakeKeyboard;
@@ -386,4 +386,4 @@ TEST(ScanCodeToText, UsLayoutEdgeCases)
 }
 
 } // namespace
-} // namespace tovek
+} // namespace tovek::keys

@@ -1,11 +1,11 @@
-#include "NativeKeyCode.h"
+#include "keys/NativeKeyCode.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <set>
 #include <string_view>
 
-namespace tovek {
+namespace tovek::keys {
 namespace {
 
 struct Key
@@ -207,4 +207,4 @@ TEST(KeyCodeFromNativeScanCode, ReadsOnlyTheScanCodeByteAndExtendedBitOnWindows)
 }
 
 } // namespace
-} // namespace tovek
+} // namespace tovek::keys

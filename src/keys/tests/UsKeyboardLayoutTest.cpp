@@ -1,6 +1,6 @@
-#include "UsKeyboardLayout.h"
+#include "keys/UsKeyboardLayout.h"
 
-#include "KeyNames.h"
+#include "keys/KeyNames.h"
 
 #include <array>
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace tovek {
+namespace tovek::keys {
 namespace {
 
 constexpr std::uint32_t extendedFlag = 1u << 24;
@@ -341,4 +341,4 @@ TEST(UsKeyboardLayout, KeyNamesOfTheEditor)
 }
 
 } // namespace
-} // namespace tovek
+} // namespace tovek::keys

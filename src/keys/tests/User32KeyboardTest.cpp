@@ -2,8 +2,8 @@
 // active, must answer exactly as our own US tables do, because those tables are what
 // every other system names keys with.
 
-#include "KeyNames.h"
-#include "UsKeyboardLayout.h"
+#include "keys/KeyNames.h"
+#include "keys/UsKeyboardLayout.h"
 
 #include <algorithm>
 #include <array>
@@ -14,7 +14,7 @@
 
 extern "C" __declspec(dllimport) void* __stdcall GetKeyboardLayout(unsigned long idThread);
 
-namespace tovek {
+namespace tovek::keys {
 namespace {
 
 bool UsEnglishLayoutIsActive()
@@ -106,4 +106,4 @@ TEST_F(User32Keyboard, NamesEveryScanCodeAsTheUsTablesDo)
 }
 
 } // namespace
-} // namespace tovek
+} // namespace tovek::keys

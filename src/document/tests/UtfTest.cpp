@@ -1,10 +1,10 @@
-#include "Utf.h"
+#include "document/Utf.h"
 
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
-namespace tovek::cli {
+namespace tovek::document {
 namespace {
 
 const std::string Fffd = "\xEF\xBF\xBD";
@@ -95,4 +95,4 @@ TEST(UtfTest, CodePointCountCountsCharactersNotBytes)
 }
 
 } // namespace
-} // namespace tovek::cli
+} // namespace tovek::document

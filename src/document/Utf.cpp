@@ -1,8 +1,8 @@
-#include "Utf.h"
+#include "document/Utf.h"
 
 #include <cstdint>
 
-namespace tovek::cli {
+namespace tovek::document {
 namespace {
 
 constexpr char32_t Replacement = 0xFFFD;
@@ -139,4 +139,4 @@ std::size_t CodePointCount(std::string_view utf8)
     return count;
 }
 
-} // namespace tovek::cli
+} // namespace tovek::document

@@ -1,15 +1,12 @@
-#include "TfrmConfigControl.h"
+#include "app/MainWindow.h"
 
-#include "ActionTables.h"
-#include "AppTexts.h"
-#include "BindingListModel.h"
-#include "FileAccess.h"
-#include "FileDialogs.h"
-#include "KeyEdit.h"
-#include "KeyFileError.h"
-#include "KeyNames.h"
-#include "MessageBoxes.h"
-#include "TovekApplication.h"
+#include "app/AppTexts.h"
+#include "app/BindingListModel.h"
+#include "app/FileDialogs.h"
+#include "app/KeyCaptureEdit.h"
+#include "app/MessageBoxes.h"
+#include "document/ActionTables.h"
+#include "document/KeyFileError.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -34,6 +31,7 @@
 #include <new>
 #include <vector>
 
+namespace tovek::app {
 namespace {
 
 QString toQString(std::u16string_view text)
@@ -74,9 +72,8 @@ QToolBar* makeBand(QMainWindow* window, const QString& name)
 
 } // namespace
 
-TfrmConfigControl::TfrmConfigControl(FileDialogs& fileDialogs, MessageBoxes& messageBoxes,
-                                     QWidget* parent)
-    : QMainWindow(parent), mFileDialogs(fileDialogs), mMessageBoxes(messageBoxes)
+MainWindow::MainWindow(FileDialogs& fileDialogs, MessageBoxes& messageBoxes, QWidget* parent)
+    : QMainWindow(parent), m_fileDialogs(fileDialogs), m_messageBoxes(messageBoxes)
 {
     setObjectName(QStringLiteral("frmConfigControl"));
     setWindowTitle(AppTexts::WindowCaption);
@@ -101,75 +98,49 @@ TfrmConfigControl::TfrmConfigControl(FileDialogs& fileDialogs, MessageBoxes& mes
     setTabOrder(cmbTovekMode, chkRookieMode);
     // The list takes the focus when the window is first activated.
     lstScanCodes->setFocus();
+    lblExtended->setText(labelText(AppTexts::ExtendedExplanation));
 
-    FormCreate();
-
-    if (auto* dispatcher = QAbstractEventDispatcher::instance(thread())) {
+    if (auto* dispatcher = QAbstractEventDispatcher::instance(thread()))
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
-                &TfrmConfigControl::ApplicationEventsIdle);
-    }
-    if (auto* application = qobject_cast<TovekApplication*>(qApp)) {
-        application->setMessageHook([this](QObject* receiver, QEvent* event) {
-            return ApplicationEventsMessage(receiver, event);
-        });
-    }
+                &MainWindow::updateIdleState);
 #ifndef QT_NO_SESSIONMANAGER
     // Log-off and shutdown ask the same question as a close request; the answer goes
     // back to the system, which ends the program when the session ends.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
-        if (!FDocument.FModified || !manager.allowsInteraction())
+        if (!m_document.isModified() || !manager.allowsInteraction())
             return;
-        const bool canClose = FormCloseQuery();
+        const bool canClose = maybeSave();
         manager.release();
         if (!canClose)
             manager.cancel();
     });
 #endif
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        // Only a move to another control of this window commits; another window, a
-        // dialog or a popup menu taking the focus hands it back to the field later.
-        if (now == nullptr || now->window() != this)
-            return;
-        // Alt with a menu's letter puts the menu bar in charge of the keyboard, and it
-        // takes the focus for that while. The field has not been left yet: the commit
-        // waits for where the focus goes from the menu bar.
-        if (now == tbrMainMenu) {
-            if (old != nullptr && old->window() == this)
-                mKeyFieldLentFocus = old == edtNewKey2;
-            return;
-        }
-        const bool leftKeyField = old == edtNewKey2 || (old == tbrMainMenu && mKeyFieldLentFocus);
-        mKeyFieldLentFocus = false;
-        if (leftKeyField && now != edtNewKey2)
-            runHandler([this] { edtNewKey2Exit(); });
-    });
 }
 
-TfrmConfigControl::~TfrmConfigControl()
+MainWindow::~MainWindow()
 {
-    if (auto* application = qobject_cast<TovekApplication*>(qApp))
-        application->setMessageHook({});
-    FormDestroy();
+    // The rows read the document, which goes with the window.
+    m_model->clear();
 }
 
-void TfrmConfigControl::createActions()
+void MainWindow::createActions()
 {
     actFileOpen =
         new QAction(QIcon(QStringLiteral(":/icons/open.svg")), QStringLiteral("&Open..."), this);
     actFileOpen->setObjectName(QStringLiteral("actFileOpen"));
     actFileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    connect(actFileOpen, &QAction::triggered, this, &TfrmConfigControl::actFileOpenExecute);
+    connect(actFileOpen, &QAction::triggered, this, &MainWindow::openFromDialog);
 
     actFileSave =
         new QAction(QIcon(QStringLiteral(":/icons/save.svg")), QStringLiteral("&Save"), this);
     actFileSave->setObjectName(QStringLiteral("actFileSave"));
     actFileSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    connect(actFileSave, &QAction::triggered, this, &TfrmConfigControl::onSaveTriggered);
+    connect(actFileSave, &QAction::triggered, this, &MainWindow::save);
 
     actFileSaveAs = new QAction(QIcon(QStringLiteral(":/icons/save-as.svg")),
                                 QStringLiteral("Save &As..."), this);
     actFileSaveAs->setObjectName(QStringLiteral("actFileSaveAs"));
-    connect(actFileSaveAs, &QAction::triggered, this, &TfrmConfigControl::actFileSaveAsExecute);
+    connect(actFileSaveAs, &QAction::triggered, this, &MainWindow::saveAsFromDialog);
 
     actFileExit =
         new QAction(QIcon(QStringLiteral(":/icons/exit.svg")), QStringLiteral("E&xit"), this);
@@ -180,7 +151,7 @@ void TfrmConfigControl::createActions()
     addActions({actFileOpen, actFileSave, actFileSaveAs, actFileExit});
 }
 
-void TfrmConfigControl::createBars()
+void MainWindow::createBars()
 {
     // The band bar: movable bands in two rows above the list.
     ControlBarMenu = makeBand(this, QStringLiteral("ControlBarMenu"));
@@ -199,13 +170,13 @@ void TfrmConfigControl::createBars()
     cmbTovekMode = new QComboBox(ControlBarEdition);
     cmbTovekMode->setObjectName(QStringLiteral("cmbTovekMode"));
     cmbTovekMode->setAccessibleName(QStringLiteral("Game edition"));
-    for (std::u16string_view entry : tovek::EditionEntryTexts)
+    for (std::u16string_view entry : document::EditionNames)
         cmbTovekMode->addItem(toQString(entry));
     cmbTovekMode->setCurrentIndex(-1);
     cmbTovekMode->setMinimumWidth(99);
     ControlBarEdition->addWidget(cmbTovekMode);
     connect(cmbTovekMode, &QComboBox::activated, this,
-            [this](int) { runHandler([this] { cmbTovekModeChange(); }); });
+            [this](int) { runHandler([this] { showSelectedBinding(); }); });
 
     ControlBarRookie = makeBand(this, QStringLiteral("ControlBarRookie"));
     chkRookieMode = new QCheckBox(AppTexts::RookieModeCaption, ControlBarRookie);
@@ -215,7 +186,7 @@ void TfrmConfigControl::createBars()
     chkRookieMode->setToolTip(AppTexts::RookieModeHint);
     ControlBarRookie->addWidget(chkRookieMode);
     connect(chkRookieMode, &QCheckBox::toggled, this,
-            [this](bool) { runHandler([this] { chkRookieModeClick(); }); });
+            [this](bool checked) { m_document.setRookieMode(checked); });
 
     addToolBarBreak(Qt::TopToolBarArea);
     tbrStandard = makeBand(this, QStringLiteral("tbrStandard"));
@@ -231,18 +202,18 @@ void TfrmConfigControl::createBars()
         button->setFocusPolicy(Qt::NoFocus);
 }
 
-void TfrmConfigControl::createListAndPane()
+void MainWindow::createListAndPane()
 {
     Splitter = new QSplitter(Qt::Horizontal, this);
     Splitter->setObjectName(QStringLiteral("Splitter"));
     Splitter->setHandleWidth(2);
     Splitter->setChildrenCollapsible(false);
 
-    mModel = new BindingListModel(this);
+    m_model = new BindingListModel(m_document, this);
     lstScanCodes = new QTableView(Splitter);
     lstScanCodes->setObjectName(QStringLiteral("lstScanCodes"));
     lstScanCodes->setAccessibleName(QStringLiteral("Key bindings"));
-    lstScanCodes->setModel(mModel);
+    lstScanCodes->setModel(m_model);
     lstScanCodes->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstScanCodes->setSelectionMode(QAbstractItemView::SingleSelection);
     lstScanCodes->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -267,7 +238,7 @@ void TfrmConfigControl::createListAndPane()
                      palette.color(QPalette::Active, QPalette::HighlightedText));
     lstScanCodes->setPalette(palette);
     connect(lstScanCodes->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &TfrmConfigControl::onSelectionChanged);
+            &MainWindow::onSelectionChanged);
 
     // The pane sits in a host so that hiding it leaves the list's width alone.
     auto* paneHost = new QWidget(Splitter);
@@ -283,11 +254,14 @@ void TfrmConfigControl::createListAndPane()
     lblAction->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblAction->setTextFormat(Qt::PlainText);
 
-    edtNewKey2 = new KeyEdit(Panel);
+    edtNewKey2 = new KeyCaptureEdit(Panel);
     edtNewKey2->setObjectName(QStringLiteral("edtNewKey2"));
     edtNewKey2->setAccessibleName(QStringLiteral("New key"));
     edtNewKey2->setAccessibleDescription(
         QStringLiteral("Press the new key; it is taken when the focus leaves the field"));
+
+    connect(edtNewKey2, &KeyCaptureEdit::keyCodeCommitted, this,
+            [this](std::int32_t code) { runHandler([this, code] { commitKeyCode(code); }); });
 
     lblNewKey = new QLabel(AppTexts::NewKeyCaption, Panel);
     lblNewKey->setObjectName(QStringLiteral("lblNewKey"));
@@ -316,7 +290,7 @@ void TfrmConfigControl::createListAndPane()
     setCentralWidget(Splitter);
 }
 
-void TfrmConfigControl::layOutPane()
+void MainWindow::layOutPane()
 {
     // Fixed places; the two texts widen with the pane and keep a 4-pixel right margin.
     const int textWidth = std::max(Panel->width() - 12, 0);
@@ -328,39 +302,19 @@ void TfrmConfigControl::layOutPane()
     lblExtended->setGeometry(8, 160, textWidth, 233);
 }
 
-bool TfrmConfigControl::eventFilter(QObject* watched, QEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Panel && event->type() == QEvent::Resize)
         layOutPane();
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TfrmConfigControl::FormCreate()
-{
-    FDocument.ClearBindings();
-    FDocument.FHeader = tovek::DefaultHeader;
-    FDocument.FModified = false;
-    lblExtended->setText(labelText(AppTexts::ExtendedExplanation));
-}
-
-void TfrmConfigControl::FormDestroy()
-{
-    ClearBindings();
-}
-
-void TfrmConfigControl::ClearBindings()
-{
-    // Rows first: no row may outlive the record it refers to.
-    mModel->clear();
-    FDocument.ClearBindings();
-}
-
-tovek::Edition TfrmConfigControl::currentEdition() const
+document::Edition MainWindow::currentEdition() const
 {
     return cmbTovekMode->currentIndex();
 }
 
-bool TfrmConfigControl::runHandler(const std::function<void()>& handler)
+bool MainWindow::runHandler(const std::function<void()>& handler)
 {
     QString message;
     try {
@@ -371,107 +325,92 @@ bool TfrmConfigControl::runHandler(const std::function<void()>& handler)
     } catch (const std::exception& error) {
         message = QString::fromUtf8(error.what());
     }
-    mMessageBoxes.showError(this, withFinalPeriod(message));
+    m_messageBoxes.showError(this, withFinalPeriod(message));
     return false;
 }
 
-void TfrmConfigControl::ApplicationEventsIdle()
+void MainWindow::updateIdleState()
 {
-    const bool hasRecords = !FDocument.FBindings.empty();
-    actFileSave->setEnabled(FDocument.FModified && hasRecords);
-    actFileSaveAs->setEnabled(hasRecords);
+    const bool hasBindings = m_document.bindingCount() > 0;
+    actFileSave->setEnabled(m_document.isModified() && hasBindings);
+    actFileSaveAs->setEnabled(hasBindings);
     const bool showPane = selectedRow() >= 0;
     if (Panel->isVisibleTo(Panel->parentWidget()) != showPane)
         Panel->setVisible(showPane);
 }
 
-void TfrmConfigControl::actFileOpenExecute()
+void MainWindow::openFromDialog()
 {
-    const QString fileName = mFileDialogs.getOpenFileName(
+    const QString fileName = m_fileDialogs.getOpenFileName(
         this, {{AppTexts::OpenFilterKeyFile, AppTexts::FilterAllFiles}, QString(), false});
-    if (fileName.isEmpty())
-        return;
-    runHandler([this, &fileName] { actFileOpenAccept(fileName); });
+    if (!fileName.isEmpty())
+        open(fileName);
 }
 
-void TfrmConfigControl::actFileOpenAccept(const QString& fileName)
+bool MainWindow::open(const QString& fileName)
 {
-    ClearBindings();
-    FDocument.FFileName = toPath(fileName);
-    {
-        const std::vector<std::byte> bytes = tovek::LoadWholeFile(FDocument.FFileName);
-#ifdef Q_OS_WIN
-        const QString folderPath = QDir::toNativeSeparators(fileName);
-#else
-        const QString& folderPath = fileName;
-#endif
-        if (const auto edition = tovek::RecognizeEdition(folderPath.toStdU16String()))
-            cmbTovekMode->setCurrentIndex(*edition);
-        FDocument.ReadBindings(bytes, tovek::layoutFor(currentEdition()));
-    }
-    FillList();
+    // The rows read the bindings the document is about to let go of.
+    m_model->clear();
+    return runHandler([this, &fileName] {
+        // A folder that names an edition selects it before the file is read in its
+        // layout; otherwise the selection stays as it is.
+        m_document.open(toPath(fileName), [this](std::optional<document::Edition> recognised) {
+            if (recognised)
+                cmbTovekMode->setCurrentIndex(*recognised);
+            return currentEdition();
+        });
+        fillList();
+    });
 }
 
-void TfrmConfigControl::onSaveTriggered()
+bool MainWindow::save()
 {
-    mSaveFailed = !runHandler([this] { actFileSaveExecute(); });
+    // As the menu and the shortcut: a disabled Save (no bindings) writes nothing.
+    if (!actFileSave->isEnabled())
+        return true;
+    return runHandler([this] { m_document.save(document::layoutFor(currentEdition())); });
 }
 
-void TfrmConfigControl::actFileSaveExecute()
+void MainWindow::saveAsFromDialog()
 {
-    FDocument.SaveToFile(FDocument.FFileName, tovek::layoutFor(currentEdition()));
-    FDocument.FModified = false;
-}
-
-void TfrmConfigControl::actFileSaveAsExecute()
-{
-    const QString fileName = mFileDialogs.getSaveFileName(
+    const QString fileName = m_fileDialogs.getSaveFileName(
         this,
         {{AppTexts::SaveFilterKeyFile, AppTexts::FilterAllFiles}, AppTexts::DefaultFileName, true});
-    if (fileName.isEmpty())
-        return;
-    runHandler([this, &fileName] { actFileSaveAsAccept(fileName); });
+    if (!fileName.isEmpty())
+        saveAs(fileName);
 }
 
-void TfrmConfigControl::actFileSaveAsAccept(const QString& fileName)
+bool MainWindow::saveAs(const QString& fileName)
 {
-    FDocument.FFileName = toPath(fileName);
-    actFileSaveExecute();
+    return runHandler([this, &fileName] {
+        m_document.saveAs(toPath(fileName), document::layoutFor(currentEdition()));
+    });
 }
 
-void TfrmConfigControl::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (FormCloseQuery())
+    if (maybeSave())
         event->accept();
     else
         event->ignore();
 }
 
-bool TfrmConfigControl::FormCloseQuery()
+bool MainWindow::maybeSave()
 {
-    if (!FDocument.FModified)
+    if (!m_document.isModified())
         return true;
-    switch (mMessageBoxes.askSaveChanges(this)) {
+    switch (m_messageBoxes.askSaveChanges(this)) {
     case MessageBoxes::Answer::Cancel:
         return false;
     case MessageBoxes::Answer::Yes:
-        // As the menu would: a disabled Save (no records) writes nothing and closes.
-        mSaveFailed = false;
-        actFileSave->trigger();
-        return !mSaveFailed;
+        return save();
     case MessageBoxes::Answer::No:
         break;
     }
     return true;
 }
 
-void TfrmConfigControl::chkRookieModeClick()
-{
-    FDocument.FRookieMode = chkRookieMode->isChecked();
-    FDocument.FModified = true;
-}
-
-void TfrmConfigControl::FillList()
+void MainWindow::fillList()
 {
     lstScanCodes->setUpdatesEnabled(false);
     {
@@ -480,122 +419,46 @@ void TfrmConfigControl::FillList()
             QWidget* list;
             ~RepaintResume() { list->setUpdatesEnabled(true); }
         } resume{lstScanCodes};
-        mModel->appendRows(FDocument.FBindings, tovek::ActionTableFor(currentEdition()));
+        m_model->refill(document::ActionTableFor(currentEdition()));
     }
     // Changing the box counts as a click and so marks the document modified.
-    chkRookieMode->setChecked(FDocument.FRookieMode);
+    chkRookieMode->setChecked(m_document.rookieMode());
 }
 
-int TfrmConfigControl::selectedRow() const
+int MainWindow::selectedRow() const
 {
     const QModelIndexList rows = lstScanCodes->selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.constFirst().row();
 }
 
-void TfrmConfigControl::onSelectionChanged(const QItemSelection& selected,
-                                           const QItemSelection& deselected)
+void MainWindow::onSelectionChanged(const QItemSelection& selected, const QItemSelection&)
 {
-    for (const QModelIndex& index : deselected.indexes()) {
-        if (index.column() == 0)
-            lstScanCodesSelectItem(index.row(), false);
-    }
     for (const QModelIndex& index : selected.indexes()) {
         if (index.column() == 0)
-            runHandler([this, &index] { lstScanCodesSelectItem(index.row(), true); });
+            runHandler([this] { showSelectedBinding(); });
     }
 }
 
-void TfrmConfigControl::lstScanCodesSelectItem(int /*row*/, bool selected)
-{
-    if (!selected)
-        return;
-    const int row = selectedRow();
-    if (row < 0)
-        return;
-    const tovek::TKeyBinding* record = mModel->record(row);
-    lblAction->setText(labelText(toQString(tovek::ActionDescriptionText(
-        tovek::ActionTableFor(currentEdition()), record->ActionIndex))));
-    edtNewKey2->Tag = static_cast<std::int32_t>(record->ScanCode);
-    edtNewKey2->setText(toQString(tovek::ScanCodeToText(edtNewKey2->Tag)));
-    showSharedKey(row);
-}
-
-void TfrmConfigControl::showSharedKey(int row)
-{
-    lblSharedKey->setText(mModel->sharedKeyText(row));
-}
-
-void TfrmConfigControl::cmbTovekModeChange()
-{
-    const int row = selectedRow();
-    if (row >= 0)
-        lstScanCodesSelectItem(row, true);
-}
-
-void TfrmConfigControl::edtNewKey2Exit()
+void MainWindow::showSelectedBinding()
 {
     const int row = selectedRow();
     if (row < 0)
         return;
-    mModel->commitKey(row, static_cast<std::uint32_t>(edtNewKey2->Tag));
-    FDocument.FModified = true;
-    showSharedKey(row);
+    const document::KeyBinding& binding = m_document.binding(static_cast<std::size_t>(row));
+    lblAction->setText(labelText(toQString(document::ActionDescriptionText(
+        document::ActionTableFor(currentEdition()), binding.actionIndex))));
+    edtNewKey2->setKeyCode(static_cast<std::int32_t>(binding.keyCode));
+    lblSharedKey->setText(m_model->sharedKeyText(row));
 }
 
-bool TfrmConfigControl::isAimedAtKeyField(QObject* receiver) const
+void MainWindow::commitKeyCode(std::int32_t code)
 {
-    if (receiver == edtNewKey2)
-        return true;
-    // A key event from the window system reaches the window before the focused
-    // control; catching it there keeps application filters from seeing it first.
-    // While a popup menu is open, what reaches the window goes on to the menu.
-    return receiver == static_cast<const QObject*>(windowHandle()) &&
-           QApplication::focusWidget() == edtNewKey2 &&
-           QApplication::activePopupWidget() == nullptr;
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    m_document.setKeyCode(static_cast<std::size_t>(row), static_cast<std::uint32_t>(code));
+    m_model->keyCodeChanged(row);
+    lblSharedKey->setText(m_model->sharedKeyText(row));
 }
 
-bool TfrmConfigControl::ApplicationEventsMessage(QObject* receiver, QEvent* event)
-{
-    const QEvent::Type type = event->type();
-    if (type == QEvent::ContextMenu) {
-        // The menu key asks for the field's context menu with its press. It is a key to
-        // capture like any other, so the menu stays shut; the mouse still opens it.
-        return static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard &&
-               isAimedAtKeyField(receiver);
-    }
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
-        return false;
-    if (!isAimedAtKeyField(receiver))
-        return false;
-
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (type == QEvent::KeyRelease) {
-        // A held key repeats as release/press pairs; only its last release counts.
-        if (!key->isAutoRepeat()) {
-            mLastRelease = CapturedRelease{key->nativeScanCode(), key->timestamp(), edtNewKey2->Tag,
-                                           edtNewKey2->text()};
-            edtNewKey2->Tag =
-                tovek::KeyCodeFromNativeScanCode(key->nativeScanCode(), mNativeKeySource);
-            edtNewKey2->setText(toQString(tovek::ScanCodeToText(edtNewKey2->Tag)));
-        }
-        return true;
-    }
-
-    // Qt marks a repeat pair only when the press has already arrived as it reads the
-    // release; otherwise the pair shows itself now, by the release's timestamp.
-    if (mLastRelease && mLastRelease->nativeScanCode == key->nativeScanCode() &&
-        mLastRelease->timestamp == key->timestamp()) {
-        edtNewKey2->Tag = mLastRelease->previousTag;
-        edtNewKey2->setText(mLastRelease->previousText);
-    }
-    mLastRelease.reset();
-
-    const bool systemKey = key->key() == Qt::Key_Alt || key->key() == Qt::Key_AltGr ||
-                           key->key() == Qt::Key_F10 || key->modifiers().testFlag(Qt::AltModifier);
-    if (systemKey)
-        return false;
-    // Accepting the override keeps Ctrl+O and the like from running their command.
-    if (type == QEvent::ShortcutOverride)
-        key->accept();
-    return true;
-}
+} // namespace tovek::app

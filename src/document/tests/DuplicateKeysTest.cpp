@@ -1,18 +1,18 @@
-#include "DuplicateKeys.h"
+#include "document/DuplicateKeys.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
-namespace tovek {
+namespace tovek::document {
 namespace {
 
 using Rows = std::vector<std::size_t>;
 
-std::vector<TKeyBinding> withCodes(const std::vector<std::uint32_t>& codes)
+std::vector<KeyBinding> withCodes(const std::vector<std::uint32_t>& codes)
 {
-    std::vector<TKeyBinding> bindings;
+    std::vector<KeyBinding> bindings;
     for (std::size_t i = 0; i < codes.size(); ++i)
         bindings.push_back({codes[i], 0, static_cast<std::uint32_t>(i)});
     return bindings;
@@ -41,13 +41,15 @@ TEST(DuplicateKeysTest, GroupsRowsByTheirWholeKeyCode)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(DuplicateKeys(withCodes(c.codes)).groups(), c.groups);
+        const std::vector<KeyBinding> bindings = withCodes(c.codes);
+        EXPECT_EQ(DuplicateKeys(bindings).groups(), c.groups);
     }
 }
 
 TEST(DuplicateKeysTest, EachRowKnowsTheOtherRowsOnItsKey)
 {
-    const DuplicateKeys duplicates(withCodes({57, 31, 31, 57, 1, 57}));
+    const std::vector<KeyBinding> bindings = withCodes({57, 31, 31, 57, 1, 57});
+    const DuplicateKeys duplicates(bindings);
     const std::vector<Rows> others = {{3, 5}, {2}, {1}, {0, 5}, {}, {0, 3}};
     for (std::size_t row = 0; row < others.size(); ++row) {
         SCOPED_TRACE(row);
@@ -58,12 +60,31 @@ TEST(DuplicateKeysTest, EachRowKnowsTheOtherRowsOnItsKey)
 
 TEST(DuplicateKeysTest, AFileOfOneKeyStaysOneGroup)
 {
-    const std::vector<TKeyBinding> bindings(100000, TKeyBinding{31, 0, 0});
+    const std::vector<KeyBinding> bindings(100000, KeyBinding{31, 0, 0});
     const DuplicateKeys duplicates(bindings);
     ASSERT_EQ(duplicates.groups().size(), 1u);
     EXPECT_EQ(duplicates.groups().front().size(), bindings.size());
     EXPECT_EQ(duplicates.othersOf(99999).size(), bindings.size() - 1);
 }
 
+TEST(DuplicateKeysTest, ANewKeyMovesItsRowBetweenGroups)
+{
+    std::vector<KeyBinding> bindings = withCodes({57, 31, 31, 1});
+    DuplicateKeys duplicates(bindings);
+    const auto rebind = [&](std::size_t row, std::uint32_t code) {
+        duplicates.keyCodeChanged(bindings[row].keyCode, code);
+        bindings[row].keyCode = code;
+    };
+    rebind(2, 57); // leaves the pair on 31, joins row 0
+    EXPECT_EQ(duplicates.groups(), (std::vector<Rows>{{0, 2}}));
+    EXPECT_FALSE(duplicates.isShared(1));
+    rebind(3, 57);
+    rebind(0, 57); // the same code again changes nothing
+    EXPECT_EQ(duplicates.groups(), (std::vector<Rows>{{0, 2, 3}}));
+    EXPECT_EQ(duplicates.othersOf(3), (Rows{0, 2}));
+    rebind(0, 31);
+    EXPECT_EQ(duplicates.groups(), (std::vector<Rows>{{0, 1}, {2, 3}}));
+}
+
 } // namespace
-} // namespace tovek
+} // namespace tovek::document

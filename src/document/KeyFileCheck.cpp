@@ -1,32 +1,15 @@
-#include "KeyFileCheck.h"
+#include "document/KeyFileCheck.h"
 
-#include "ActionTables.h"
-#include "DuplicateKeys.h"
-#include "EditionOption.h"
-#include "KeyDocument.h"
-#include "KeyNames.h"
-#include "Utf.h"
+#include "document/ActionTables.h"
+#include "document/KeyDocument.h"
+#include "document/Utf.h"
+#include "keys/KeyNames.h"
 
 #include <cstdint>
 #include <string_view>
 
-namespace tovek::cli {
+namespace tovek::document {
 namespace {
-
-constexpr std::size_t RecordSize = sizeof(TKeyBinding);
-
-std::size_t fixedBytes(FileLayout layout)
-{
-    return layout == FileLayout::Layout09 ? 16 : 8;
-}
-
-std::uint32_t wordAt(std::span<const std::byte> bytes, std::size_t offset)
-{
-    std::uint32_t word = 0;
-    for (std::size_t i = 0; i < 4; ++i)
-        word |= std::to_integer<std::uint32_t>(bytes[offset + i]) << (8 * i);
-    return word;
-}
 
 bool fitsExactly(std::size_t size, FileLayout layout)
 {
@@ -51,7 +34,7 @@ std::string otherLayoutHint(std::size_t size, FileLayout layout)
         layout == FileLayout::Layout09 ? FileLayout::Layout2005to08 : FileLayout::Layout09;
     if (!fitsExactly(size, other))
         return {};
-    return "; the size fits the " + std::string(LayoutName(other)) + " layout (--edition " +
+    return "; the size fits the " + std::string(layoutName(other)) + " layout (--edition " +
            (other == FileLayout::Layout09 ? "09" : "2005, 06, 07 or 08") + ")";
 }
 
@@ -60,7 +43,7 @@ void checkSize(std::span<const std::byte> bytes, FileLayout layout,
 {
     const std::size_t size = bytes.size();
     const std::size_t fixed = fixedBytes(layout);
-    const std::string layoutText = "the " + std::string(LayoutName(layout)) + " layout";
+    const std::string layoutText = "the " + std::string(layoutName(layout)) + " layout";
     if (size < fixed) {
         findings.push_back("the file is " + bytesText(size) + ", too short for " + layoutText +
                            " (at least " + std::to_string(fixed) + "): it holds no bindings" +
@@ -83,7 +66,7 @@ void checkFixedWords(std::span<const std::byte> bytes, FileLayout layout,
 {
     const std::size_t size = bytes.size();
     if (layout == FileLayout::Layout09 && size >= 8) {
-        const std::uint32_t rookie = wordAt(bytes, 4);
+        const std::uint32_t rookie = readWord(bytes, 4);
         if (rookie > 1)
             findings.push_back("the Rookie Mode word is " + std::to_string(rookie) +
                                ", neither 0 (off) nor 1 (on): it reads as off and the next "
@@ -99,13 +82,13 @@ void checkFixedWords(std::span<const std::byte> bytes, FileLayout layout,
         std::size_t offset;
         std::uint32_t expected;
     };
-    const std::size_t end = (layout == FileLayout::Layout09 ? 8 : 4) + RecordSize * records;
+    const std::size_t end = recordsOffset(layout) + RecordSize * records;
     const std::vector<Trailer> trailers =
         layout == FileLayout::Layout09 ? std::vector<Trailer>{{"first trailer word", end, 1},
                                                               {"second trailer word", end + 4, 0}}
                                        : std::vector<Trailer>{{"trailer word", end, 0}};
     for (const Trailer& trailer : trailers) {
-        const std::uint32_t word = wordAt(bytes, trailer.offset);
+        const std::uint32_t word = readWord(bytes, trailer.offset);
         if (word != trailer.expected)
             findings.push_back("the " + std::string(trailer.name) + " at byte " +
                                std::to_string(trailer.offset) + " is " + std::to_string(word) +
@@ -117,15 +100,15 @@ void checkFixedWords(std::span<const std::byte> bytes, FileLayout layout,
 std::string tablesText(Edition edition)
 {
     if (edition >= 0 && edition < EditionCount)
-        return EditionName(edition);
+        return editionName(edition);
     return "the tables used without an edition (Tovek 09's)";
 }
 
-void checkActions(const BindingList& bindings, Edition edition, std::vector<std::string>& findings)
+void checkActions(const KeyDocument& document, Edition edition, std::vector<std::string>& findings)
 {
     const ActionTable& table = ActionTableFor(edition);
-    for (std::size_t row = 0; row < bindings.size(); ++row) {
-        const std::uint32_t index = bindings[row].ActionIndex;
+    for (std::size_t row = 0; row < document.bindingCount(); ++row) {
+        const std::uint32_t index = document.binding(row).actionIndex;
         if (!table.hasRow(index))
             findings.push_back("row " + std::to_string(row + 1) + ": action index " +
                                std::to_string(index) + " has no action in " + tablesText(edition) +
@@ -133,14 +116,14 @@ void checkActions(const BindingList& bindings, Edition edition, std::vector<std:
     }
 }
 
-void checkSharedKeys(const BindingList& bindings, Edition edition,
+void checkSharedKeys(const KeyDocument& document, Edition edition,
                      std::vector<std::string>& findings)
 {
     const ActionTable& table = ActionTableFor(edition);
-    const DuplicateKeys duplicates(bindings);
-    for (const std::vector<std::size_t>& group : duplicates.groups()) {
-        const std::uint32_t code = bindings[group.front()].ScanCode;
-        const std::string name = ToUtf8(ScanCodeToText(static_cast<std::int32_t>(code)));
+    const std::vector<KeyBinding>& bindings = document.bindings();
+    for (const std::vector<std::size_t>& group : document.duplicateKeys().groups()) {
+        const std::uint32_t code = bindings[group.front()].keyCode;
+        const std::string name = ToUtf8(keys::ScanCodeToText(static_cast<std::int32_t>(code)));
         std::string text = "key " +
                            (name.empty() ? std::string("without a name") : "\"" + name + "\"") +
                            " (code " + std::to_string(code) + ") is bound to " +
@@ -149,7 +132,7 @@ void checkSharedKeys(const BindingList& bindings, Edition edition,
         for (const std::size_t row : group) {
             text += separator;
             text += "row " + std::to_string(row + 1) + " \"" +
-                    ToUtf8(ActionNameText(table, bindings[row].ActionIndex)) + "\"";
+                    ToUtf8(ActionNameText(table, bindings[row].actionIndex)) + "\"";
             separator = ", ";
         }
         findings.push_back(std::move(text));
@@ -158,18 +141,18 @@ void checkSharedKeys(const BindingList& bindings, Edition edition,
 
 } // namespace
 
-std::vector<std::string> KeyFileFindings(std::span<const std::byte> bytes, Edition edition)
+std::vector<std::string> checkKeyFile(const KeyDocument& document, const OpenedFile& opened)
 {
+    const std::span<const std::byte> bytes = opened.bytes;
+    const Edition edition = opened.edition;
     const FileLayout layout = layoutFor(edition);
-    KeyDocument document;
-    document.ReadBindings(bytes, layout);
 
     std::vector<std::string> findings;
     checkSize(bytes, layout, findings);
     checkFixedWords(bytes, layout, findings);
-    checkActions(document.FBindings, edition, findings);
-    checkSharedKeys(document.FBindings, edition, findings);
+    checkActions(document, edition, findings);
+    checkSharedKeys(document, edition, findings);
     return findings;
 }
 
-} // namespace tovek::cli
+} // namespace tovek::document

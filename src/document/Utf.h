@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace tovek::cli {
+namespace tovek::document {
 
 // The core keeps its texts in UTF-16 while a terminal, a pipe and JSON want UTF-8.
 // Both directions are lenient: a malformed sequence becomes U+FFFD instead of failing,
@@ -18,4 +18,4 @@ std::u16string FromUtf8(std::string_view text);
 // Code points, not bytes: what a column of a text table is padded by.
 std::size_t CodePointCount(std::string_view utf8);
 
-} // namespace tovek::cli
+} // namespace tovek::document

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "document/Edition.h"
+#include "document/KeyDocument.h"
+
+#include <QMainWindow>
+#include <cstdint>
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QItemSelection;
+class QLabel;
+class QMenuBar;
+class QSplitter;
+class QTableView;
+class QToolBar;
+
+namespace tovek::app {
+
+class BindingListModel;
+class FileDialogs;
+class KeyCaptureEdit;
+class MessageBoxes;
+
+// The editor's one window: it owns the document, runs the commands and shows the
+// bindings. Every change to the document goes through the document's own setters.
+class MainWindow final : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // The dialogs are injected so that tests can answer them; the window does not own them.
+    MainWindow(FileDialogs& fileDialogs, MessageBoxes& messageBoxes, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Run when the event loop is about to wait: enables Save and Save As and shows the
+    // details pane from the state left by the last burst of events.
+    void updateIdleState();
+
+    // The commands behind File > Open, Save and Save As once a name is known, and the
+    // close question. Each returns whether it succeeded; a failure has been shown in
+    // the error box.
+    bool open(const QString& fileName);
+    bool save();
+    bool saveAs(const QString& fileName);
+    // Asks "Do you want to save changes?" when there are unsaved changes; false when
+    // the window is to stay open.
+    bool maybeSave();
+
+    // The selected edition: 0..4, or document::NoEdition while none is selected.
+    document::Edition currentEdition() const;
+
+    const document::KeyDocument& document() const { return m_document; }
+
+    // The controls, by their object names, as tests and UI automation know them.
+    QToolBar* ControlBarMenu = nullptr;
+    QToolBar* ControlBarEdition = nullptr;
+    QToolBar* ControlBarRookie = nullptr;
+    QMenuBar* tbrMainMenu = nullptr;
+    QToolBar* tbrStandard = nullptr;
+    QComboBox* cmbTovekMode = nullptr;
+    QCheckBox* chkRookieMode = nullptr;
+    QSplitter* Splitter = nullptr;
+    QTableView* lstScanCodes = nullptr;
+    QWidget* Panel = nullptr;
+    QLabel* lblAction = nullptr;
+    QLabel* lblNewKey = nullptr;
+    KeyCaptureEdit* edtNewKey2 = nullptr;
+    QLabel* lblExtended = nullptr;
+    QLabel* lblSharedKey = nullptr; // "Also bound to: ..." beside the key field
+    QAction* actFileOpen = nullptr;
+    QAction* actFileSave = nullptr;
+    QAction* actFileSaveAs = nullptr;
+    QAction* actFileExit = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createActions();
+    void createBars();
+    void createListAndPane();
+    void layOutPane();
+
+    void openFromDialog();
+    void saveAsFromDialog();
+    void fillList();
+    int selectedRow() const;
+    void onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    void showSelectedBinding();
+    void commitKeyCode(std::int32_t code);
+
+    // Runs one handler; an error it raises is shown in the error box and ends only
+    // that handler, as errors never cross the event loop. False when it failed.
+    bool runHandler(const std::function<void()>& handler);
+
+    document::KeyDocument m_document;
+    BindingListModel* m_model = nullptr;
+    FileDialogs& m_fileDialogs;
+    MessageBoxes& m_messageBoxes;
+};
+
+} // namespace tovek::app

@@ -1,0 +1,28 @@
+#include "document/KeyFileLayout.h"
+
+namespace tovek::document {
+
+std::int32_t recordCount(std::int64_t size, FileLayout layout)
+{
+    const auto fixed = static_cast<std::int64_t>(fixedBytes(layout));
+    // C++ division truncates toward zero; the narrowing keeps the low 32 bits.
+    return static_cast<std::int32_t>((size - fixed) / static_cast<std::int64_t>(RecordSize));
+}
+
+std::uint32_t readWord(std::span<const std::byte> bytes, std::size_t offset)
+{
+    std::uint32_t word = 0;
+    for (std::size_t i = 0; i < WordSize; ++i) {
+        if (offset + i < bytes.size())
+            word |= std::to_integer<std::uint32_t>(bytes[offset + i]) << (8 * i);
+    }
+    return word;
+}
+
+void appendWord(std::vector<std::byte>& out, std::uint32_t word)
+{
+    for (std::size_t i = 0; i < WordSize; ++i)
+        out.push_back(static_cast<std::byte>((word >> (8 * i)) & 0xFFu));
+}
+
+} // namespace tovek::document
