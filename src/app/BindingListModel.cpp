@@ -1,5 +1,6 @@
 #include "app/BindingListModel.h"
 
+#include "app/Icons.h"
 #include "keys/KeyNames.h"
 
 #include <QIcon>
@@ -41,7 +42,7 @@ QVariant BindingListModel::data(const QModelIndex& index, int role) const
             return {};
         if (role == Qt::ToolTipRole)
             return sharedKeyText(index.row());
-        static const QIcon warning(QStringLiteral(":/icons/shared-key.svg"));
+        static const QIcon warning = icon(QStringLiteral("shared-key"));
         return warning;
     }
     if (role != Qt::DisplayRole)

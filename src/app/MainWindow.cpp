@@ -3,6 +3,7 @@
 #include "app/AppTexts.h"
 #include "app/BindingListModel.h"
 #include "app/FileDialogs.h"
+#include "app/Icons.h"
 #include "app/KeyCaptureEdit.h"
 #include "app/MessageBoxes.h"
 #include "document/ActionTables.h"
@@ -77,7 +78,7 @@ MainWindow::MainWindow(FileDialogs& fileDialogs, MessageBoxes& messageBoxes, QWi
 {
     setObjectName(QStringLiteral("frmConfigControl"));
     setWindowTitle(AppTexts::WindowCaption);
-    setWindowIcon(QIcon(QStringLiteral(":/icons/tovek-keys.svg")));
+    setWindowIcon(icon(QStringLiteral("tovek-keys")));
     resize(632, 426);
 
     createActions();
@@ -125,25 +126,22 @@ MainWindow::~MainWindow()
 
 void MainWindow::createActions()
 {
-    actFileOpen =
-        new QAction(QIcon(QStringLiteral(":/icons/open.svg")), QStringLiteral("&Open..."), this);
+    actFileOpen = new QAction(icon(QStringLiteral("open")), QStringLiteral("&Open..."), this);
     actFileOpen->setObjectName(QStringLiteral("actFileOpen"));
     actFileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(actFileOpen, &QAction::triggered, this, &MainWindow::openFromDialog);
 
-    actFileSave =
-        new QAction(QIcon(QStringLiteral(":/icons/save.svg")), QStringLiteral("&Save"), this);
+    actFileSave = new QAction(icon(QStringLiteral("save")), QStringLiteral("&Save"), this);
     actFileSave->setObjectName(QStringLiteral("actFileSave"));
     actFileSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(actFileSave, &QAction::triggered, this, &MainWindow::save);
 
-    actFileSaveAs = new QAction(QIcon(QStringLiteral(":/icons/save-as.svg")),
-                                QStringLiteral("Save &As..."), this);
+    actFileSaveAs =
+        new QAction(icon(QStringLiteral("save-as")), QStringLiteral("Save &As..."), this);
     actFileSaveAs->setObjectName(QStringLiteral("actFileSaveAs"));
     connect(actFileSaveAs, &QAction::triggered, this, &MainWindow::saveAsFromDialog);
 
-    actFileExit =
-        new QAction(QIcon(QStringLiteral(":/icons/exit.svg")), QStringLiteral("E&xit"), this);
+    actFileExit = new QAction(icon(QStringLiteral("exit")), QStringLiteral("E&xit"), this);
     actFileExit->setObjectName(QStringLiteral("actFileExit"));
     connect(actFileExit, &QAction::triggered, this, &QWidget::close);
 

@@ -1,4 +1,5 @@
 #include "app/AppTexts.h"
+#include "app/Icons.h"
 #include "app/MainWindow.h"
 #include "app/QtFileDialogs.h"
 #include "app/QtMessageBoxes.h"
@@ -10,7 +11,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     // Not the display name: Qt would append that to the window's caption.
     QApplication::setApplicationName(QStringLiteral("tovek-keys"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tovek-keys.svg")));
+    QApplication::setWindowIcon(tovek::app::icon(QStringLiteral("tovek-keys")));
 
     tovek::app::QtFileDialogs fileDialogs;
     tovek::app::QtMessageBoxes messageBoxes;
