@@ -9,6 +9,7 @@ int main(int argc, char** argv)
     TovekApplication application(argc, argv);
     // Not the display name: Qt would append that to the window's caption.
     QApplication::setApplicationName(QStringLiteral("tovek-keys"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tovekkeys.ConfigureKeyboard"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tovek-keys.svg")));
 
     QtFileDialogs fileDialogs;
