@@ -2,13 +2,21 @@
 # every target of the project links it instead of touching CMAKE_CXX_FLAGS.
 add_library(tovek_options INTERFACE)
 
+# Off by default: a packager's or player's newer compiler brings new warnings, and those
+# must not break their build. ./test and the check scripts turn it on for our compilers.
+option(TOVEK_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
+
 if(MSVC)
-  target_compile_options(tovek_options INTERFACE /W4 /WX /permissive- /utf-8)
+  target_compile_options(tovek_options INTERFACE /W4 /permissive- /utf-8)
 else()
   target_compile_options(tovek_options INTERFACE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
-    -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough
-    -Werror)
+    -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough)
+endif()
+if(TOVEK_WARNINGS_AS_ERRORS AND MSVC)
+  target_compile_options(tovek_options INTERFACE /WX)
+elseif(TOVEK_WARNINGS_AS_ERRORS)
+  target_compile_options(tovek_options INTERFACE -Werror)
 endif()
 
 target_compile_definitions(tovek_options INTERFACE

@@ -22,6 +22,7 @@ expect share/icons/hicolor/scalable/apps/$app_id.svg
 for size in 16 24 32 48 64 128 256; do
   expect share/icons/hicolor/${size}x${size}/apps/$app_id.png
 done
+expect share/doc/tovek-keys/copyright
 if [ -e "$build/src/cli/tovek-keys-cli" ]; then expect bin/tovek-keys-cli; fi
 
 desktop-file-validate "$prefix/share/applications/$app_id.desktop"

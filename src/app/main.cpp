@@ -11,6 +11,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     // Not the display name: Qt would append that to the window's caption.
     QApplication::setApplicationName(QStringLiteral("tovek-keys"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tovekkeys.ConfigureKeyboard"));
     QApplication::setWindowIcon(tovek::app::icon(QStringLiteral("tovek-keys")));
 
     tovek::app::QtFileDialogs fileDialogs;

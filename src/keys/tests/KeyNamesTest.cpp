@@ -218,13 +218,19 @@ TEST(ScanCodeToText, DigitsAndNumericPadDigitsReadTheSame)
     }
 }
 
+// The names are spelled out rather than built with "F" + std::to_string(n): besides
+// restating the rule under test, that concatenation trips GCC 12's -Wrestrict false
+// positive (GCC bug 105329) in optimised builds.
 TEST(ScanCodeToText, NumbersFunctionKeysWithoutLeadingZeros)
 {
-    for (unsigned n = 1; n <= 24; ++n) {
+    const std::array<std::u16string_view, 24> names = {
+        u"F1",  u"F2",  u"F3",  u"F4",  u"F5",  u"F6",  u"F7",  u"F8",
+        u"F9",  u"F10", u"F11", u"F12", u"F13", u"F14", u"F15", u"F16",
+        u"F17", u"F18", u"F19", u"F20", u"F21", u"F22", u"F23", u"F24",
+    };
+    for (unsigned n = 1; n <= names.size(); ++n) {
         SCOPED_TRACE(n);
-        const std::string number = "F" + std::to_string(n);
-        EXPECT_EQ(ScanCodeToText(7, KeyboardWithVirtualKey(0x6F + n)),
-                  std::u16string(number.begin(), number.end()));
+        EXPECT_EQ(ScanCodeToText(7, KeyboardWithVirtualKey(0x6F + n)), names[n - 1]);
     }
 }
 
