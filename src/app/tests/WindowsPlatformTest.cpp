@@ -1,0 +1,107 @@
+// What only the Windows build does, run under Windows (or wine): the key names of the
+// list come from user32 with the active layout, the window uses the classic fonts, and
+// a path with backslashes from the open dialog is read from the folder that holds it.
+#include "Fakes.h"
+#include "KeyFileFixture.h"
+#include "app/BindingListModel.h"
+#include "app/MainWindow.h"
+
+#include <QAction>
+#include <QFontInfo>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QtTest>
+#include <windows.h>
+
+using namespace tovek::app;
+
+namespace {
+
+// The name user32 gives the key of a key code: scan code in bits 16..23, the
+// extended flag in bit 24, as the keyboard driver reports them.
+QString user32Name(std::uint32_t code)
+{
+    const LONG lParam = static_cast<LONG>(((code & 0x7F) << 16) | ((code & 0x80) << 17));
+    wchar_t buffer[64] = {};
+    const int length = GetKeyNameTextW(lParam, buffer, 64);
+    return QString::fromWCharArray(buffer, length);
+}
+
+} // namespace
+
+class WindowsPlatformTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    FakeFileDialogs m_dialogs;
+    FakeMessageBoxes m_boxes;
+
+    // Opens `bytes` as <temp>/<folder>/user.log through File > Open, the dialog giving
+    // the path with backslashes as the Windows dialog does.
+    void openThroughTheDialog(MainWindow& window, const QTemporaryDir& dir, const QString& folder,
+                              const QByteArray& bytes)
+    {
+        const QString path = writeKeyFile(dir.path(), folder, bytes);
+        m_dialogs.openAnswer = QDir::toNativeSeparators(path);
+        QVERIFY(m_dialogs.openAnswer.contains(QLatin1Char('\\')));
+        window.findChild<QAction*>(QStringLiteral("actFileOpen"))->trigger();
+        QCOMPARE(m_boxes.errors, QStringList{});
+    }
+
+private Q_SLOTS:
+    void backslashPathIsReadFromItsFolder()
+    {
+        QTemporaryDir dir;
+        MainWindow window(m_dialogs, m_boxes);
+        openThroughTheDialog(window, dir, QStringLiteral("Tovek09"),
+                             keyFile09(0x45415202, 1, {{30, 7, 0}, {157, 8, 1}}));
+        QCOMPARE(window.currentEdition(), 4); // Tovek 09, recognised from the folder
+        // Read in the 09 layout: two records after the Rookie Mode word.
+        QCOMPARE(window.document().bindingCount(), std::size_t{2});
+        QCOMPARE(window.document().binding(1).keyCode, 157u);
+        QCOMPARE(window.document().binding(1).extra, 8u);
+        QVERIFY(window.document().rookieMode());
+    }
+
+    void keyNamesComeFromUser32_data()
+    {
+        QTest::addColumn<std::uint32_t>("code");
+        // Letters, the keys Windows names by their extended flag, and the numeric pad.
+        for (const std::uint32_t code :
+             {16u, 21u,  28u,  29u,  42u,  54u,  55u,  56u,  57u,  69u,  70u, 71u,
+              82u, 156u, 157u, 181u, 183u, 184u, 197u, 199u, 200u, 210u, 211u}) {
+            QTest::addRow("%u", code) << code;
+        }
+    }
+
+    void keyNamesComeFromUser32()
+    {
+        QFETCH(std::uint32_t, code);
+        QTemporaryDir dir;
+        MainWindow window(m_dialogs, m_boxes);
+        openThroughTheDialog(window, dir, QStringLiteral("Tovek06"),
+                             keyFile2005(0x45415202, {{code, 0, 0}}));
+        auto* list = window.findChild<QTableView*>(QStringLiteral("lstScanCodes"));
+        const QString shown =
+            list->model()->index(0, BindingListModel::KeyColumn).data(Qt::DisplayRole).toString();
+        QCOMPARE(shown, user32Name(code));
+        QVERIFY(!shown.isEmpty());
+    }
+
+    // The classic fonts are there on every Windows (and wine) and really used, not
+    // replaced by a fallback.
+    void classicFontsAreUsed()
+    {
+        MainWindow window(m_dialogs, m_boxes);
+        window.show();
+        QCOMPARE(QFontInfo(window.font()).family(), QStringLiteral("MS Sans Serif"));
+        const auto* bar = window.findChild<QToolBar*>(QStringLiteral("tbrStandard"));
+        QVERIFY(bar != nullptr);
+        QCOMPARE(QFontInfo(bar->font()).family(), QStringLiteral("Tahoma"));
+    }
+};
+
+QTEST_MAIN(WindowsPlatformTest)
+#include "WindowsPlatformTest.moc"
