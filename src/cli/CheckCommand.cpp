@@ -65,9 +65,10 @@ int runCheck(std::span<const std::string> args, std::istream& in, std::ostream& 
         printHelp(out);
         return ExitDone;
     }
-    return runReportingErrors("check", err, [&] {
+    return runReportingErrors("check", err, [&](std::string& shownFile) {
         const ParsedArguments parsed = parseArguments(args, Options);
         const std::string& fileName = fileOperand(parsed.operands, 1, Usage);
+        shownFile = shownArgument(fileName);
         const auto editionText = parsed.value("--edition");
         const auto choice = editionText ? parseEditionOption(*editionText) : std::nullopt;
 

@@ -35,22 +35,32 @@ document::KeyFileError outOfMemory(const std::string& shownName, std::string_vie
 } // namespace
 
 int runReportingErrors(std::string_view command, std::ostream& err,
-                       const std::function<int()>& body)
+                       const std::function<int(std::string& file)>& body)
 {
     const std::string prefix = std::string(ProgramName) + " " + std::string(command) + ": ";
+    std::string file;
+    const auto named = [&file](std::string_view text) {
+        return file.empty() ? std::string(text) : file + ": " + std::string(text);
+    };
     try {
-        return body();
+        return body(file);
     } catch (const UsageError& error) {
         err << prefix << oneLine(error.what()) << " (see \"" << ProgramName << " " << command
             << " --help\")\n";
-    } catch (const std::bad_alloc&) {
-        // Reading and saving name their file; this is what is left.
-        err << prefix << "not enough memory\n";
-    } catch (const std::exception& error) {
-        // document::KeyFileError and the file system's errors already name the file.
+    } catch (const document::KeyFileError& error) {
+        // The core's and our own reading and saving errors name their file.
         err << prefix << oneLine(error.what()) << "\n";
+    } catch (const std::bad_alloc&) {
+        err << prefix << oneLine(named("not enough memory")) << "\n";
+    } catch (const std::exception& error) {
+        err << prefix << oneLine(named(error.what())) << "\n";
     }
     return ExitFailure;
+}
+
+std::string shownArgument(const std::string& file)
+{
+    return file == StandardStream ? std::string(StandardInputName) : file;
 }
 
 const std::string& fileOperand(std::span<const std::string> operands, std::size_t expected,

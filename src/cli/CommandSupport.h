@@ -33,9 +33,14 @@ inline constexpr std::string_view StandardStream = "-";
 inline constexpr std::size_t StandardInputLimit = std::size_t{256} * 1024 * 1024;
 
 // Runs one command's body and turns whatever it throws into a single line on `err`
-// (so a file name holding a line break cannot split it) and ExitFailure.
+// (so a file name holding a line break cannot split it) and ExitFailure. The body sets
+// `file` to FILE as messages name it as soon as it knows it, so that even a failure
+// that does not know its file (a lack of memory, say) is reported with it.
 int runReportingErrors(std::string_view command, std::ostream& err,
-                       const std::function<int()>& body);
+                       const std::function<int(std::string& file)>& body);
+
+// FILE as messages name it before it is opened: as given, or "standard input".
+std::string shownArgument(const std::string& file);
 
 // FILE, the first of the `expected` operands a command takes, as given; throws
 // UsageError when there are fewer or more operands, or FILE is an empty name.

@@ -53,9 +53,10 @@ int runConvert(std::span<const std::string> args, std::istream& in, std::ostream
         printHelp(out);
         return ExitDone;
     }
-    return runReportingErrors("convert", err, [&] {
+    return runReportingErrors("convert", err, [&](std::string& shownFile) {
         const ParsedArguments parsed = parseArguments(args, Options);
         const std::string& fileName = fileOperand(parsed.operands, 1, Usage);
+        shownFile = shownArgument(fileName);
         const auto targetText = parsed.value("--to");
         if (!targetText)
             throw UsageError("option --to is required");

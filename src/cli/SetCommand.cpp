@@ -129,9 +129,10 @@ int runSet(std::span<const std::string> args, std::istream& in, std::ostream& ou
         printHelp(out);
         return ExitDone;
     }
-    return runReportingErrors("set", err, [&] {
+    return runReportingErrors("set", err, [&](std::string& shownFile) {
         const ParsedArguments parsed = parseArguments(args, Options);
         const std::string& fileName = fileOperand(parsed.operands, 3, Usage);
+        shownFile = shownArgument(fileName);
         const std::string& rowText = parsed.operands[1];
         const std::uint32_t code =
             keyOperand(parsed.operands[2], parsed.has("--extended"), parsed.has("--plain"));
@@ -149,7 +150,8 @@ int runSet(std::span<const std::string> args, std::istream& in, std::ostream& ou
             throw UsageError("there is no row " + rowText + ": " +
                              (count == 0   ? shownFileName(file) + " holds no bindings"
                               : count == 1 ? shownFileName(file) + " holds 1 binding, row 1"
-                                           : "the rows are 1 to " + std::to_string(count)));
+                                           : "the rows are 1 to " + std::to_string(count) + " in " +
+                                                 shownFileName(file)));
         }
 
         const std::size_t index = *row - 1;

@@ -137,9 +137,10 @@ int runShow(std::span<const std::string> args, std::istream& in, std::ostream& o
         printHelp(out);
         return ExitDone;
     }
-    return runReportingErrors("show", err, [&] {
+    return runReportingErrors("show", err, [&](std::string& shownFile) {
         const ParsedArguments parsed = parseArguments(args, Options);
         const std::string& fileName = fileOperand(parsed.operands, 1, Usage);
+        shownFile = shownArgument(fileName);
         const auto choice = parsed.value("--edition");
         document::KeyDocument file;
         const document::OpenedFile opened =
