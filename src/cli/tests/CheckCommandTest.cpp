@@ -158,14 +158,18 @@ TEST(CheckCommandTest, JsonListsTheSameFindingsWithFileEditionAndLayout)
 
 TEST(CheckCommandTest, JsonIsWrittenOneMemberAndOneFindingPerLine)
 {
+    // The file's full path as a JSON string: Windows' separators are escaped.
+    const auto quoted = [](const std::filesystem::path& file) {
+        return nlohmann::json(pathArg(fullPath(file))).dump();
+    };
     ScratchFolder scratch;
     const auto file = writeKeyFile(scratch, "Tovek08", file0508(Header, {{57, 0, 0}, {57, 0, 1}}));
     const RunResult result = runOnFile("check", file, {"--json"});
     EXPECT_EQ(result.code, 1);
     EXPECT_EQ(result.out, "{\n"
-                          "  \"file\": \"" +
-                              pathArg(fullPath(file)) +
-                              "\",\n"
+                          "  \"file\": " +
+                              quoted(file) +
+                              ",\n"
                               "  \"edition\": \"Tovek 08\",\n"
                               "  \"layout\": \"2005-08\",\n"
                               "  \"findings\": [\n"
@@ -178,9 +182,9 @@ TEST(CheckCommandTest, JsonIsWrittenOneMemberAndOneFindingPerLine)
     const RunResult none = runOnFile("check", clean, {"--json", "--edition", "none"});
     EXPECT_EQ(none.code, 0);
     EXPECT_EQ(none.out, "{\n"
-                        "  \"file\": \"" +
-                            pathArg(fullPath(clean)) +
-                            "\",\n"
+                        "  \"file\": " +
+                            quoted(clean) +
+                            ",\n"
                             "  \"edition\": null,\n"
                             "  \"layout\": \"2005-08\",\n"
                             "  \"findings\": []\n"
