@@ -106,14 +106,14 @@ void BindingListModel::refill(const document::ActionTable& table)
 
 BindingListModel::Row BindingListModel::makeRow(std::uint32_t code, std::uint16_t keyName) const
 {
-    return static_cast<Row>(keyName | (keys::IsExtendedKeyCode(code) ? ExtendedBit : 0));
+    return static_cast<Row>(keyName | (keys::isExtendedKeyCode(code) ? ExtendedBit : 0));
 }
 
 void BindingListModel::keyCodeChanged(int row)
 {
     const std::uint32_t code = m_document.binding(static_cast<std::size_t>(row)).keyCode;
     // A new key is named afresh, even when this fill named the same scan code.
-    const QString name = toQString(keys::ScanCodeToText(static_cast<std::int32_t>(code)));
+    const QString name = toQString(keys::scanCodeToText(static_cast<std::int32_t>(code)));
     auto known = std::find(m_keyNames.begin(), m_keyNames.end(), name);
     if (known == m_keyNames.end())
         known = m_keyNames.insert(m_keyNames.end(), name);
@@ -154,7 +154,7 @@ QString BindingListModel::extendedText(int row) const
 
 QString BindingListModel::actionText(int row) const
 {
-    return toQString(document::ActionNameText(
+    return toQString(document::actionNameText(
         *m_table, m_document.binding(static_cast<std::size_t>(row)).actionIndex));
 }
 
@@ -167,7 +167,7 @@ std::uint16_t BindingListModel::keyNameIndex(std::uint32_t code)
 {
     std::int16_t& slot = m_nameOfScan[code & 127u];
     if (slot < 0) {
-        m_keyNames.push_back(toQString(keys::ScanCodeToText(static_cast<std::int32_t>(code))));
+        m_keyNames.push_back(toQString(keys::scanCodeToText(static_cast<std::int32_t>(code))));
         slot = static_cast<std::int16_t>(m_keyNames.size() - 1);
     }
     return static_cast<std::uint16_t>(slot);

@@ -28,7 +28,7 @@ KeyCaptureEdit::~KeyCaptureEdit()
 void KeyCaptureEdit::setKeyCode(std::int32_t code)
 {
     m_keyCode = code;
-    const std::u16string name = keys::ScanCodeToText(code);
+    const std::u16string name = keys::scanCodeToText(code);
     setText(QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size())));
 }
 
@@ -105,7 +105,7 @@ bool KeyCaptureEdit::captureKey(QKeyEvent* key)
         if (!key->isAutoRepeat()) {
             m_lastRelease =
                 CapturedRelease{key->nativeScanCode(), key->timestamp(), m_keyCode, text()};
-            setKeyCode(keys::KeyCodeFromNativeScanCode(key->nativeScanCode(), m_nativeKeySource));
+            setKeyCode(keys::keyCodeFromNativeScanCode(key->nativeScanCode(), m_nativeKeySource));
         }
         return true;
     }

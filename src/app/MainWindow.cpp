@@ -90,16 +90,16 @@ MainWindow::MainWindow(FileDialogs& fileDialogs, MessageBoxes& messageBoxes, QWi
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     QFont barFont(QStringLiteral("Tahoma"));
     barFont.setPixelSize(11);
-    tbrMainMenu->setFont(barFont);
-    tbrStandard->setFont(barFont);
+    m_mainMenu->setFont(barFont);
+    m_standardToolBar->setFont(barFont);
 #endif
 
-    setTabOrder(lstScanCodes, edtNewKey2);
-    setTabOrder(edtNewKey2, cmbTovekMode);
-    setTabOrder(cmbTovekMode, chkRookieMode);
+    setTabOrder(m_bindingList, m_keyEdit);
+    setTabOrder(m_keyEdit, m_editionList);
+    setTabOrder(m_editionList, m_rookieModeBox);
     // The list takes the focus when the window is first activated.
-    lstScanCodes->setFocus();
-    lblExtended->setText(labelText(AppTexts::ExtendedExplanation));
+    m_bindingList->setFocus();
+    m_extendedLabel->setText(labelText(AppTexts::ExtendedExplanation));
 
     if (auto* dispatcher = QAbstractEventDispatcher::instance(thread()))
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
@@ -126,190 +126,190 @@ MainWindow::~MainWindow()
 
 void MainWindow::createActions()
 {
-    actFileOpen = new QAction(icon(QStringLiteral("open")), QStringLiteral("&Open..."), this);
-    actFileOpen->setObjectName(QStringLiteral("actFileOpen"));
-    actFileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    connect(actFileOpen, &QAction::triggered, this, &MainWindow::openFromDialog);
+    m_openAction = new QAction(icon(QStringLiteral("open")), QStringLiteral("&Open..."), this);
+    m_openAction->setObjectName(QStringLiteral("actFileOpen"));
+    m_openAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    connect(m_openAction, &QAction::triggered, this, &MainWindow::openFromDialog);
 
-    actFileSave = new QAction(icon(QStringLiteral("save")), QStringLiteral("&Save"), this);
-    actFileSave->setObjectName(QStringLiteral("actFileSave"));
-    actFileSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    connect(actFileSave, &QAction::triggered, this, &MainWindow::save);
+    m_saveAction = new QAction(icon(QStringLiteral("save")), QStringLiteral("&Save"), this);
+    m_saveAction->setObjectName(QStringLiteral("actFileSave"));
+    m_saveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(m_saveAction, &QAction::triggered, this, &MainWindow::save);
 
-    actFileSaveAs =
+    m_saveAsAction =
         new QAction(icon(QStringLiteral("save-as")), QStringLiteral("Save &As..."), this);
-    actFileSaveAs->setObjectName(QStringLiteral("actFileSaveAs"));
-    connect(actFileSaveAs, &QAction::triggered, this, &MainWindow::saveAsFromDialog);
+    m_saveAsAction->setObjectName(QStringLiteral("actFileSaveAs"));
+    connect(m_saveAsAction, &QAction::triggered, this, &MainWindow::saveAsFromDialog);
 
-    actFileExit = new QAction(icon(QStringLiteral("exit")), QStringLiteral("E&xit"), this);
-    actFileExit->setObjectName(QStringLiteral("actFileExit"));
-    connect(actFileExit, &QAction::triggered, this, &QWidget::close);
+    m_exitAction = new QAction(icon(QStringLiteral("exit")), QStringLiteral("E&xit"), this);
+    m_exitAction->setObjectName(QStringLiteral("actFileExit"));
+    connect(m_exitAction, &QAction::triggered, this, &QWidget::close);
 
     // The shortcuts work wherever the focus is in the window.
-    addActions({actFileOpen, actFileSave, actFileSaveAs, actFileExit});
+    addActions({m_openAction, m_saveAction, m_saveAsAction, m_exitAction});
 }
 
 void MainWindow::createBars()
 {
     // The band bar: movable bands in two rows above the list.
-    ControlBarMenu = makeBand(this, QStringLiteral("ControlBarMenu"));
-    tbrMainMenu = new QMenuBar(ControlBarMenu);
-    tbrMainMenu->setObjectName(QStringLiteral("tbrMainMenu"));
-    tbrMainMenu->setNativeMenuBar(false);
-    QMenu* fileMenu = tbrMainMenu->addMenu(QStringLiteral("&File"));
-    fileMenu->addAction(actFileOpen);
-    fileMenu->addAction(actFileSave);
-    fileMenu->addAction(actFileSaveAs);
+    m_controlBarMenu = makeBand(this, QStringLiteral("ControlBarMenu"));
+    m_mainMenu = new QMenuBar(m_controlBarMenu);
+    m_mainMenu->setObjectName(QStringLiteral("tbrMainMenu"));
+    m_mainMenu->setNativeMenuBar(false);
+    QMenu* fileMenu = m_mainMenu->addMenu(QStringLiteral("&File"));
+    fileMenu->addAction(m_openAction);
+    fileMenu->addAction(m_saveAction);
+    fileMenu->addAction(m_saveAsAction);
     fileMenu->addSeparator();
-    fileMenu->addAction(actFileExit);
-    ControlBarMenu->addWidget(tbrMainMenu);
+    fileMenu->addAction(m_exitAction);
+    m_controlBarMenu->addWidget(m_mainMenu);
 
-    ControlBarEdition = makeBand(this, QStringLiteral("ControlBarEdition"));
-    cmbTovekMode = new QComboBox(ControlBarEdition);
-    cmbTovekMode->setObjectName(QStringLiteral("cmbTovekMode"));
-    cmbTovekMode->setAccessibleName(QStringLiteral("Game edition"));
+    m_controlBarEdition = makeBand(this, QStringLiteral("ControlBarEdition"));
+    m_editionList = new QComboBox(m_controlBarEdition);
+    m_editionList->setObjectName(QStringLiteral("cmbTovekMode"));
+    m_editionList->setAccessibleName(QStringLiteral("Game edition"));
     for (std::u16string_view entry : document::EditionNames)
-        cmbTovekMode->addItem(toQString(entry));
-    cmbTovekMode->setCurrentIndex(-1);
-    cmbTovekMode->setMinimumWidth(99);
-    ControlBarEdition->addWidget(cmbTovekMode);
-    connect(cmbTovekMode, &QComboBox::activated, this,
+        m_editionList->addItem(toQString(entry));
+    m_editionList->setCurrentIndex(-1);
+    m_editionList->setMinimumWidth(99);
+    m_controlBarEdition->addWidget(m_editionList);
+    connect(m_editionList, &QComboBox::activated, this,
             [this](int) { runHandler([this] { showSelectedBinding(); }); });
 
-    ControlBarRookie = makeBand(this, QStringLiteral("ControlBarRookie"));
-    chkRookieMode = new QCheckBox(AppTexts::RookieModeCaption, ControlBarRookie);
-    chkRookieMode->setObjectName(QStringLiteral("chkRookieMode"));
-    chkRookieMode->setAccessibleName(AppTexts::RookieModeCaption);
-    chkRookieMode->setAccessibleDescription(AppTexts::RookieModeHint);
-    chkRookieMode->setToolTip(AppTexts::RookieModeHint);
-    ControlBarRookie->addWidget(chkRookieMode);
-    connect(chkRookieMode, &QCheckBox::toggled, this,
+    m_controlBarRookie = makeBand(this, QStringLiteral("ControlBarRookie"));
+    m_rookieModeBox = new QCheckBox(AppTexts::RookieModeCaption, m_controlBarRookie);
+    m_rookieModeBox->setObjectName(QStringLiteral("chkRookieMode"));
+    m_rookieModeBox->setAccessibleName(AppTexts::RookieModeCaption);
+    m_rookieModeBox->setAccessibleDescription(AppTexts::RookieModeHint);
+    m_rookieModeBox->setToolTip(AppTexts::RookieModeHint);
+    m_controlBarRookie->addWidget(m_rookieModeBox);
+    connect(m_rookieModeBox, &QCheckBox::toggled, this,
             [this](bool checked) { m_document.setRookieMode(checked); });
 
     addToolBarBreak(Qt::TopToolBarArea);
-    tbrStandard = makeBand(this, QStringLiteral("tbrStandard"));
-    tbrStandard->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    tbrStandard->setIconSize(QSize(16, 16));
-    tbrStandard->addAction(actFileOpen);
-    tbrStandard->addAction(actFileSave);
-    tbrStandard->addAction(actFileSaveAs);
-    tbrStandard->addSeparator();
-    tbrStandard->addAction(actFileExit);
+    m_standardToolBar = makeBand(this, QStringLiteral("tbrStandard"));
+    m_standardToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_standardToolBar->setIconSize(QSize(16, 16));
+    m_standardToolBar->addAction(m_openAction);
+    m_standardToolBar->addAction(m_saveAction);
+    m_standardToolBar->addAction(m_saveAsAction);
+    m_standardToolBar->addSeparator();
+    m_standardToolBar->addAction(m_exitAction);
     // The bars are for the mouse and the shortcuts; Tab moves only between the controls.
-    for (QWidget* button : tbrStandard->findChildren<QWidget*>())
+    for (QWidget* button : m_standardToolBar->findChildren<QWidget*>())
         button->setFocusPolicy(Qt::NoFocus);
 }
 
 void MainWindow::createListAndPane()
 {
-    Splitter = new QSplitter(Qt::Horizontal, this);
-    Splitter->setObjectName(QStringLiteral("Splitter"));
-    Splitter->setHandleWidth(2);
-    Splitter->setChildrenCollapsible(false);
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(QStringLiteral("Splitter"));
+    m_splitter->setHandleWidth(2);
+    m_splitter->setChildrenCollapsible(false);
 
     m_model = new BindingListModel(m_document, this);
-    lstScanCodes = new QTableView(Splitter);
-    lstScanCodes->setObjectName(QStringLiteral("lstScanCodes"));
-    lstScanCodes->setAccessibleName(QStringLiteral("Key bindings"));
-    lstScanCodes->setModel(m_model);
-    lstScanCodes->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lstScanCodes->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstScanCodes->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lstScanCodes->setTabKeyNavigation(false);
-    lstScanCodes->setShowGrid(false);
-    lstScanCodes->setWordWrap(false);
-    lstScanCodes->setSortingEnabled(false);
-    lstScanCodes->verticalHeader()->hide();
-    lstScanCodes->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    lstScanCodes->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    lstScanCodes->horizontalHeader()->setHighlightSections(false);
-    lstScanCodes->horizontalHeader()->setSectionsClickable(false);
-    lstScanCodes->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    lstScanCodes->setColumnWidth(BindingListModel::ExtendedColumn, 60);
-    lstScanCodes->setColumnWidth(BindingListModel::ActionColumn, 170);
-    lstScanCodes->setColumnWidth(BindingListModel::KeyColumn, 55);
+    m_bindingList = new QTableView(m_splitter);
+    m_bindingList->setObjectName(QStringLiteral("lstScanCodes"));
+    m_bindingList->setAccessibleName(QStringLiteral("Key bindings"));
+    m_bindingList->setModel(m_model);
+    m_bindingList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_bindingList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_bindingList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_bindingList->setTabKeyNavigation(false);
+    m_bindingList->setShowGrid(false);
+    m_bindingList->setWordWrap(false);
+    m_bindingList->setSortingEnabled(false);
+    m_bindingList->verticalHeader()->hide();
+    m_bindingList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_bindingList->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    m_bindingList->horizontalHeader()->setHighlightSections(false);
+    m_bindingList->horizontalHeader()->setSectionsClickable(false);
+    m_bindingList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_bindingList->setColumnWidth(BindingListModel::ExtendedColumn, 60);
+    m_bindingList->setColumnWidth(BindingListModel::ActionColumn, 170);
+    m_bindingList->setColumnWidth(BindingListModel::KeyColumn, 55);
     // The selected row stays marked while another control has the focus.
-    QPalette palette = lstScanCodes->palette();
+    QPalette palette = m_bindingList->palette();
     palette.setColor(QPalette::Inactive, QPalette::Highlight,
                      palette.color(QPalette::Active, QPalette::Highlight));
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      palette.color(QPalette::Active, QPalette::HighlightedText));
-    lstScanCodes->setPalette(palette);
-    connect(lstScanCodes->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    m_bindingList->setPalette(palette);
+    connect(m_bindingList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &MainWindow::onSelectionChanged);
 
     // The pane sits in a host so that hiding it leaves the list's width alone.
-    auto* paneHost = new QWidget(Splitter);
+    auto* paneHost = new QWidget(m_splitter);
     auto* hostLayout = new QVBoxLayout(paneHost);
     hostLayout->setContentsMargins(0, 0, 0, 0);
-    Panel = new QWidget(paneHost);
-    Panel->setObjectName(QStringLiteral("Panel"));
-    hostLayout->addWidget(Panel);
+    m_pane = new QWidget(paneHost);
+    m_pane->setObjectName(QStringLiteral("Panel"));
+    hostLayout->addWidget(m_pane);
 
-    lblAction = new QLabel(AppTexts::ActionPlaceholder, Panel);
-    lblAction->setObjectName(QStringLiteral("lblAction"));
-    lblAction->setWordWrap(true);
-    lblAction->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblAction->setTextFormat(Qt::PlainText);
+    m_actionLabel = new QLabel(AppTexts::ActionPlaceholder, m_pane);
+    m_actionLabel->setObjectName(QStringLiteral("lblAction"));
+    m_actionLabel->setWordWrap(true);
+    m_actionLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_actionLabel->setTextFormat(Qt::PlainText);
 
-    edtNewKey2 = new KeyCaptureEdit(Panel);
-    edtNewKey2->setObjectName(QStringLiteral("edtNewKey2"));
-    edtNewKey2->setAccessibleName(QStringLiteral("New key"));
-    edtNewKey2->setAccessibleDescription(
+    m_keyEdit = new KeyCaptureEdit(m_pane);
+    m_keyEdit->setObjectName(QStringLiteral("edtNewKey2"));
+    m_keyEdit->setAccessibleName(QStringLiteral("New key"));
+    m_keyEdit->setAccessibleDescription(
         QStringLiteral("Press the new key; it is taken when the focus leaves the field"));
 
-    connect(edtNewKey2, &KeyCaptureEdit::keyCodeCommitted, this,
+    connect(m_keyEdit, &KeyCaptureEdit::keyCodeCommitted, this,
             [this](std::int32_t code) { runHandler([this, code] { commitKeyCode(code); }); });
 
-    lblNewKey = new QLabel(AppTexts::NewKeyCaption, Panel);
-    lblNewKey->setObjectName(QStringLiteral("lblNewKey"));
-    lblNewKey->setBuddy(edtNewKey2);
+    m_newKeyLabel = new QLabel(AppTexts::NewKeyCaption, m_pane);
+    m_newKeyLabel->setObjectName(QStringLiteral("lblNewKey"));
+    m_newKeyLabel->setBuddy(m_keyEdit);
 
-    lblSharedKey = new QLabel(Panel);
-    lblSharedKey->setObjectName(QStringLiteral("lblSharedKey"));
-    lblSharedKey->setTextFormat(Qt::PlainText);
-    lblSharedKey->setWordWrap(true);
-    lblSharedKey->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_sharedKeyLabel = new QLabel(m_pane);
+    m_sharedKeyLabel->setObjectName(QStringLiteral("lblSharedKey"));
+    m_sharedKeyLabel->setTextFormat(Qt::PlainText);
+    m_sharedKeyLabel->setWordWrap(true);
+    m_sharedKeyLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    lblExtended = new QLabel(Panel);
-    lblExtended->setObjectName(QStringLiteral("lblExtended"));
-    lblExtended->setWordWrap(true);
-    lblExtended->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblExtended->setTextFormat(Qt::PlainText);
+    m_extendedLabel = new QLabel(m_pane);
+    m_extendedLabel->setObjectName(QStringLiteral("lblExtended"));
+    m_extendedLabel->setWordWrap(true);
+    m_extendedLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_extendedLabel->setTextFormat(Qt::PlainText);
 
-    Panel->installEventFilter(this);
+    m_pane->installEventFilter(this);
     layOutPane();
 
-    Splitter->addWidget(lstScanCodes);
-    Splitter->addWidget(paneHost);
-    Splitter->setStretchFactor(0, 0);
-    Splitter->setStretchFactor(1, 1);
-    Splitter->setSizes({337, 293});
-    setCentralWidget(Splitter);
+    m_splitter->addWidget(m_bindingList);
+    m_splitter->addWidget(paneHost);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({337, 293});
+    setCentralWidget(m_splitter);
 }
 
 void MainWindow::layOutPane()
 {
     // Fixed places; the two texts widen with the pane and keep a 4-pixel right margin.
-    const int textWidth = std::max(Panel->width() - 12, 0);
-    lblAction->setGeometry(8, 6, textWidth, 99);
-    lblNewKey->move(8, 112);
-    lblNewKey->adjustSize();
-    edtNewKey2->setGeometry(8, 128, 121, 21);
-    lblSharedKey->setGeometry(135, 124, std::max(textWidth - 127, 0), 29);
-    lblExtended->setGeometry(8, 160, textWidth, 233);
+    const int textWidth = std::max(m_pane->width() - 12, 0);
+    m_actionLabel->setGeometry(8, 6, textWidth, 99);
+    m_newKeyLabel->move(8, 112);
+    m_newKeyLabel->adjustSize();
+    m_keyEdit->setGeometry(8, 128, 121, 21);
+    m_sharedKeyLabel->setGeometry(135, 124, std::max(textWidth - 127, 0), 29);
+    m_extendedLabel->setGeometry(8, 160, textWidth, 233);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Panel && event->type() == QEvent::Resize)
+    if (watched == m_pane && event->type() == QEvent::Resize)
         layOutPane();
     return QMainWindow::eventFilter(watched, event);
 }
 
 document::Edition MainWindow::currentEdition() const
 {
-    return cmbTovekMode->currentIndex();
+    return m_editionList->currentIndex();
 }
 
 bool MainWindow::runHandler(const std::function<void()>& handler)
@@ -330,11 +330,11 @@ bool MainWindow::runHandler(const std::function<void()>& handler)
 void MainWindow::updateIdleState()
 {
     const bool hasBindings = m_document.bindingCount() > 0;
-    actFileSave->setEnabled(m_document.isModified() && hasBindings);
-    actFileSaveAs->setEnabled(hasBindings);
+    m_saveAction->setEnabled(m_document.isModified() && hasBindings);
+    m_saveAsAction->setEnabled(hasBindings);
     const bool showPane = selectedRow() >= 0;
-    if (Panel->isVisibleTo(Panel->parentWidget()) != showPane)
-        Panel->setVisible(showPane);
+    if (m_pane->isVisibleTo(m_pane->parentWidget()) != showPane)
+        m_pane->setVisible(showPane);
 }
 
 void MainWindow::openFromDialog()
@@ -354,7 +354,7 @@ bool MainWindow::open(const QString& fileName)
         // layout; otherwise the selection stays as it is.
         m_document.open(toPath(fileName), [this](std::optional<document::Edition> recognised) {
             if (recognised)
-                cmbTovekMode->setCurrentIndex(*recognised);
+                m_editionList->setCurrentIndex(*recognised);
             return currentEdition();
         });
         fillList();
@@ -364,7 +364,7 @@ bool MainWindow::open(const QString& fileName)
 bool MainWindow::save()
 {
     // As the menu and the shortcut: a disabled Save (no bindings) writes nothing.
-    if (!actFileSave->isEnabled())
+    if (!m_saveAction->isEnabled())
         return true;
     return runHandler([this] { m_document.save(document::layoutFor(currentEdition())); });
 }
@@ -410,22 +410,22 @@ bool MainWindow::maybeSave()
 
 void MainWindow::fillList()
 {
-    lstScanCodes->setUpdatesEnabled(false);
+    m_bindingList->setUpdatesEnabled(false);
     {
         struct RepaintResume
         {
             QWidget* list;
             ~RepaintResume() { list->setUpdatesEnabled(true); }
-        } resume{lstScanCodes};
-        m_model->refill(document::ActionTableFor(currentEdition()));
+        } resume{m_bindingList};
+        m_model->refill(document::actionTableFor(currentEdition()));
     }
     // Changing the box counts as a click and so marks the document modified.
-    chkRookieMode->setChecked(m_document.rookieMode());
+    m_rookieModeBox->setChecked(m_document.rookieMode());
 }
 
 int MainWindow::selectedRow() const
 {
-    const QModelIndexList rows = lstScanCodes->selectionModel()->selectedRows();
+    const QModelIndexList rows = m_bindingList->selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.constFirst().row();
 }
 
@@ -443,10 +443,10 @@ void MainWindow::showSelectedBinding()
     if (row < 0)
         return;
     const document::KeyBinding& binding = m_document.binding(static_cast<std::size_t>(row));
-    lblAction->setText(labelText(toQString(document::ActionDescriptionText(
-        document::ActionTableFor(currentEdition()), binding.actionIndex))));
-    edtNewKey2->setKeyCode(static_cast<std::int32_t>(binding.keyCode));
-    lblSharedKey->setText(m_model->sharedKeyText(row));
+    m_actionLabel->setText(labelText(toQString(document::actionDescriptionText(
+        document::actionTableFor(currentEdition()), binding.actionIndex))));
+    m_keyEdit->setKeyCode(static_cast<std::int32_t>(binding.keyCode));
+    m_sharedKeyLabel->setText(m_model->sharedKeyText(row));
 }
 
 void MainWindow::commitKeyCode(std::int32_t code)
@@ -456,7 +456,7 @@ void MainWindow::commitKeyCode(std::int32_t code)
         return;
     m_document.setKeyCode(static_cast<std::size_t>(row), static_cast<std::uint32_t>(code));
     m_model->keyCodeChanged(row);
-    lblSharedKey->setText(m_model->sharedKeyText(row));
+    m_sharedKeyLabel->setText(m_model->sharedKeyText(row));
 }
 
 } // namespace tovek::app

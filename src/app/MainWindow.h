@@ -54,27 +54,6 @@ public:
 
     const document::KeyDocument& document() const { return m_document; }
 
-    // The controls, by their object names, as tests and UI automation know them.
-    QToolBar* ControlBarMenu = nullptr;
-    QToolBar* ControlBarEdition = nullptr;
-    QToolBar* ControlBarRookie = nullptr;
-    QMenuBar* tbrMainMenu = nullptr;
-    QToolBar* tbrStandard = nullptr;
-    QComboBox* cmbTovekMode = nullptr;
-    QCheckBox* chkRookieMode = nullptr;
-    QSplitter* Splitter = nullptr;
-    QTableView* lstScanCodes = nullptr;
-    QWidget* Panel = nullptr;
-    QLabel* lblAction = nullptr;
-    QLabel* lblNewKey = nullptr;
-    KeyCaptureEdit* edtNewKey2 = nullptr;
-    QLabel* lblExtended = nullptr;
-    QLabel* lblSharedKey = nullptr; // "Also bound to: ..." beside the key field
-    QAction* actFileOpen = nullptr;
-    QAction* actFileSave = nullptr;
-    QAction* actFileSaveAs = nullptr;
-    QAction* actFileExit = nullptr;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -101,6 +80,28 @@ private:
     BindingListModel* m_model = nullptr;
     FileDialogs& m_fileDialogs;
     MessageBoxes& m_messageBoxes;
+
+    // The controls. Tests and UI automation find them by their objectNames
+    // (lstScanCodes, edtNewKey2, cmbTovekMode, ...), which stay as they are.
+    QToolBar* m_controlBarMenu = nullptr;
+    QToolBar* m_controlBarEdition = nullptr;
+    QToolBar* m_controlBarRookie = nullptr;
+    QMenuBar* m_mainMenu = nullptr;
+    QToolBar* m_standardToolBar = nullptr;
+    QComboBox* m_editionList = nullptr;
+    QCheckBox* m_rookieModeBox = nullptr;
+    QSplitter* m_splitter = nullptr;
+    QTableView* m_bindingList = nullptr;
+    QWidget* m_pane = nullptr;
+    QLabel* m_actionLabel = nullptr;
+    QLabel* m_newKeyLabel = nullptr;
+    KeyCaptureEdit* m_keyEdit = nullptr;
+    QLabel* m_extendedLabel = nullptr;
+    QLabel* m_sharedKeyLabel = nullptr; // "Also bound to: ..." beside the key field
+    QAction* m_openAction = nullptr;
+    QAction* m_saveAction = nullptr;
+    QAction* m_saveAsAction = nullptr;
+    QAction* m_exitAction = nullptr;
 };
 
 } // namespace tovek::app

@@ -31,7 +31,7 @@ std::optional<std::string> ParsedArguments::value(std::string_view name) const
     return found->second;
 }
 
-ParsedArguments ParseArguments(std::span<const std::string> args,
+ParsedArguments parseArguments(std::span<const std::string> args,
                                std::span<const OptionDefinition> options)
 {
     ParsedArguments parsed;
@@ -70,7 +70,7 @@ ParsedArguments ParseArguments(std::span<const std::string> args,
     return parsed;
 }
 
-bool AsksForHelp(std::span<const std::string> args)
+bool asksForHelp(std::span<const std::string> args)
 {
     for (const std::string& arg : args) {
         if (arg == "--")
@@ -81,7 +81,7 @@ bool AsksForHelp(std::span<const std::string> args)
     return false;
 }
 
-std::optional<std::uint64_t> ParseDecimal(std::string_view text, std::uint64_t maximum)
+std::optional<std::uint64_t> parseDecimal(std::string_view text, std::uint64_t maximum)
 {
     if (text.empty())
         return std::nullopt;

@@ -33,14 +33,14 @@ struct ParsedArguments
 // argument or after "=" ("--edition=09"). "--" ends the options. "-" alone and "-"
 // followed by a digit are operands, so that "-1" is refused as a row, not as an option.
 // Throws UsageError for an unknown or repeated option, or a missing value.
-ParsedArguments ParseArguments(std::span<const std::string> args,
+ParsedArguments parseArguments(std::span<const std::string> args,
                                std::span<const OptionDefinition> options);
 
 // True when "--help" or "-h" stands before any "--": help wins over every other error.
-bool AsksForHelp(std::span<const std::string> args);
+bool asksForHelp(std::span<const std::string> args);
 
 // A plain decimal number: digits only, no sign, no blanks. Nothing when `text` is not
 // one or its value is above `maximum`.
-std::optional<std::uint64_t> ParseDecimal(std::string_view text, std::uint64_t maximum);
+std::optional<std::uint64_t> parseDecimal(std::string_view text, std::uint64_t maximum);
 
 } // namespace tovek::cli

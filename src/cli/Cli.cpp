@@ -7,13 +7,13 @@
 namespace tovek::cli {
 namespace {
 
-using Command = int (*)(std::span<const std::string>, std::ostream&, std::ostream&);
+using Command = int (*)(std::span<const std::string>, std::istream&, std::ostream&, std::ostream&);
 
 constexpr std::array<std::pair<std::string_view, Command>, 4> CommandTable = {{
-    {"show", RunShow},
-    {"set", RunSet},
-    {"convert", RunConvert},
-    {"check", RunCheck},
+    {"show", runShow},
+    {"set", runSet},
+    {"convert", runConvert},
+    {"check", runCheck},
 }};
 
 Command findCommand(std::string_view name)
@@ -29,20 +29,24 @@ void printHelp(std::ostream& out)
 {
     out << "Usage: " << ProgramName
         << " COMMAND FILE [OPTIONS]\n"
+           "       "
+        << ProgramName
+        << " --version\n"
            "\n"
            "Reads and changes user.log, the keyboard bindings file of the Tovek hockey\n"
            "games (editions 2005, 06, 07, 08 and 09), without the editor's window.\n"
            "\n"
            "Commands:\n"
            "  show      list the header, Rookie Mode and every binding (--json for scripts)\n"
-           "  set       give one binding a new key code and save\n"
+           "  set       give one binding a new key, by code or by name, and save\n"
            "  convert   save the file in the layout of another edition\n"
            "  check     report odd sizes, trailer words, unknown actions and keys bound to\n"
            "            more than one action\n"
            "\n"
            "\""
         << ProgramName
-        << " COMMAND --help\" describes a command and its options.\n"
+        << " COMMAND --help\" describes a command and its options. FILE \"-\" reads\n"
+           "standard input, OUT \"-\" writes standard output.\n"
            "\n"
            "Exit status: 0 done (check: nothing to report), 1 check has something to\n"
            "report, 2 an error, after which no file has been written.\n";
@@ -50,13 +54,18 @@ void printHelp(std::ostream& out)
 
 } // namespace
 
-int RunCli(std::span<const std::string> args, std::ostream& out, std::ostream& err)
+int runCli(std::span<const std::string> args, std::istream& in, std::ostream& out,
+           std::ostream& err)
 {
     if (args.empty()) {
         err << ProgramName << ": no command given (see \"" << ProgramName << " --help\")\n";
         return ExitFailure;
     }
     const std::string_view name = args.front();
+    if (name == "--version") {
+        out << ProgramName << " " << TOVEK_VERSION << '\n';
+        return ExitDone;
+    }
     if (name == "--help" || name == "-h" || name == "help") {
         if (name == "help" && args.size() > 1) {
             const Command command = findCommand(args[1]);
@@ -66,13 +75,13 @@ int RunCli(std::span<const std::string> args, std::ostream& out, std::ostream& e
                 return ExitFailure;
             }
             const std::array<std::string, 1> help = {"--help"};
-            return command(help, out, err);
+            return command(help, in, out, err);
         }
         printHelp(out);
         return ExitDone;
     }
     if (const Command command = findCommand(name))
-        return command(args.subspan(1), out, err);
+        return command(args.subspan(1), in, out, err);
     err << ProgramName << ": unknown command \"" << name << "\" (see \"" << ProgramName
         << " --help\")\n";
     return ExitFailure;

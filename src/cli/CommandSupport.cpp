@@ -2,14 +2,19 @@
 
 #include "cli/Paths.h"
 #include "cli/UsageError.h"
+#include "document/Counted.h"
 #include "document/FileAccess.h"
 #include "document/KeyFileError.h"
 
+#include <array>
 #include <exception>
+#include <new>
 #include <string>
 
 namespace tovek::cli {
 namespace {
+
+constexpr std::string_view StandardInputName = "standard input";
 
 std::string oneLine(std::string_view text)
 {
@@ -21,51 +26,138 @@ std::string oneLine(std::string_view text)
     return line;
 }
 
+// A lack of memory, said with the name of the file it happened on.
+document::KeyFileError outOfMemory(const std::string& shownName, std::string_view doing)
+{
+    return document::KeyFileError(shownName + ": not enough memory to " + std::string(doing));
+}
+
 } // namespace
 
-int RunReportingErrors(std::string_view command, std::ostream& err,
-                       const std::function<int()>& body)
+int runReportingErrors(std::string_view command, std::ostream& err,
+                       const std::function<int(std::string& file)>& body)
 {
     const std::string prefix = std::string(ProgramName) + " " + std::string(command) + ": ";
+    std::string file;
+    const auto named = [&file](std::string_view text) {
+        return file.empty() ? std::string(text) : file + ": " + std::string(text);
+    };
     try {
-        return body();
+        return body(file);
     } catch (const UsageError& error) {
         err << prefix << oneLine(error.what()) << " (see \"" << ProgramName << " " << command
             << " --help\")\n";
-    } catch (const std::exception& error) {
-        // document::KeyFileError and the file system's errors already name the file.
+    } catch (const document::KeyFileError& error) {
+        // The core's and our own reading and saving errors name their file.
         err << prefix << oneLine(error.what()) << "\n";
+    } catch (const std::bad_alloc&) {
+        err << prefix << oneLine(named("not enough memory")) << "\n";
+    } catch (const std::exception& error) {
+        err << prefix << oneLine(named(error.what())) << "\n";
     }
     return ExitFailure;
 }
 
-std::filesystem::path FileOperand(std::span<const std::string> operands, std::size_t expected,
-                                  std::string_view usage)
+std::string shownArgument(const std::string& file)
+{
+    return file == StandardStream ? std::string(StandardInputName) : file;
+}
+
+const std::string& fileOperand(std::span<const std::string> operands, std::size_t expected,
+                               std::string_view usage)
 {
     if (operands.size() != expected)
         throw UsageError((operands.size() < expected ? "missing operands" : "too many operands") +
                          std::string(", expected: ") + std::string(usage));
     if (operands.front().empty())
         throw UsageError("FILE is an empty name");
-    return PathFromArgument(operands.front());
+    return operands.front();
 }
 
-document::OpenedFile openKeyFile(document::KeyDocument& document,
-                                 const std::filesystem::path& fileName,
-                                 std::optional<document::Edition> choice)
+std::vector<std::byte> readStandardInput(std::istream& in, std::size_t limit)
 {
+    std::vector<std::byte> bytes;
+    std::array<char, 64 * 1024> chunk{};
+    while (in) {
+        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        const auto count = static_cast<std::size_t>(in.gcount());
+        if (count > limit - bytes.size())
+            throw document::KeyFileError("Cannot read standard input: it holds more than " +
+                                         document::counted(limit, "byte", "bytes") +
+                                         ", more than any key file.");
+        const auto* first = reinterpret_cast<const std::byte*>(chunk.data());
+        bytes.insert(bytes.end(), first, first + count);
+    }
+    if (in.bad())
+        throw document::KeyFileError("Cannot read standard input.");
+    return bytes;
+}
+
+std::string shownFileName(const document::KeyDocument& document)
+{
+    if (document.fileName().empty())
+        return std::string(StandardInputName);
+    return "\"" + document::displayPath(document.fileName()) + "\"";
+}
+
+document::OpenedFile openKeyFile(document::KeyDocument& document, const std::string& file,
+                                 std::optional<document::Edition> choice, std::istream& in)
+{
+    const bool standardInput = file == StandardStream;
     const auto chooseEdition = [choice](std::optional<document::Edition> recognised) {
         return choice.value_or(recognised.value_or(document::NoEdition));
     };
+    std::string shownName = standardInput ? std::string(StandardInputName) : file;
     try {
-        return document.open(FullPath(fileName), chooseEdition);
+        if (standardInput)
+            return document.open(readStandardInput(in), choice.value_or(document::NoEdition));
+        const std::filesystem::path fileName = fullPath(pathFromArgument(file));
+        shownName = document::displayPath(fileName);
+        return document.open(fileName, chooseEdition);
     } catch (const document::KeyFileTooShortError& error) {
         // The core's message alone does not say which file failed or why.
         throw document::KeyFileError(
-            "Cannot read file \"" + document::DisplayPath(document.fileName()) + "\" (" +
-            std::to_string(error.fileSize()) + " bytes) in the " +
+            "Cannot read " + std::string(standardInput ? "" : "file ") + shownFileName(document) +
+            " (" + document::counted(error.fileSize(), "byte", "bytes") + ") in the " +
             std::string(document::layoutName(error.layout())) + " layout. " + error.what());
+    } catch (const std::bad_alloc&) {
+        document.clear();
+        throw outOfMemory(shownName, "read it");
     }
+}
+
+std::optional<std::string> outputOption(const ParsedArguments& parsed, const std::string& file)
+{
+    const auto output = parsed.value("--output");
+    if (output && output->empty())
+        throw UsageError("OUT is an empty name");
+    if (!output && file == StandardStream)
+        throw UsageError("FILE \"-\" is standard input, which cannot be saved over: give -o OUT "
+                         "(-o - for standard output)");
+    return output;
+}
+
+std::string saveKeyFile(document::KeyDocument& document, const std::optional<std::string>& output,
+                        document::FileLayout layout, std::ostream& out)
+{
+    if (output == StandardStream) {
+        try {
+            const std::vector<std::byte> bytes = document.toBytes(layout);
+            out.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
+        } catch (const std::bad_alloc&) {
+            throw outOfMemory("standard output", "write it");
+        }
+        return "wrote standard output";
+    }
+    const std::filesystem::path target =
+        output ? fullPath(pathFromArgument(*output)) : document.fileName();
+    try {
+        document.saveAs(target, layout);
+    } catch (const std::bad_alloc&) {
+        throw outOfMemory(document::displayPath(target), "save it");
+    }
+    return "saved " + shownFileName(document);
 }
 
 } // namespace tovek::cli

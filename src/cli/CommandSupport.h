@@ -1,14 +1,17 @@
 #pragma once
 
+#include "cli/Arguments.h"
 #include "document/KeyDocument.h"
 
-#include <filesystem>
+#include <cstddef>
 #include <functional>
+#include <istream>
 #include <optional>
 #include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tovek::cli {
 
@@ -21,21 +24,52 @@ enum ExitCode : int
     ExitFailure = 2,  // bad arguments or a failed read or write; nothing was written
 };
 
-// Runs one command's body and turns whatever it throws into a single line on `err`
-// (so a file name holding a line break cannot split it) and ExitFailure.
-int RunReportingErrors(std::string_view command, std::ostream& err,
-                       const std::function<int()>& body);
+// FILE or OUT given as "-": standard input where a file is read, standard output where
+// one is written.
+inline constexpr std::string_view StandardStream = "-";
 
-// FILE, the first of the `expected` operands a command takes; throws UsageError when
-// there are fewer or more operands, or FILE is an empty name.
-std::filesystem::path FileOperand(std::span<const std::string> operands, std::size_t expected,
-                                  std::string_view usage);
+// The most read from standard input. The largest key file a player could have is far
+// smaller; more means a wrong pipe, and memory must stay bounded.
+inline constexpr std::size_t StandardInputLimit = std::size_t{256} * 1024 * 1024;
+
+// Runs one command's body and turns whatever it throws into a single line on `err`
+// (so a file name holding a line break cannot split it) and ExitFailure. The body sets
+// `file` to FILE as messages name it as soon as it knows it, so that even a failure
+// that does not know its file (a lack of memory, say) is reported with it.
+int runReportingErrors(std::string_view command, std::ostream& err,
+                       const std::function<int(std::string& file)>& body);
+
+// FILE as messages name it before it is opened: as given, or "standard input".
+std::string shownArgument(const std::string& file);
+
+// FILE, the first of the `expected` operands a command takes, as given; throws
+// UsageError when there are fewer or more operands, or FILE is an empty name.
+const std::string& fileOperand(std::span<const std::string> operands, std::size_t expected,
+                               std::string_view usage);
+
+// Everything `in` holds, up to `limit` bytes; throws KeyFileError naming standard input
+// when it holds more or cannot be read.
+std::vector<std::byte> readStandardInput(std::istream& in, std::size_t limit = StandardInputLimit);
 
 // Opens FILE with the editor's Open: the edition is `choice` when --edition names one,
-// else the one the folder's name stands for, else none. A file too short for its layout
-// is reported with its name and size before the core's own words.
-document::OpenedFile openKeyFile(document::KeyDocument& document,
-                                 const std::filesystem::path& fileName,
-                                 std::optional<document::Edition> choice);
+// else the one the folder's name stands for, else none. FILE "-" reads standard input
+// `in`, which has no folder: its edition is `choice` or none. Every failure names the
+// file: one too short for its layout is reported with its size before the core's own
+// words, and a lack of memory as such.
+document::OpenedFile openKeyFile(document::KeyDocument& document, const std::string& file,
+                                 std::optional<document::Edition> choice, std::istream& in);
+
+// The document's file as messages name it: its path, or "standard input".
+std::string shownFileName(const document::KeyDocument& document);
+
+// -o OUT of set and convert: nothing to save over FILE, "-" for standard output. Throws
+// UsageError for an empty OUT, and when FILE is standard input and OUT is missing.
+std::optional<std::string> outputOption(const ParsedArguments& parsed, const std::string& file);
+
+// Saves the document in `layout` to OUT, to standard output `out` when OUT is "-", or
+// over the file it was read from, atomically. Returns how a summary says where it went:
+// `saved "<path>"` or `wrote standard output`.
+std::string saveKeyFile(document::KeyDocument& document, const std::optional<std::string>& output,
+                        document::FileLayout layout, std::ostream& out);
 
 } // namespace tovek::cli

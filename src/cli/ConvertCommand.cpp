@@ -2,9 +2,8 @@
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/EditionOption.h"
-#include "cli/Paths.h"
 #include "cli/UsageError.h"
-#include "document/FileAccess.h"
+#include "document/Counted.h"
 
 #include <array>
 
@@ -25,13 +24,15 @@ void printHelp(std::ostream& out)
         << "\n\n"
            "Reads the key file FILE in the layout of one edition and saves it in the layout\n"
            "of another, like opening it in the editor, picking another edition and saving.\n"
+           "FILE \"-\" reads standard input and then needs -o.\n"
            "\n"
            "Options:\n"
            "  --to EDITION   the edition to save for: 2005, 06, 07, 08 (the 2005-08 layout)\n"
            "                 or 09 (the 09 layout); required\n"
         << EditionOptionHelp
         << "  -o, --output OUT\n"
-           "                 save to OUT and leave FILE as it is\n"
+           "                 save to OUT and leave FILE as it is; \"-o -\" writes the file\n"
+           "                 to standard output and the summary to standard error\n"
            "  -h, --help     show this text\n"
            "\n"
            "The 09 layout holds a Rookie Mode word and the 2005-08 layout none: a file\n"
@@ -45,45 +46,44 @@ void printHelp(std::ostream& out)
 
 } // namespace
 
-int RunConvert(std::span<const std::string> args, std::ostream& out, std::ostream& err)
+int runConvert(std::span<const std::string> args, std::istream& in, std::ostream& out,
+               std::ostream& err)
 {
-    if (AsksForHelp(args)) {
+    if (asksForHelp(args)) {
         printHelp(out);
         return ExitDone;
     }
-    return RunReportingErrors("convert", err, [&] {
-        const ParsedArguments parsed = ParseArguments(args, Options);
-        const std::filesystem::path fileName = FileOperand(parsed.operands, 1, Usage);
+    return runReportingErrors("convert", err, [&](std::string& shownFile) {
+        const ParsedArguments parsed = parseArguments(args, Options);
+        const std::string& fileName = fileOperand(parsed.operands, 1, Usage);
+        shownFile = shownArgument(fileName);
         const auto targetText = parsed.value("--to");
         if (!targetText)
             throw UsageError("option --to is required");
-        const document::Edition target = ParseTargetEdition(*targetText);
+        const document::Edition target = parseTargetEdition(*targetText);
         const auto editionText = parsed.value("--edition");
-        const auto choice = editionText ? ParseEditionOption(*editionText) : std::nullopt;
-        const auto output = parsed.value("--output");
-        if (output && output->empty())
-            throw UsageError("OUT is an empty name");
+        const auto choice = editionText ? parseEditionOption(*editionText) : std::nullopt;
+        const auto output = outputOption(parsed, fileName);
 
         document::KeyDocument file;
-        const document::OpenedFile opened = openKeyFile(file, fileName, choice);
+        const document::OpenedFile opened = openKeyFile(file, fileName, choice, in);
         const document::FileLayout sourceLayout = document::layoutFor(opened.edition);
         if (file.bindingCount() == 0) {
             // The editor offers no Save for such a document either.
-            throw UsageError("\"" + document::DisplayPath(file.fileName()) +
-                             "\" holds no bindings in the " +
+            throw UsageError(shownFileName(file) + " holds no bindings in the " +
                              std::string(document::layoutName(sourceLayout)) +
                              " layout; a key file without bindings is not saved");
         }
         const document::FileLayout layout = document::layoutFor(target);
-        file.saveAs(output ? FullPath(PathFromArgument(*output)) : file.fileName(), layout);
+        const std::string saved = saveKeyFile(file, output, layout, out);
 
-        const std::size_t count = file.bindingCount();
-        out << "read " << count << (count == 1 ? " binding" : " bindings") << " in the "
-            << document::layoutName(sourceLayout) << " layout ("
-            << document::editionName(opened.edition) << "); saved \""
-            << document::DisplayPath(file.fileName()) << "\" in the "
-            << document::layoutName(layout) << " layout (" << document::editionName(target)
-            << ")\n";
+        // With the file on standard output, the summary goes to standard error.
+        std::ostream& summary = output == StandardStream ? err : out;
+        summary << "read " << document::counted(file.bindingCount(), "binding", "bindings")
+                << " in the " << document::layoutName(sourceLayout) << " layout ("
+                << document::editionName(opened.edition) << "); " << saved << " in the "
+                << document::layoutName(layout) << " layout (" << document::editionName(target)
+                << ")\n";
         return ExitDone;
     });
 }

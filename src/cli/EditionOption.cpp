@@ -28,7 +28,7 @@ std::optional<document::Edition> editionByNumber(std::string_view text)
 
 } // namespace
 
-std::optional<document::Edition> ParseEditionOption(std::string_view text)
+std::optional<document::Edition> parseEditionOption(std::string_view text)
 {
     if (text == "auto")
         return std::nullopt;
@@ -40,7 +40,7 @@ std::optional<document::Edition> ParseEditionOption(std::string_view text)
                      "\" (use auto, none, 2005, 06, 07, 08 or 09)");
 }
 
-document::Edition ParseTargetEdition(std::string_view text)
+document::Edition parseTargetEdition(std::string_view text)
 {
     if (const auto edition = editionByNumber(text))
         return *edition;

@@ -11,10 +11,10 @@ namespace tovek::cli {
 // --edition: nothing for "auto" (recognise from the folder, as the editor's Open does),
 // document::NoEdition for "none", or the edition named by its number: 2005, 06, 07, 08 or 09.
 // Throws UsageError for anything else.
-std::optional<document::Edition> ParseEditionOption(std::string_view text);
+std::optional<document::Edition> parseEditionOption(std::string_view text);
 
 // --to: an edition by its number; "auto" and "none" mean nothing to write in.
-document::Edition ParseTargetEdition(std::string_view text);
+document::Edition parseTargetEdition(std::string_view text);
 
 // The option's help lines, shared by every command that reads a file.
 inline constexpr std::string_view EditionOptionHelp =

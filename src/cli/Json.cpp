@@ -1,13 +1,15 @@
 #include "cli/Json.h"
 
+#include "document/Edition.h"
+#include "document/FileAccess.h"
 #include "document/Utf.h"
 
 namespace tovek::cli {
 
-std::string JsonQuoted(std::u16string_view text)
+std::string jsonQuoted(std::u16string_view text)
 {
     static constexpr char Hex[] = "0123456789abcdef";
-    const std::string utf8 = document::ToUtf8(text);
+    const std::string utf8 = document::toUtf8(text);
     std::string out;
     out.reserve(utf8.size() + 2);
     out.push_back('"');
@@ -28,6 +30,22 @@ std::string JsonQuoted(std::u16string_view text)
     }
     out.push_back('"');
     return out;
+}
+
+std::string jsonFileMembers(const document::KeyDocument& document,
+                            const document::OpenedFile& opened)
+{
+    const auto quoted = [](std::string_view utf8) {
+        return jsonQuoted(document::fromUtf8(utf8));
+    };
+    const bool hasEdition = opened.edition >= 0 && opened.edition < document::EditionCount;
+    return "  \"file\": " +
+           (document.fileName().empty() ? std::string("null")
+                                        : quoted(document::displayPath(document.fileName()))) +
+           ",\n  \"edition\": " +
+           (hasEdition ? quoted(document::editionName(opened.edition)) : std::string("null")) +
+           ",\n  \"layout\": " + quoted(document::layoutName(document::layoutFor(opened.edition))) +
+           ",\n";
 }
 
 } // namespace tovek::cli

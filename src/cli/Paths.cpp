@@ -2,7 +2,7 @@
 
 namespace tovek::cli {
 
-std::filesystem::path PathFromArgument(std::string_view argument)
+std::filesystem::path pathFromArgument(std::string_view argument)
 {
 #ifdef _WIN32
     return std::filesystem::path(std::u8string(argument.begin(), argument.end()));
@@ -11,7 +11,7 @@ std::filesystem::path PathFromArgument(std::string_view argument)
 #endif
 }
 
-std::filesystem::path FullPath(const std::filesystem::path& fileName)
+std::filesystem::path fullPath(const std::filesystem::path& fileName)
 {
     std::filesystem::path full;
     for (const std::filesystem::path& part : std::filesystem::absolute(fileName)) {

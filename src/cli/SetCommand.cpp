@@ -2,25 +2,28 @@
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/EditionOption.h"
-#include "cli/Paths.h"
 #include "cli/UsageError.h"
 #include "document/ActionTables.h"
-#include "document/FileAccess.h"
 #include "document/Utf.h"
 #include "keys/KeyNames.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <limits>
+#include <vector>
 
 namespace tovek::cli {
 namespace {
 
-constexpr std::string_view Usage = "set FILE ROW CODE [--edition E] [-o OUT]";
+constexpr std::string_view Usage = "set FILE ROW KEY [--extended | --plain] [--edition E] [-o OUT]";
 
-constexpr std::array<OptionDefinition, 2> Options = {{
+constexpr std::array<OptionDefinition, 4> Options = {{
     {"--edition", "", true},
     {"--output", "-o", true},
+    {"--extended", "", false},
+    {"--plain", "", false},
 }};
 
 void printHelp(std::ostream& out)
@@ -29,17 +32,27 @@ void printHelp(std::ostream& out)
         << "\n\n"
            "Gives one binding of the key file FILE a new key and saves the file in the\n"
            "layout of the edition it was read as, like selecting the row in the editor,\n"
-           "pressing the key and saving.\n"
+           "pressing the key and saving. FILE \"-\" reads standard input and then needs -o.\n"
            "\n"
            "  ROW            the binding's row number as \"show\" prints it, counting from 1\n"
-           "  CODE           the new key code, decimal, 0 to 4294967295: the key's scan\n"
-           "                 code, plus 128 for an extended key (57 Space, 28 Enter, 156 the\n"
-           "                 numeric pad's Enter, 200 Up)\n"
+           "  KEY            the new key: its key code, decimal, 0 to 4294967295 (the key's\n"
+           "                 scan code, plus 128 for an extended key: 57 Space, 28 Enter,\n"
+           "                 156 the numeric pad's Enter, 200 Up), or its name as \"show\"\n"
+           "                 prints it or as the system calls it (\"C\", \"Space\", \"Right\n"
+           "                 Ctrl\", \"Num 8\"), in any case. A number is always a code: the\n"
+           "                 digit keys are 2 (\"1\") to 11 (\"0\").\n"
            "\n"
            "Options:\n"
+           "  --extended, --plain\n"
+           "                 take the extended (or the plain) key of a name that both\n"
+           "                 share, as \"Ctrl\" (29, and 157 the right one), \"Enter\" (28, and\n"
+           "                 156 the numeric pad's) or \"Up\" (72 on the numeric pad, 200\n"
+           "                 the arrow). Without either such a name is refused, with the\n"
+           "                 keys it fits.\n"
         << EditionOptionHelp
         << "  -o, --output OUT\n"
-           "                 save to OUT and leave FILE as it is\n"
+           "                 save to OUT and leave FILE as it is; \"-o -\" writes the file\n"
+           "                 to standard output and the summary to standard error\n"
            "  -h, --help     show this text\n"
            "\n"
            "The file is replaced atomically: a new file is written beside it and renamed\n"
@@ -52,58 +65,109 @@ void printHelp(std::ostream& out)
 std::string keyText(std::uint32_t code)
 {
     const std::string name =
-        document::ToUtf8(keys::ScanCodeToText(static_cast<std::int32_t>(code)));
+        document::toUtf8(keys::scanCodeToText(static_cast<std::int32_t>(code)));
     return std::to_string(code) + (name.empty() ? " (no name)" : " (\"" + name + "\")");
+}
+
+// A candidate of a shared name as the player can tell it apart: its code, the system's
+// own name for it and whether it is extended.
+std::string candidateText(std::uint32_t code)
+{
+    std::string name = document::toUtf8(keys::systemKeyName(code));
+    if (name.empty())
+        name = document::toUtf8(keys::scanCodeToText(static_cast<std::int32_t>(code)));
+    return std::to_string(code) + " (\"" + name + "\"" +
+           (keys::isExtendedKeyCode(code) ? ", extended)" : ")");
+}
+
+// KEY: a decimal key code, or a key name that --extended or --plain may narrow to one.
+std::uint32_t keyOperand(const std::string& text, bool extended, bool plain)
+{
+    if (extended && plain)
+        throw UsageError("--extended and --plain exclude each other");
+    if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos) {
+        if (extended || plain)
+            throw UsageError("--extended and --plain choose among keys of one name; \"" + text +
+                             "\" is a key code");
+        const auto code = parseDecimal(text, std::numeric_limits<std::uint32_t>::max());
+        if (!code)
+            throw UsageError("CODE \"" + text +
+                             "\" is not a key code: a decimal number from 0 to 4294967295");
+        return static_cast<std::uint32_t>(*code);
+    }
+    const std::vector<std::uint32_t> named = keys::keyCodesNamed(document::fromUtf8(text));
+    if (named.empty())
+        throw UsageError("CODE \"" + text +
+                         "\" is not a key code (a decimal number from 0 to 4294967295) nor "
+                         "the name of a key");
+    std::vector<std::uint32_t> codes;
+    std::copy_if(named.begin(), named.end(), std::back_inserter(codes), [&](std::uint32_t code) {
+        return !(extended || plain) || keys::isExtendedKeyCode(code) == extended;
+    });
+    if (codes.size() == 1)
+        return codes.front();
+
+    std::string list;
+    for (const std::uint32_t code : named)
+        list += (list.empty() ? "" : ", ") + candidateText(code);
+    if (codes.empty())
+        throw UsageError(std::string("no ") + (extended ? "extended" : "plain") +
+                         " key is called \"" + text + "\", only " + list);
+    const bool both = std::any_of(codes.begin(), codes.end(), keys::isExtendedKeyCode) &&
+                      !std::all_of(codes.begin(), codes.end(), keys::isExtendedKeyCode);
+    throw UsageError("\"" + text + "\" names " + std::to_string(codes.size()) + " keys: " + list +
+                     "; choose one " + (both ? "with --plain or --extended, " : "") +
+                     "by its own name or by its code");
 }
 
 } // namespace
 
-int RunSet(std::span<const std::string> args, std::ostream& out, std::ostream& err)
+int runSet(std::span<const std::string> args, std::istream& in, std::ostream& out,
+           std::ostream& err)
 {
-    if (AsksForHelp(args)) {
+    if (asksForHelp(args)) {
         printHelp(out);
         return ExitDone;
     }
-    return RunReportingErrors("set", err, [&] {
-        const ParsedArguments parsed = ParseArguments(args, Options);
-        const std::filesystem::path fileName = FileOperand(parsed.operands, 3, Usage);
+    return runReportingErrors("set", err, [&](std::string& shownFile) {
+        const ParsedArguments parsed = parseArguments(args, Options);
+        const std::string& fileName = fileOperand(parsed.operands, 3, Usage);
+        shownFile = shownArgument(fileName);
         const std::string& rowText = parsed.operands[1];
-        const std::string& codeText = parsed.operands[2];
-        const auto code = ParseDecimal(codeText, std::numeric_limits<std::uint32_t>::max());
-        if (!code)
-            throw UsageError("CODE \"" + codeText +
-                             "\" is not a key code: a decimal number from 0 to 4294967295");
-        if (!ParseDecimal(rowText, std::numeric_limits<std::uint64_t>::max()))
+        const std::uint32_t code =
+            keyOperand(parsed.operands[2], parsed.has("--extended"), parsed.has("--plain"));
+        if (!parseDecimal(rowText, std::numeric_limits<std::uint64_t>::max()))
             throw UsageError("ROW \"" + rowText + "\" is not a row number (1, 2, ...)");
         const auto editionText = parsed.value("--edition");
-        const auto choice = editionText ? ParseEditionOption(*editionText) : std::nullopt;
-        const auto output = parsed.value("--output");
-        if (output && output->empty())
-            throw UsageError("OUT is an empty name");
+        const auto choice = editionText ? parseEditionOption(*editionText) : std::nullopt;
+        const auto output = outputOption(parsed, fileName);
 
         document::KeyDocument file;
-        const document::OpenedFile opened = openKeyFile(file, fileName, choice);
-        const auto row = ParseDecimal(rowText, file.bindingCount());
+        const document::OpenedFile opened = openKeyFile(file, fileName, choice, in);
+        const std::size_t count = file.bindingCount();
+        const auto row = parseDecimal(rowText, count);
         if (!row || *row == 0) {
             throw UsageError("there is no row " + rowText + ": " +
-                             (file.bindingCount() == 0
-                                  ? std::string("the file holds no bindings")
-                                  : "the rows are 1 to " + std::to_string(file.bindingCount())));
+                             (count == 0   ? shownFileName(file) + " holds no bindings"
+                              : count == 1 ? shownFileName(file) + " holds 1 binding, row 1"
+                                           : "the rows are 1 to " + std::to_string(count) + " in " +
+                                                 shownFileName(file)));
         }
 
         const std::size_t index = *row - 1;
         const std::uint32_t oldCode = file.binding(index).keyCode;
-        file.setKeyCode(index, static_cast<std::uint32_t>(*code));
+        file.setKeyCode(index, code);
         const document::FileLayout layout = document::layoutFor(opened.edition);
-        file.saveAs(output ? FullPath(PathFromArgument(*output)) : file.fileName(), layout);
+        const std::string saved = saveKeyFile(file, output, layout, out);
 
+        // With the file on standard output, the summary goes to standard error.
+        std::ostream& summary = output == StandardStream ? err : out;
         const document::KeyBinding& binding = file.binding(index);
-        out << "row " << *row << " \""
-            << document::ToUtf8(document::ActionNameText(document::ActionTableFor(opened.edition),
-                                                         binding.actionIndex))
-            << "\": key code " << keyText(oldCode) << " -> " << keyText(binding.keyCode)
-            << "; saved \"" << document::DisplayPath(file.fileName()) << "\" in the "
-            << document::layoutName(layout) << " layout\n";
+        summary << "row " << *row << " \""
+                << document::toUtf8(document::actionNameText(
+                       document::actionTableFor(opened.edition), binding.actionIndex))
+                << "\": key code " << keyText(oldCode) << " -> " << keyText(binding.keyCode) << "; "
+                << saved << " in the " << document::layoutName(layout) << " layout\n";
         return ExitDone;
     });
 }

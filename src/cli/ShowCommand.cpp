@@ -26,10 +26,11 @@ void printHelp(std::ostream& out)
 {
     out << "Usage: " << ProgramName << " " << Usage
         << "\n\n"
-           "Lists the key file FILE as the editor shows it after File > Open: the header\n"
-           "word, the layout, Rookie Mode and one row per binding with its row number\n"
-           "(counting from 1: the ROW that \"set\" takes), extended mark (Y for key codes\n"
-           "128 to 255), action name, key name, key code, action index and extra word.\n"
+           "Lists the key file FILE (\"-\": standard input) as the editor shows it after\n"
+           "File > Open: the header word, the layout, Rookie Mode and one row per binding\n"
+           "with its row number (counting from 1: the ROW that \"set\" takes), extended\n"
+           "mark (Y for key codes 128 to 255), action name, key name, key code, action\n"
+           "index and extra word.\n"
            "\n"
            "Options:\n"
         << EditionOptionHelp
@@ -39,7 +40,8 @@ void printHelp(std::ostream& out)
            "                 and \"bindings\", each with \"row\", \"scan_code\", \"extended\",\n"
            "                 \"key\", \"action_index\", \"action\", \"description\" and "
            "\"extra\".\n"
-           "                 Line breaks inside descriptions are written as \\r.\n"
+           "                 Line breaks inside descriptions are written as \\r; \"file\" is\n"
+           "                 null for standard input.\n"
            "  -h, --help     show this text\n"
            "\n"
            "Exit status: 0 when FILE was listed, 2 when it could not be read.\n";
@@ -52,11 +54,14 @@ std::string hexWord(std::uint32_t word)
     return text;
 }
 
-std::string editionLine(const document::OpenedFile& opened, bool chosen)
+std::string editionLine(const document::KeyDocument& file, const document::OpenedFile& opened,
+                        bool chosen)
 {
     const std::string name = document::editionName(opened.edition);
     if (chosen)
         return name + " (chosen with --edition)";
+    if (file.fileName().empty())
+        return name + " (standard input has no folder name to recognise one by)";
     if (opened.recognised)
         return name + " (recognised from the folder's name)";
     return name + " (no edition recognised from the folder's name)";
@@ -66,8 +71,10 @@ void printText(const document::KeyDocument& file, const document::OpenedFile& op
                std::ostream& out)
 {
     const document::FileLayout layout = document::layoutFor(opened.edition);
-    out << "File:        " << document::DisplayPath(file.fileName()) << '\n'
-        << "Edition:     " << editionLine(opened, chosen) << '\n'
+    out << "File:        "
+        << (file.fileName().empty() ? "standard input" : document::displayPath(file.fileName()))
+        << '\n'
+        << "Edition:     " << editionLine(file, opened, chosen) << '\n'
         << "Layout:      " << document::layoutName(layout) << '\n'
         << "Header:      " << hexWord(file.header()) << '\n'
         << "Rookie Mode: " << (file.rookieMode() ? "on" : "off")
@@ -82,13 +89,13 @@ void printText(const document::KeyDocument& file, const document::OpenedFile& op
     TextTable table({Align::Right, Align::Left, Align::Left, Align::Left, Align::Right,
                      Align::Right, Align::Left});
     table.addRow({"Row", "Extended", "Action", "Key", "Code", "Index", "Extra"});
-    const document::ActionTable& actions = document::ActionTableFor(opened.edition);
+    const document::ActionTable& actions = document::actionTableFor(opened.edition);
     for (std::size_t i = 0; i < file.bindingCount(); ++i) {
         const document::KeyBinding& binding = file.binding(i);
         table.addRow(
-            {std::to_string(i + 1), document::ToUtf8(keys::ExtendedMark(binding.keyCode)),
-             document::ToUtf8(document::ActionNameText(actions, binding.actionIndex)),
-             document::ToUtf8(keys::ScanCodeToText(static_cast<std::int32_t>(binding.keyCode))),
+            {std::to_string(i + 1), document::toUtf8(keys::extendedMark(binding.keyCode)),
+             document::toUtf8(document::actionNameText(actions, binding.actionIndex)),
+             document::toUtf8(keys::scanCodeToText(static_cast<std::int32_t>(binding.keyCode))),
              std::to_string(binding.keyCode), std::to_string(binding.actionIndex),
              hexWord(binding.extra)});
     }
@@ -99,31 +106,22 @@ void printText(const document::KeyDocument& file, const document::OpenedFile& op
 void printJson(const document::KeyDocument& file, const document::OpenedFile& opened,
                std::ostream& out)
 {
-    const bool hasEdition = opened.edition >= 0 && opened.edition < document::EditionCount;
-    const auto quoted = [](std::string_view utf8) {
-        return JsonQuoted(document::FromUtf8(utf8));
-    };
     out << "{\n"
-        << "  \"file\": " << quoted(document::DisplayPath(file.fileName())) << ",\n"
-        << "  \"edition\": "
-        << (hasEdition ? quoted(document::editionName(opened.edition)) : "null") << ",\n"
-        << "  \"layout\": " << quoted(document::layoutName(document::layoutFor(opened.edition)))
-        << ",\n"
-        << "  \"header\": " << file.header() << ",\n"
+        << jsonFileMembers(file, opened) << "  \"header\": " << file.header() << ",\n"
         << "  \"rookie_mode\": " << (file.rookieMode() ? "true" : "false") << ",\n"
         << "  \"bindings\": [";
-    const document::ActionTable& actions = document::ActionTableFor(opened.edition);
+    const document::ActionTable& actions = document::actionTableFor(opened.edition);
     const char* separator = "\n";
     for (std::size_t i = 0; i < file.bindingCount(); ++i) {
         const document::KeyBinding& binding = file.binding(i);
         out << separator << "    {\"row\": " << i + 1 << ", \"scan_code\": " << binding.keyCode
-            << ", \"extended\": " << (keys::IsExtendedKeyCode(binding.keyCode) ? "true" : "false")
+            << ", \"extended\": " << (keys::isExtendedKeyCode(binding.keyCode) ? "true" : "false")
             << ", \"key\": "
-            << JsonQuoted(keys::ScanCodeToText(static_cast<std::int32_t>(binding.keyCode)))
+            << jsonQuoted(keys::scanCodeToText(static_cast<std::int32_t>(binding.keyCode)))
             << ", \"action_index\": " << binding.actionIndex << ", \"action\": "
-            << JsonQuoted(document::ActionNameText(actions, binding.actionIndex))
+            << jsonQuoted(document::actionNameText(actions, binding.actionIndex))
             << ", \"description\": "
-            << JsonQuoted(document::ActionDescriptionText(actions, binding.actionIndex))
+            << jsonQuoted(document::actionDescriptionText(actions, binding.actionIndex))
             << ", \"extra\": " << binding.extra << "}";
         separator = ",\n";
     }
@@ -132,19 +130,21 @@ void printJson(const document::KeyDocument& file, const document::OpenedFile& op
 
 } // namespace
 
-int RunShow(std::span<const std::string> args, std::ostream& out, std::ostream& err)
+int runShow(std::span<const std::string> args, std::istream& in, std::ostream& out,
+            std::ostream& err)
 {
-    if (AsksForHelp(args)) {
+    if (asksForHelp(args)) {
         printHelp(out);
         return ExitDone;
     }
-    return RunReportingErrors("show", err, [&] {
-        const ParsedArguments parsed = ParseArguments(args, Options);
-        const std::filesystem::path fileName = FileOperand(parsed.operands, 1, Usage);
+    return runReportingErrors("show", err, [&](std::string& shownFile) {
+        const ParsedArguments parsed = parseArguments(args, Options);
+        const std::string& fileName = fileOperand(parsed.operands, 1, Usage);
+        shownFile = shownArgument(fileName);
         const auto choice = parsed.value("--edition");
         document::KeyDocument file;
         const document::OpenedFile opened =
-            openKeyFile(file, fileName, choice ? ParseEditionOption(*choice) : std::nullopt);
+            openKeyFile(file, fileName, choice ? parseEditionOption(*choice) : std::nullopt, in);
         if (parsed.has("--json"))
             printJson(file, opened, out);
         else

@@ -19,12 +19,12 @@ void TextTable::print(std::ostream& out) const
     std::vector<std::size_t> widths(m_align.size(), 0);
     for (const auto& row : m_rows) {
         for (std::size_t column = 0; column < row.size(); ++column)
-            widths[column] = std::max(widths[column], document::CodePointCount(row[column]));
+            widths[column] = std::max(widths[column], document::codePointCount(row[column]));
     }
     for (const auto& row : m_rows) {
         std::string line;
         for (std::size_t column = 0; column < row.size(); ++column) {
-            const std::string padding(widths[column] - document::CodePointCount(row[column]), ' ');
+            const std::string padding(widths[column] - document::codePointCount(row[column]), ' ');
             if (column > 0)
                 line += "  ";
             line += m_align[column] == Align::Right ? padding + row[column] : row[column] + padding;

@@ -10,7 +10,7 @@ namespace {
 
 int run(std::vector<std::string> args)
 {
-    const int code = tovek::cli::RunCli(args, std::cout, std::cerr);
+    const int code = tovek::cli::runCli(args, std::cin, std::cout, std::cerr);
     // A listing cut short (a full disk, a closed pipe) must not look like success.
     std::cout.flush();
     if (!std::cout) {
@@ -23,14 +23,20 @@ int run(std::vector<std::string> args)
 } // namespace
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+
 // The wide entry point: the narrow command line of Windows loses every character
 // outside the ANSI code page, and with it file names.
 int wmain(int argc, wchar_t** argv)
 {
+    // A key file read from or written to "-" is bytes: no line-end translation.
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         const std::wstring arg(argv[i]);
-        args.push_back(tovek::document::ToUtf8(std::u16string(arg.begin(), arg.end())));
+        args.push_back(tovek::document::toUtf8(std::u16string(arg.begin(), arg.end())));
     }
     return run(std::move(args));
 }

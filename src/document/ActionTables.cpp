@@ -265,12 +265,12 @@ std::u16string rowOrUnknown(std::span<const Text> rows, std::uint32_t actionInde
 {
     if (actionIndex < rows.size())
         return std::u16string(rows[actionIndex]);
-    return UnknownActionText(actionIndex);
+    return unknownActionText(actionIndex);
 }
 
 } // namespace
 
-const ActionTable& ActionTableFor(Edition edition)
+const ActionTable& actionTableFor(Edition edition)
 {
     switch (edition) {
     case Edition2005:
@@ -283,7 +283,7 @@ const ActionTable& ActionTableFor(Edition edition)
     }
 }
 
-std::u16string UnknownActionText(std::uint32_t actionIndex)
+std::u16string unknownActionText(std::uint32_t actionIndex)
 {
     std::u16string text = u"Unknown action ";
     for (char c : std::to_string(actionIndex))
@@ -291,14 +291,14 @@ std::u16string UnknownActionText(std::uint32_t actionIndex)
     return text;
 }
 
-std::u16string ActionNameText(const ActionTable& table, std::uint32_t actionIndex)
+std::u16string actionNameText(const ActionTable& table, std::uint32_t actionIndex)
 {
-    return rowOrUnknown(table.ActionNames, actionIndex);
+    return rowOrUnknown(table.names, actionIndex);
 }
 
-std::u16string ActionDescriptionText(const ActionTable& table, std::uint32_t actionIndex)
+std::u16string actionDescriptionText(const ActionTable& table, std::uint32_t actionIndex)
 {
-    return rowOrUnknown(table.ActionDescriptions, actionIndex);
+    return rowOrUnknown(table.descriptions, actionIndex);
 }
 
 } // namespace tovek::document

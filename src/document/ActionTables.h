@@ -14,25 +14,25 @@ namespace tovek::document {
 // single carriage return.
 struct ActionTable
 {
-    std::span<const std::u16string_view> ActionNames;
-    std::span<const std::u16string_view> ActionDescriptions;
+    std::span<const std::u16string_view> names;
+    std::span<const std::u16string_view> descriptions;
 
-    std::size_t rowCount() const { return ActionNames.size(); }
+    std::size_t rowCount() const { return names.size(); }
     bool hasRow(std::uint32_t actionIndex) const { return actionIndex < rowCount(); }
 };
 
 // The tables of editions 0..3 for those editions; edition 4's tables for 4 and for any
 // other value, "none" included.
-const ActionTable& ActionTableFor(Edition edition);
+const ActionTable& actionTableFor(Edition edition);
 
 // Shown in place of a name or description when the tables in use have no row for the
 // index, so that the player sees the file holds an action this edition does not know.
-std::u16string UnknownActionText(std::uint32_t actionIndex);
+std::u16string unknownActionText(std::uint32_t actionIndex);
 
 // Row `actionIndex` of the table's names, or the unknown-action text.
-std::u16string ActionNameText(const ActionTable& table, std::uint32_t actionIndex);
+std::u16string actionNameText(const ActionTable& table, std::uint32_t actionIndex);
 
 // Row `actionIndex` of the table's descriptions, or the unknown-action text.
-std::u16string ActionDescriptionText(const ActionTable& table, std::uint32_t actionIndex);
+std::u16string actionDescriptionText(const ActionTable& table, std::uint32_t actionIndex);
 
 } // namespace tovek::document

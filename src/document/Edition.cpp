@@ -53,10 +53,10 @@ std::string editionName(Edition edition)
 {
     if (edition < 0 || edition >= EditionCount)
         return "none";
-    return ToUtf8(EditionNames[static_cast<std::size_t>(edition)]);
+    return toUtf8(EditionNames[static_cast<std::size_t>(edition)]);
 }
 
-std::optional<Edition> RecognizeEdition(std::u16string_view path, PathStyle style)
+std::optional<Edition> recognizeEdition(std::u16string_view path, PathStyle style)
 {
     const std::size_t folderEnd = lastSeparator(path, style);
     if (folderEnd == std::u16string_view::npos)

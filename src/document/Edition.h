@@ -48,7 +48,7 @@ enum class PathStyle
 
 // The edition named by the folder that directly holds the file at `path`, or nothing
 // when that folder names no edition (the selection then stays as it was).
-std::optional<Edition> RecognizeEdition(std::u16string_view path,
+std::optional<Edition> recognizeEdition(std::u16string_view path,
                                         PathStyle style = PathStyle::Native);
 
 } // namespace tovek::document

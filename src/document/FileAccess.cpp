@@ -23,19 +23,19 @@ std::string systemMessage(int error)
 
 [[noreturn]] void failOpen(const std::filesystem::path& fileName, int error)
 {
-    throw KeyFileError("Cannot open file \"" + DisplayPath(fileName) + "\". " +
+    throw KeyFileError("Cannot open file \"" + displayPath(fileName) + "\". " +
                        systemMessage(error));
 }
 
 [[noreturn]] void failCreate(const std::filesystem::path& fileName, int error)
 {
-    throw KeyFileError("Cannot create file \"" + DisplayPath(fileName) + "\". " +
+    throw KeyFileError("Cannot create file \"" + displayPath(fileName) + "\". " +
                        systemMessage(error));
 }
 
 [[noreturn]] void failCreate(const std::filesystem::path& fileName, const std::error_code& error)
 {
-    throw KeyFileError("Cannot create file \"" + DisplayPath(fileName) + "\". " + error.message());
+    throw KeyFileError("Cannot create file \"" + displayPath(fileName) + "\". " + error.message());
 }
 
 // A temporary file beside the target, created exclusively so that it never clobbers
@@ -52,7 +52,7 @@ FilePtr createSibling(const std::filesystem::path& shownName, const std::filesys
         name += ".tmp" + std::to_string(random() % 1000000);
         siblingName = folder / name;
         errno = 0;
-        if (std::FILE* file = platform::OpenFile(siblingName, "wbx"))
+        if (std::FILE* file = platform::openFile(siblingName, "wbx"))
             return FilePtr(file);
         if (errno != EEXIST)
             failCreate(shownName, errno);
@@ -74,7 +74,7 @@ std::filesystem::path replacedFile(const std::filesystem::path& fileName)
 
 } // namespace
 
-std::string DisplayPath(const std::filesystem::path& fileName)
+std::string displayPath(const std::filesystem::path& fileName)
 {
     std::filesystem::path native = fileName;
     native.make_preferred();
@@ -82,10 +82,10 @@ std::string DisplayPath(const std::filesystem::path& fileName)
     return {text.begin(), text.end()};
 }
 
-std::vector<std::byte> LoadWholeFile(const std::filesystem::path& fileName)
+std::vector<std::byte> loadWholeFile(const std::filesystem::path& fileName)
 {
     errno = 0;
-    FilePtr file(platform::OpenFile(fileName, "rb"));
+    FilePtr file(platform::openFile(fileName, "rb"));
     if (!file)
         failOpen(fileName, errno);
 
@@ -113,7 +113,7 @@ std::vector<std::byte> LoadWholeFile(const std::filesystem::path& fileName)
     return bytes;
 }
 
-void WriteFileAtomically(const std::filesystem::path& fileName, std::span<const std::byte> bytes)
+void writeFileAtomically(const std::filesystem::path& fileName, std::span<const std::byte> bytes)
 {
     const std::filesystem::path target = replacedFile(fileName);
     std::error_code error;
@@ -125,7 +125,7 @@ void WriteFileAtomically(const std::filesystem::path& fileName, std::span<const 
         // A file we may not write stays untouched, as it would if it were rewritten in
         // place; probing without truncating keeps its bytes whatever happens.
         errno = 0;
-        FilePtr probe(platform::OpenFile(target, "r+b"));
+        FilePtr probe(platform::openFile(target, "r+b"));
         if (!probe)
             failCreate(fileName, errno);
     }
@@ -141,7 +141,7 @@ void WriteFileAtomically(const std::filesystem::path& fileName, std::span<const 
     errno = 0;
     const bool written =
         bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), sibling.get()) == bytes.size();
-    if (!written || std::fflush(sibling.get()) != 0 || !platform::SyncFile(sibling.get())) {
+    if (!written || std::fflush(sibling.get()) != 0 || !platform::syncFile(sibling.get())) {
         const int cause = errno;
         discardSibling();
         failCreate(fileName, cause);

@@ -4,12 +4,12 @@
 
 namespace tovek::document::platform {
 
-std::FILE* OpenFile(const std::filesystem::path& fileName, const char* mode)
+std::FILE* openFile(const std::filesystem::path& fileName, const char* mode)
 {
     return std::fopen(fileName.c_str(), mode);
 }
 
-bool SyncFile(std::FILE* file)
+bool syncFile(std::FILE* file)
 {
     return ::fsync(::fileno(file)) == 0;
 }

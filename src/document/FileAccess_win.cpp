@@ -9,7 +9,7 @@
 
 namespace tovek::document::platform {
 
-std::FILE* OpenFile(const std::filesystem::path& fileName, const char* mode)
+std::FILE* openFile(const std::filesystem::path& fileName, const char* mode)
 {
     std::wstring wideMode;
     bool exclusive = false;
@@ -39,7 +39,7 @@ std::FILE* OpenFile(const std::filesystem::path& fileName, const char* mode)
     return file;
 }
 
-bool SyncFile(std::FILE* file)
+bool syncFile(std::FILE* file)
 {
     return ::_commit(::_fileno(file)) == 0;
 }

@@ -18,7 +18,7 @@ std::u16string pathText(std::filesystem::path fileName)
     return std::u16string(text.begin(), text.end());
 #else
     // A Linux file name is bytes, not necessarily UTF-8.
-    return FromUtf8(fileName.native());
+    return fromUtf8(fileName.native());
 #endif
 }
 
@@ -44,10 +44,21 @@ OpenedFile KeyDocument::open(const std::filesystem::path& fileName,
     clear();
     m_fileName = fileName;
     OpenedFile opened;
-    opened.bytes = LoadWholeFile(m_fileName);
-    const std::optional<Edition> recognised = RecognizeEdition(pathText(m_fileName));
+    opened.bytes = loadWholeFile(m_fileName);
+    const std::optional<Edition> recognised = recognizeEdition(pathText(m_fileName));
     opened.recognised = recognised.has_value();
     opened.edition = chooseEdition(recognised);
+    read(opened.bytes, layoutFor(opened.edition));
+    return opened;
+}
+
+OpenedFile KeyDocument::open(std::vector<std::byte> bytes, Edition edition)
+{
+    clear();
+    m_fileName.clear();
+    OpenedFile opened;
+    opened.bytes = std::move(bytes);
+    opened.edition = edition;
     read(opened.bytes, layoutFor(opened.edition));
     return opened;
 }
@@ -99,7 +110,7 @@ std::vector<std::byte> KeyDocument::toBytes(FileLayout layout) const
 
 void KeyDocument::save(FileLayout layout)
 {
-    WriteFileAtomically(m_fileName, toBytes(layout));
+    writeFileAtomically(m_fileName, toBytes(layout));
     m_modified = false;
 }
 

@@ -67,6 +67,11 @@ public:
     // empty but keeps the name (and, after a failed read, the header read so far).
     OpenedFile open(const std::filesystem::path& fileName, const EditionChoice& chooseEdition);
 
+    // Open of a file that is already in memory and has no name, such as a pipe: frees
+    // every binding, forgets the file name and reads `bytes` in the layout of
+    // `edition`. Throws KeyFileTooShortError as the other Open does.
+    OpenedFile open(std::vector<std::byte> bytes, Edition edition);
+
     // Frees every binding; a huge file read by mistake should not pin its memory.
     void clear();
 

@@ -1,6 +1,7 @@
 #include "document/KeyFileCheck.h"
 
 #include "document/ActionTables.h"
+#include "document/Counted.h"
 #include "document/KeyDocument.h"
 #include "document/Utf.h"
 #include "keys/KeyNames.h"
@@ -14,16 +15,6 @@ namespace {
 bool fitsExactly(std::size_t size, FileLayout layout)
 {
     return size >= fixedBytes(layout) && (size - fixedBytes(layout)) % RecordSize == 0;
-}
-
-std::string bindingsText(std::size_t count)
-{
-    return std::to_string(count) + (count == 1 ? " binding" : " bindings");
-}
-
-std::string bytesText(std::size_t count)
-{
-    return std::to_string(count) + (count == 1 ? " byte" : " bytes");
 }
 
 // A file written in the other layout is the likeliest cause of an odd size; the two
@@ -45,19 +36,19 @@ void checkSize(std::span<const std::byte> bytes, FileLayout layout,
     const std::size_t fixed = fixedBytes(layout);
     const std::string layoutText = "the " + std::string(layoutName(layout)) + " layout";
     if (size < fixed) {
-        findings.push_back("the file is " + bytesText(size) + ", too short for " + layoutText +
-                           " (at least " + std::to_string(fixed) + "): it holds no bindings" +
-                           otherLayoutHint(size, layout));
+        findings.push_back("the file is " + counted(size, "byte", "bytes") + ", too short for " +
+                           layoutText + " (at least " + std::to_string(fixed) +
+                           "): it holds no bindings" + otherLayoutHint(size, layout));
         return;
     }
     const std::size_t surplus = (size - fixed) % RecordSize;
     if (surplus != 0) {
         const std::size_t records = (size - fixed) / RecordSize;
-        findings.push_back("the file is " + bytesText(size) + ", " + std::to_string(surplus) +
-                           " more than " + layoutText + " takes for " + bindingsText(records) +
-                           " (" + std::to_string(size - surplus) +
-                           "): they are ignored and the next save drops them" +
-                           otherLayoutHint(size, layout));
+        findings.push_back(
+            "the file is " + counted(size, "byte", "bytes") + ", " + std::to_string(surplus) +
+            " more than " + layoutText + " takes for " + counted(records, "binding", "bindings") +
+            " (" + std::to_string(size - surplus) +
+            "): they are ignored and the next save drops them" + otherLayoutHint(size, layout));
     }
 }
 
@@ -106,24 +97,24 @@ std::string tablesText(Edition edition)
 
 void checkActions(const KeyDocument& document, Edition edition, std::vector<std::string>& findings)
 {
-    const ActionTable& table = ActionTableFor(edition);
+    const ActionTable& table = actionTableFor(edition);
     for (std::size_t row = 0; row < document.bindingCount(); ++row) {
         const std::uint32_t index = document.binding(row).actionIndex;
         if (!table.hasRow(index))
             findings.push_back("row " + std::to_string(row + 1) + ": action index " +
                                std::to_string(index) + " has no action in " + tablesText(edition) +
-                               " (shown as \"" + ToUtf8(UnknownActionText(index)) + "\")");
+                               " (shown as \"" + toUtf8(unknownActionText(index)) + "\")");
     }
 }
 
 void checkSharedKeys(const KeyDocument& document, Edition edition,
                      std::vector<std::string>& findings)
 {
-    const ActionTable& table = ActionTableFor(edition);
+    const ActionTable& table = actionTableFor(edition);
     const std::vector<KeyBinding>& bindings = document.bindings();
     for (const std::vector<std::size_t>& group : document.duplicateKeys().groups()) {
         const std::uint32_t code = bindings[group.front()].keyCode;
-        const std::string name = ToUtf8(keys::ScanCodeToText(static_cast<std::int32_t>(code)));
+        const std::string name = toUtf8(keys::scanCodeToText(static_cast<std::int32_t>(code)));
         std::string text = "key " +
                            (name.empty() ? std::string("without a name") : "\"" + name + "\"") +
                            " (code " + std::to_string(code) + ") is bound to " +
@@ -132,7 +123,7 @@ void checkSharedKeys(const KeyDocument& document, Edition edition,
         for (const std::size_t row : group) {
             text += separator;
             text += "row " + std::to_string(row + 1) + " \"" +
-                    ToUtf8(ActionNameText(table, bindings[row].actionIndex)) + "\"";
+                    toUtf8(actionNameText(table, bindings[row].actionIndex)) + "\"";
             separator = ", ";
         }
         findings.push_back(std::move(text));

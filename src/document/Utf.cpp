@@ -94,7 +94,7 @@ std::size_t decodeOne(std::string_view text, char32_t& c)
 
 } // namespace
 
-std::string ToUtf8(std::u16string_view text)
+std::string toUtf8(std::u16string_view text)
 {
     std::string out;
     out.reserve(text.size());
@@ -112,7 +112,7 @@ std::string ToUtf8(std::u16string_view text)
     return out;
 }
 
-std::u16string FromUtf8(std::string_view text)
+std::u16string fromUtf8(std::string_view text)
 {
     std::u16string out;
     out.reserve(text.size());
@@ -129,7 +129,7 @@ std::u16string FromUtf8(std::string_view text)
     return out;
 }
 
-std::size_t CodePointCount(std::string_view utf8)
+std::size_t codePointCount(std::string_view utf8)
 {
     std::size_t count = 0;
     for (const char byte : utf8) {

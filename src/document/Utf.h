@@ -9,13 +9,13 @@ namespace tovek::document {
 // Both directions are lenient: a malformed sequence becomes U+FFFD instead of failing,
 // because a key name or a file name must never stop a listing.
 
-std::string ToUtf8(std::u16string_view text);
+std::string toUtf8(std::u16string_view text);
 
 // File names on Linux are bytes, not necessarily UTF-8; each byte that does not start a
 // well-formed sequence turns into one U+FFFD.
-std::u16string FromUtf8(std::string_view text);
+std::u16string fromUtf8(std::string_view text);
 
 // Code points, not bytes: what a column of a text table is padded by.
-std::size_t CodePointCount(std::string_view utf8);
+std::size_t codePointCount(std::string_view utf8);
 
 } // namespace tovek::document

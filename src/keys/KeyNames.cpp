@@ -1,5 +1,6 @@
 #include "keys/KeyNames.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -39,20 +40,34 @@ constexpr std::array<Caption, 15> captions = {{
 // The system's own name of a virtual key, asked for its plain scan code: neither the
 // extended flag (bit 24) nor the left/right merge flag (bit 25) is set, so both keys
 // that share a scan code get the one name.
-std::u16string SystemKeyName(std::uint8_t virtualKey, const KeyboardServices& keyboard)
+std::u16string keyNameText(std::int32_t lParam, const KeyboardServices& keyboard)
 {
-    const unsigned scan = keyboard.MapVirtualKey(virtualKey, KeyboardServices::MAPVK_VK_TO_VSC);
-    if (scan == 0)
-        return {};
     std::array<char16_t, keyNameBufferSize> buffer{};
-    const auto lParam = static_cast<std::int32_t>(scan << 16);
     if (keyboard.GetKeyNameText(lParam, buffer.data(), keyNameBufferSize) == 0)
         return {};
     const std::u16string_view written(buffer.data(), buffer.size());
     return std::u16string(written.substr(0, written.find(u'\0')));
 }
 
-std::u16string ShortCutText(TShortCut shortCut, const KeyboardServices& keyboard)
+std::u16string virtualKeyName(std::uint8_t virtualKey, const KeyboardServices& keyboard)
+{
+    const unsigned scan = keyboard.MapVirtualKey(virtualKey, KeyboardServices::MAPVK_VK_TO_VSC);
+    if (scan == 0)
+        return {};
+    return keyNameText(static_cast<std::int32_t>(scan << 16), keyboard);
+}
+
+bool sameNameIgnoringCase(std::u16string_view a, std::u16string_view b)
+{
+    const auto fold = [](char16_t c) {
+        return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
+    };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [&](char16_t x, char16_t y) { return fold(x) == fold(y); });
+}
+
+std::u16string shortCutText(TShortCut shortCut, const KeyboardServices& keyboard)
 {
     const auto virtualKey = static_cast<std::uint8_t>(shortCut & 0xFF);
     for (const Caption& caption : captions) {
@@ -68,12 +83,12 @@ std::u16string ShortCutText(TShortCut shortCut, const KeyboardServices& keyboard
         const std::string number = std::to_string(virtualKey - 0x6F);
         return u"F" + std::u16string(number.begin(), number.end());
     }
-    return SystemKeyName(virtualKey, keyboard);
+    return virtualKeyName(virtualKey, keyboard);
 }
 
 } // namespace
 
-TShortCut ScanCodeToShortCut(int scan, const KeyboardServices& keyboard)
+TShortCut scanCodeToShortCut(int scan, const KeyboardServices& keyboard)
 {
     const auto virtualKey = static_cast<TShortCut>(
         keyboard.MapVirtualKey(static_cast<unsigned>(scan), KeyboardServices::MAPVK_VSC_TO_VK));
@@ -83,9 +98,36 @@ TShortCut ScanCodeToShortCut(int scan, const KeyboardServices& keyboard)
     return virtualKey;
 }
 
-std::u16string ScanCodeToText(std::int32_t code, const KeyboardServices& keyboard)
+std::u16string scanCodeToText(std::int32_t code, const KeyboardServices& keyboard)
 {
-    return ShortCutText(ScanCodeToShortCut(code & 127, keyboard), keyboard);
+    return shortCutText(scanCodeToShortCut(code & 127, keyboard), keyboard);
+}
+
+std::u16string systemKeyName(std::uint32_t code, const KeyboardServices& keyboard)
+{
+    const std::uint32_t extendedFlag = isExtendedKeyCode(code) ? 1u << 24 : 0;
+    return keyNameText(static_cast<std::int32_t>(((code & 127) << 16) | extendedFlag), keyboard);
+}
+
+std::vector<std::uint32_t> keyCodesNamed(std::u16string_view name, const KeyboardServices& keyboard)
+{
+    std::vector<std::uint32_t> codes;
+    if (name.empty())
+        return codes;
+    for (std::uint32_t code = 0; code < 256; ++code) {
+        const std::u16string system = systemKeyName(code, keyboard);
+        // An extended code is a key of its own when the system maps it to a key (after
+        // the 0xE0 prefix) and names it apart from its plain twin.
+        if (isExtendedKeyCode(code) &&
+            (keyboard.MapVirtualKey(0xE000 | (code & 127), KeyboardServices::MAPVK_VSC_TO_VK) ==
+                 0 ||
+             system.empty() || system == systemKeyName(code & 127, keyboard)))
+            continue;
+        if (sameNameIgnoringCase(name, scanCodeToText(static_cast<std::int32_t>(code), keyboard)) ||
+            sameNameIgnoringCase(name, system))
+            codes.push_back(code);
+    }
+    return codes;
 }
 
 } // namespace tovek::keys

@@ -26,6 +26,6 @@ public:
 };
 
 // The backend of the system the program runs on.
-const KeyboardServices& SystemKeyboard();
+const KeyboardServices& systemKeyboard();
 
 } // namespace tovek::keys

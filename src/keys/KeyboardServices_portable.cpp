@@ -6,7 +6,7 @@ namespace tovek::keys {
 // Without user32 there is no layout to ask, so keys get the names that Windows gives
 // them with the US English layout: a key file then reads the same here as on such a
 // Windows machine, where the game itself runs.
-const KeyboardServices& SystemKeyboard()
+const KeyboardServices& systemKeyboard()
 {
     static const UsKeyboardLayout layout;
     return layout;

@@ -42,7 +42,7 @@ public:
 
 } // namespace
 
-const KeyboardServices& SystemKeyboard()
+const KeyboardServices& systemKeyboard()
 {
     static const User32Keyboard keyboard;
     return keyboard;

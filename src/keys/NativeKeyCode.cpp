@@ -93,17 +93,17 @@ constexpr std::array<LinuxKey, 62> linuxKeys = {{
     {226, 0xE06D}, // Media Select
 }};
 
-std::int32_t FromScanCode(unsigned scanCode)
+std::int32_t fromScanCode(unsigned scanCode)
 {
     const auto code = static_cast<std::int32_t>(scanCode & 0xFF);
     return (scanCode >> 8) == 0xE0 ? code + extendedKeyCode : code;
 }
 
-std::int32_t FromLinuxInputCode(unsigned inputCode)
+std::int32_t fromLinuxInputCode(unsigned inputCode)
 {
     const auto entry = std::ranges::find(linuxKeys, inputCode, &LinuxKey::inputCode);
     if (entry != linuxKeys.end())
-        return FromScanCode(entry->scanCode);
+        return fromScanCode(entry->scanCode);
     if (inputCode >= 1 && inputCode <= lastPcKeyboardCode)
         return static_cast<std::int32_t>(inputCode);
     // A key Windows has no scan code for (Fn-row extras, power keys, gaps in the
@@ -115,7 +115,7 @@ std::int32_t FromLinuxInputCode(unsigned inputCode)
 
 } // namespace
 
-std::int32_t KeyCodeFromNativeScanCode(std::uint32_t nativeScanCode, NativeKeySource source)
+std::int32_t keyCodeFromNativeScanCode(std::uint32_t nativeScanCode, NativeKeySource source)
 {
     switch (source) {
     case NativeKeySource::Windows: {
@@ -126,7 +126,7 @@ std::int32_t KeyCodeFromNativeScanCode(std::uint32_t nativeScanCode, NativeKeySo
     case NativeKeySource::X11:
         if (nativeScanCode < xKeycodeOffset)
             return 0;
-        return FromLinuxInputCode(nativeScanCode - xKeycodeOffset);
+        return fromLinuxInputCode(nativeScanCode - xKeycodeOffset);
     }
     return 0;
 }

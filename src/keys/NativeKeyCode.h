@@ -22,6 +22,6 @@ inline constexpr NativeKeySource SystemNativeKeySource = NativeKeySource::X11;
 // The key code (scan code + 128 when extended) that a Windows key message would carry
 // for the key behind `nativeScanCode`, so that a binding captured on any system means
 // the same physical key in the game. 0 for a key that has no Windows scan code.
-std::int32_t KeyCodeFromNativeScanCode(std::uint32_t nativeScanCode, NativeKeySource source);
+std::int32_t keyCodeFromNativeScanCode(std::uint32_t nativeScanCode, NativeKeySource source);
 
 } // namespace tovek::keys

@@ -261,7 +261,7 @@ constexpr std::array<ScanName, 22> extendedNames = {{
 
 // The character a virtual key types without modifiers, letters as capitals; a key
 // without a name of its own is named by it. 0 when the key types nothing.
-char16_t CharacterOf(std::uint8_t virtualKey)
+char16_t characterOf(std::uint8_t virtualKey)
 {
     if ((virtualKey >= '0' && virtualKey <= '9') || (virtualKey >= 'A' && virtualKey <= 'Z'))
         return virtualKey;
@@ -319,7 +319,7 @@ char16_t CharacterOf(std::uint8_t virtualKey)
 }
 
 // MAPVK_VSC_TO_VK does not tell left from right.
-std::uint8_t WithoutSide(std::uint8_t virtualKey)
+std::uint8_t withoutSide(std::uint8_t virtualKey)
 {
     switch (virtualKey) {
     case vk::LeftShift:
@@ -337,7 +337,7 @@ std::uint8_t WithoutSide(std::uint8_t virtualKey)
 }
 
 template <std::size_t N>
-std::optional<std::uint8_t> FindVirtualKey(const std::array<ScanKey, N>& table, unsigned scan)
+std::optional<std::uint8_t> findVirtualKey(const std::array<ScanKey, N>& table, unsigned scan)
 {
     const auto entry = std::ranges::find(table, scan, &ScanKey::scan);
     if (entry == table.end())
@@ -346,7 +346,7 @@ std::optional<std::uint8_t> FindVirtualKey(const std::array<ScanKey, N>& table, 
 }
 
 template <std::size_t N>
-std::optional<std::uint8_t> FindScan(const std::array<ScanKey, N>& table, unsigned virtualKey)
+std::optional<std::uint8_t> findScan(const std::array<ScanKey, N>& table, unsigned virtualKey)
 {
     const auto entry = std::ranges::find(table, virtualKey, &ScanKey::virtualKey);
     if (entry == table.end())
@@ -355,26 +355,26 @@ std::optional<std::uint8_t> FindScan(const std::array<ScanKey, N>& table, unsign
 }
 
 template <std::size_t N>
-std::u16string_view FindName(const std::array<ScanName, N>& table, unsigned scan)
+std::u16string_view findName(const std::array<ScanName, N>& table, unsigned scan)
 {
     const auto entry = std::ranges::find(table, scan, &ScanName::scan);
     return entry == table.end() ? std::u16string_view{} : entry->name;
 }
 
-unsigned VirtualKeyOfScan(unsigned code)
+unsigned virtualKeyOfScan(unsigned code)
 {
     const unsigned prefix = code >> 8;
     const unsigned scan = code & 0xFF;
     if (prefix == 0)
         return scan < plainVirtualKeys.size() ? plainVirtualKeys[scan] : vk::None;
     if (prefix == 0xE0)
-        return FindVirtualKey(e0VirtualKeys, scan).value_or(vk::None);
+        return findVirtualKey(e0VirtualKeys, scan).value_or(vk::None);
     if (prefix == 0xE1)
-        return FindVirtualKey(e1VirtualKeys, scan).value_or(vk::None);
+        return findVirtualKey(e1VirtualKeys, scan).value_or(vk::None);
     return vk::None;
 }
 
-unsigned ScanOfVirtualKey(unsigned virtualKey)
+unsigned scanOfVirtualKey(unsigned virtualKey)
 {
     if (virtualKey == vk::None || virtualKey > 0xFF)
         return 0;
@@ -401,9 +401,9 @@ unsigned ScanOfVirtualKey(unsigned virtualKey)
     if (plain != plainVirtualKeys.end())
         return static_cast<unsigned>(plain - plainVirtualKeys.begin());
     // The prefix is not part of this answer (MAPVK_VK_TO_VSC_EX would carry it).
-    if (const auto scan = FindScan(e0VirtualKeys, virtualKey))
+    if (const auto scan = findScan(e0VirtualKeys, virtualKey))
         return *scan;
-    return FindScan(e1VirtualKeys, virtualKey).value_or(0);
+    return findScan(e1VirtualKeys, virtualKey).value_or(0);
 }
 
 } // namespace
@@ -412,9 +412,9 @@ unsigned UsKeyboardLayout::MapVirtualKey(unsigned code, unsigned mapType) const
 {
     switch (mapType) {
     case MAPVK_VSC_TO_VK:
-        return WithoutSide(static_cast<std::uint8_t>(VirtualKeyOfScan(code)));
+        return withoutSide(static_cast<std::uint8_t>(virtualKeyOfScan(code)));
     case MAPVK_VK_TO_VSC:
-        return ScanOfVirtualKey(code);
+        return scanOfVirtualKey(code);
     default:
         return 0;
     }
@@ -437,12 +437,12 @@ int UsKeyboardLayout::GetKeyNameText(std::int32_t lParam, char16_t* buffer, int 
     }
 
     std::u16string_view name =
-        extended ? FindName(extendedNames, scan) : FindName(plainNames, scan);
+        extended ? findName(extendedNames, scan) : findName(plainNames, scan);
     char16_t character = 0;
     if (name.empty()) {
         // Keys without a name are called by the character they type, whatever the
         // extended flag says.
-        character = CharacterOf(scan < plainVirtualKeys.size() ? plainVirtualKeys[scan] : vk::None);
+        character = characterOf(scan < plainVirtualKeys.size() ? plainVirtualKeys[scan] : vk::None);
         if (character != 0)
             name = std::u16string_view(&character, 1);
     }

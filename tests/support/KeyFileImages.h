@@ -5,6 +5,7 @@
 // runs tests in parallel).
 
 #include "document/KeyBinding.h"
+#include "document/KeyFileLayout.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -35,21 +36,15 @@ namespace tovek::test {
 using Bytes = std::vector<std::byte>;
 using Records = std::vector<document::KeyBinding>;
 
-inline void AppendWord(Bytes& out, std::uint32_t word)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(static_cast<std::byte>((word >> shift) & 0xFFu));
-}
-
-inline Bytes Words(std::initializer_list<std::uint32_t> words)
+inline Bytes wordBytes(std::initializer_list<std::uint32_t> words)
 {
     Bytes out;
     for (const std::uint32_t word : words)
-        AppendWord(out, word);
+        document::appendWord(out, word);
     return out;
 }
 
-inline Bytes Octets(std::initializer_list<unsigned> values)
+inline Bytes octets(std::initializer_list<unsigned> values)
 {
     Bytes out;
     for (const unsigned value : values)
@@ -58,7 +53,7 @@ inline Bytes Octets(std::initializer_list<unsigned> values)
 }
 
 // `count` bytes counting up from `first`, so that every byte of a file is telling.
-inline Bytes Counting(std::size_t count, unsigned first = 1)
+inline Bytes counting(std::size_t count, unsigned first = 1)
 {
     Bytes out;
     for (std::size_t i = 0; i < count; ++i)
@@ -72,36 +67,36 @@ inline Bytes operator+(Bytes a, const Bytes& b)
     return a;
 }
 
-inline void AppendRecords(Bytes& out, const Records& records)
+inline void appendRecords(Bytes& out, const Records& records)
 {
     for (const document::KeyBinding& record : records) {
-        AppendWord(out, record.keyCode);
-        AppendWord(out, record.extra);
-        AppendWord(out, record.actionIndex);
+        document::appendWord(out, record.keyCode);
+        document::appendWord(out, record.extra);
+        document::appendWord(out, record.actionIndex);
     }
 }
 
 // A file as the 2005-08 editions write it: header, records, trailer.
-inline Bytes File0508(std::uint32_t header, const Records& records, std::uint32_t trailer = 0)
+inline Bytes file0508(std::uint32_t header, const Records& records, std::uint32_t trailer = 0)
 {
-    Bytes out = Words({header});
-    AppendRecords(out, records);
-    AppendWord(out, trailer);
+    Bytes out = wordBytes({header});
+    appendRecords(out, records);
+    document::appendWord(out, trailer);
     return out;
 }
 
 // A file as the 09 edition writes it: header, Rookie Mode word, records, trailer 1 0.
-inline Bytes File09(std::uint32_t header, std::uint32_t rookieWord, const Records& records,
+inline Bytes file09(std::uint32_t header, std::uint32_t rookieWord, const Records& records,
                     std::uint32_t trailer1 = 1, std::uint32_t trailer2 = 0)
 {
-    Bytes out = Words({header, rookieWord});
-    AppendRecords(out, records);
-    AppendWord(out, trailer1);
-    AppendWord(out, trailer2);
+    Bytes out = wordBytes({header, rookieWord});
+    appendRecords(out, records);
+    document::appendWord(out, trailer1);
+    document::appendWord(out, trailer2);
     return out;
 }
 
-inline void WriteBytes(const std::filesystem::path& fileName, const Bytes& bytes)
+inline void writeBytes(const std::filesystem::path& fileName, const Bytes& bytes)
 {
     if (fileName.has_parent_path())
         std::filesystem::create_directories(fileName.parent_path());
@@ -110,7 +105,7 @@ inline void WriteBytes(const std::filesystem::path& fileName, const Bytes& bytes
               static_cast<std::streamsize>(bytes.size()));
 }
 
-inline Bytes ReadBytes(const std::filesystem::path& fileName)
+inline Bytes readBytes(const std::filesystem::path& fileName)
 {
     std::ifstream in(fileName, std::ios::binary);
     const std::vector<char> chars{std::istreambuf_iterator<char>(in),
@@ -122,7 +117,7 @@ inline Bytes ReadBytes(const std::filesystem::path& fileName)
 }
 
 // The path as messages show it: UTF-8, whatever the system's narrow encoding is.
-inline std::string Shown(const std::filesystem::path& fileName)
+inline std::string shown(const std::filesystem::path& fileName)
 {
     const std::u8string text = fileName.u8string();
     return {text.begin(), text.end()};
@@ -130,7 +125,7 @@ inline std::string Shown(const std::filesystem::path& fileName)
 
 // Everything below `folder`: relative path -> size, checksum and permission bits of
 // each entry. Two equal snapshots mean nothing was created, removed or changed.
-inline std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder)
+inline std::map<std::string, std::string> snapshot(const std::filesystem::path& folder)
 {
     std::map<std::string, std::string> entries;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
@@ -138,14 +133,14 @@ inline std::map<std::string, std::string> Snapshot(const std::filesystem::path& 
         if (entry.is_directory()) {
             text << "folder";
         } else {
-            const Bytes bytes = ReadBytes(entry.path());
+            const Bytes bytes = readBytes(entry.path());
             std::uint32_t fnv = 2166136261u;
             for (const std::byte b : bytes)
                 fnv = (fnv ^ std::to_integer<std::uint32_t>(b)) * 16777619u;
             text << bytes.size() << " bytes, checksum " << std::hex << fnv;
         }
         text << ", permissions " << std::oct << static_cast<unsigned>(entry.status().permissions());
-        entries[Shown(entry.path().lexically_relative(folder))] = text.str();
+        entries[shown(entry.path().lexically_relative(folder))] = text.str();
     }
     return entries;
 }

@@ -124,8 +124,9 @@ void BM_OpenHugeFile(benchmark::State& state)
 
         QElapsedTimer scrolling;
         scrolling.start();
-        window.lstScanCodes->scrollToBottom();
-        window.lstScanCodes->selectRow(static_cast<int>(records - 1));
+        auto* list = window.findChild<QTableView*>(QStringLiteral("lstScanCodes"));
+        list->scrollToBottom();
+        list->selectRow(static_cast<int>(records - 1));
         QApplication::processEvents();
         state.counters["scroll_to_end_ms"] = static_cast<double>(scrolling.elapsed());
         state.counters["held_per_file_byte"] =

@@ -1,7 +1,4 @@
-#include "Fakes.h"
-#include "KeyFileFixture.h"
-#include "app/KeyCaptureEdit.h"
-#include "app/MainWindow.h"
+#include "WindowFixture.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -9,50 +6,17 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QtTest>
-#include <memory>
 
 using namespace tovek::app;
 
-class BindingListTest : public QObject
+class BindingListTest : public QObject, private WindowFixture
 {
     Q_OBJECT
 
-private:
-    QTemporaryDir mDir;
-    FakeFileDialogs mDialogs;
-    FakeMessageBoxes mBoxes;
-    std::unique_ptr<MainWindow> mWindow;
-
-    MainWindow& window() { return *mWindow; }
-    QAbstractItemModel& rows() { return *mWindow->lstScanCodes->model(); }
-
-    QString cell(int row, int column) { return rows().index(row, column).data().toString(); }
-
-    void open(const QString& folder, const QByteArray& bytes)
-    {
-        mDialogs.openAnswer = writeKeyFile(mDir.path(), folder, bytes);
-        window().actFileOpen->trigger();
-        QVERIFY2(mBoxes.errors.isEmpty(), qPrintable(mBoxes.errors.join(QLatin1Char('\n'))));
-    }
-
-    // The user's choice of an edition in the list, not one made by code.
-    void pickEdition(int edition)
-    {
-        window().cmbTovekMode->setCurrentIndex(edition);
-        Q_EMIT window().cmbTovekMode->activated(edition);
-    }
-
 private Q_SLOTS:
-    void init()
-    {
-        QVERIFY(mDir.isValid());
-        mBoxes = FakeMessageBoxes();
-        mWindow = std::make_unique<MainWindow>(mDialogs, mBoxes);
-    }
-
-    void cleanup() { mWindow.reset(); }
+    void init() { createWindow(); }
+    void cleanup() { destroyWindow(); }
 
     void columnsAndSelectionBehaviour()
     {
@@ -60,12 +24,12 @@ private Q_SLOTS:
         QCOMPARE(rows().headerData(0, Qt::Horizontal).toString(), QStringLiteral("Extended"));
         QCOMPARE(rows().headerData(1, Qt::Horizontal).toString(), QStringLiteral("Action"));
         QCOMPARE(rows().headerData(2, Qt::Horizontal).toString(), QStringLiteral("Key"));
-        QCOMPARE(window().lstScanCodes->columnWidth(0), 60);
-        QCOMPARE(window().lstScanCodes->columnWidth(1), 170);
-        QCOMPARE(window().lstScanCodes->columnWidth(2), 55);
-        QCOMPARE(window().lstScanCodes->selectionMode(), QAbstractItemView::SingleSelection);
-        QCOMPARE(window().lstScanCodes->selectionBehavior(), QAbstractItemView::SelectRows);
-        const QPalette palette = window().lstScanCodes->palette();
+        QCOMPARE(lstScanCodes()->columnWidth(0), 60);
+        QCOMPARE(lstScanCodes()->columnWidth(1), 170);
+        QCOMPARE(lstScanCodes()->columnWidth(2), 55);
+        QCOMPARE(lstScanCodes()->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(lstScanCodes()->selectionBehavior(), QAbstractItemView::SelectRows);
+        const QPalette palette = lstScanCodes()->palette();
         QCOMPARE(palette.color(QPalette::Inactive, QPalette::Highlight),
                  palette.color(QPalette::Active, QPalette::Highlight));
     }
@@ -76,7 +40,7 @@ private Q_SLOTS:
              keyFile2005(
                  1,
                  {{28, 0, 0}, {156, 0, 1}, {256 + 28, 0, 5}, {0x8000001Du, 0, 22}, {157, 0, 30}}));
-        QCOMPARE(window().cmbTovekMode->currentIndex(), 0);
+        QCOMPARE(cmbTovekMode()->currentIndex(), 0);
         QCOMPARE(rows().rowCount(), 5);
         const struct
         {
@@ -98,42 +62,42 @@ private Q_SLOTS:
     {
         open(QStringLiteral("Tovek09"), keyFile09(1, 1, {}));
         QCOMPARE(rows().rowCount(), 0);
-        QVERIFY(window().chkRookieMode->isChecked());
+        QVERIFY(chkRookieMode()->isChecked());
         QVERIFY(window().document().isModified());
     }
 
     void rookieBoxFollowsTheFileAndMarksOnlyAChange()
     {
         open(QStringLiteral("Tovek09"), keyFile09(1, 1, {{30, 0, 0}}));
-        QVERIFY(window().chkRookieMode->isChecked());
+        QVERIFY(chkRookieMode()->isChecked());
         QVERIFY(window().document().isModified());
 
         window().updateIdleState();
-        window().actFileSave->trigger();
+        actFileSave()->trigger();
         QVERIFY(!window().document().isModified());
 
         // The same file again: the box already shows its flag, nothing is marked.
-        window().actFileOpen->trigger();
-        QVERIFY(window().chkRookieMode->isChecked());
+        actFileOpen()->trigger();
+        QVERIFY(chkRookieMode()->isChecked());
         QVERIFY(!window().document().isModified());
 
         // An older layout file has no Rookie Mode: the box clears and marks the change.
         open(QStringLiteral("Tovek08"), keyFile2005(1, {{30, 0, 0}}));
-        QVERIFY(!window().chkRookieMode->isChecked());
+        QVERIFY(!chkRookieMode()->isChecked());
         QVERIFY(window().document().isModified());
     }
 
     void editionChangeRereadsTheSelectedDescriptionOnly()
     {
         open(QStringLiteral("Tovek 2005"), keyFile2005(1, {{57, 0, 1}}));
-        window().lstScanCodes->selectRow(0);
-        QVERIFY(window().lblAction->text().startsWith(
+        lstScanCodes()->selectRow(0);
+        QVERIFY(lblAction()->text().startsWith(
             QStringLiteral("With Puck - Shoot/One Timer\nWithout Puck - Block/Dive")));
-        QCOMPARE(window().edtNewKey2->text(), QStringLiteral("Space"));
-        QCOMPARE(window().edtNewKey2->keyCode(), 57);
+        QCOMPARE(edtNewKey2()->text(), QStringLiteral("Space"));
+        QCOMPARE(edtNewKey2()->keyCode(), 57);
 
         pickEdition(1);
-        QCOMPARE(window().lblAction->text(),
+        QCOMPARE(lblAction()->text(),
                  QStringLiteral("With Puck - Shoot\nWithout Puck + Modifier - Slash\n"
                                 "Fighting - High Punch\nFaceoffs - Shoot"));
         QCOMPARE(cell(0, 1), QStringLiteral("Shoot/Dive"));
@@ -144,8 +108,8 @@ private Q_SLOTS:
     {
         open(QStringLiteral("Tovek 2005"), keyFile2005(1, {{57, 0, 1}}));
         pickEdition(3);
-        QCOMPARE(window().lblAction->text(), QStringLiteral("Action"));
-        QCOMPARE(window().edtNewKey2->text(), QString());
+        QCOMPARE(lblAction()->text(), QStringLiteral("Action"));
+        QCOMPARE(edtNewKey2()->text(), QString());
         QCOMPARE(cell(0, 1), QStringLiteral("Shoot/Dive"));
         QVERIFY(!window().document().isModified());
     }
@@ -176,39 +140,39 @@ private Q_SLOTS:
         QFETCH(int, edition);
         QFETCH(QString, action);
         open(folder, bytes);
-        QCOMPARE(window().cmbTovekMode->currentIndex(), edition);
+        QCOMPARE(cmbTovekMode()->currentIndex(), edition);
         QCOMPARE(cell(0, 1), action);
-        window().lstScanCodes->selectRow(0);
-        QCOMPARE(window().lblAction->text(), QString());
-        QCOMPARE(window().edtNewKey2->text(), QStringLiteral("Q"));
-        QCOMPARE(window().edtNewKey2->keyCode(), 16);
+        lstScanCodes()->selectRow(0);
+        QCOMPARE(lblAction()->text(), QString());
+        QCOMPARE(edtNewKey2()->text(), QStringLiteral("Q"));
+        QCOMPARE(edtNewKey2()->keyCode(), 16);
     }
 
     void deselectionChangesNoText()
     {
         open(QStringLiteral("Tovek06"), keyFile2005(1, {{30, 0, 5}, {31, 0, 6}}));
-        window().lstScanCodes->selectRow(1);
+        lstScanCodes()->selectRow(1);
         window().updateIdleState();
-        QVERIFY(!window().Panel->isHidden());
-        const QString description = window().lblAction->text();
+        QVERIFY(!control<QWidget>("Panel")->isHidden());
+        const QString description = lblAction()->text();
         QCOMPARE(description, QStringLiteral("With Puck - Modifier\nWithout Puck - Modifier"));
 
-        window().lstScanCodes->clearSelection();
-        QCOMPARE(window().lblAction->text(), description);
-        QCOMPARE(window().edtNewKey2->text(), QStringLiteral("S"));
+        lstScanCodes()->clearSelection();
+        QCOMPARE(lblAction()->text(), description);
+        QCOMPARE(edtNewKey2()->text(), QStringLiteral("S"));
         window().updateIdleState();
-        QVERIFY(window().Panel->isHidden());
+        QVERIFY(control<QWidget>("Panel")->isHidden());
     }
 
     void openRemovesTheSelectionAndHidesThePane()
     {
         open(QStringLiteral("Tovek06"), keyFile2005(1, {{30, 0, 5}}));
-        window().lstScanCodes->selectRow(0);
+        lstScanCodes()->selectRow(0);
         window().updateIdleState();
-        QVERIFY(!window().Panel->isHidden());
-        window().actFileOpen->trigger();
+        QVERIFY(!control<QWidget>("Panel")->isHidden());
+        actFileOpen()->trigger();
         window().updateIdleState();
-        QVERIFY(window().Panel->isHidden());
+        QVERIFY(control<QWidget>("Panel")->isHidden());
         QCOMPARE(rows().rowCount(), 1);
     }
 
@@ -219,18 +183,17 @@ private Q_SLOTS:
         QCOMPARE(cell(0, 1), QStringLiteral("Unknown action 27"));
         QCOMPARE(cell(1, 1), QStringLiteral("Unknown action 4294967295"));
         QCOMPARE(cell(2, 1), QStringLiteral("Down"));
-        window().lstScanCodes->selectRow(0);
-        QCOMPARE(window().lblAction->text(), QStringLiteral("Unknown action 27"));
+        lstScanCodes()->selectRow(0);
+        QCOMPARE(lblAction()->text(), QStringLiteral("Unknown action 27"));
 
         // Under an edition that has the row, the description is read from it.
         pickEdition(0);
-        QCOMPARE(window().lblAction->text(),
-                 QStringLiteral("Manual Deke Left\nBruise Control Left"));
+        QCOMPARE(lblAction()->text(), QStringLiteral("Manual Deke Left\nBruise Control Left"));
 
         pickEdition(3);
-        window().chkRookieMode->click();
+        chkRookieMode()->click();
         window().updateIdleState();
-        window().actFileSave->trigger();
+        actFileSave()->trigger();
         QCOMPARE(readAll(mDialogs.openAnswer),
                  keyFile2005(1, {{30, 0, 27}, {31, 0, 4294967295u}, {32, 0, 26}}));
     }
@@ -252,21 +215,17 @@ private Q_SLOTS:
         // 158 is the extended twin of 30: another key, though the names match.
         QVERIFY(!marked(4));
 
-        window().lstScanCodes->selectRow(1);
-        QCOMPARE(window().lblSharedKey->text(),
-                 QStringLiteral("Also bound to: Pass/Switch, Pause"));
+        lstScanCodes()->selectRow(1);
+        QCOMPARE(lblSharedKey()->text(), QStringLiteral("Also bound to: Pass/Switch, Pause"));
 
-        window().edtNewKey2->setKeyCode(32);
-        Q_EMIT window().edtNewKey2->keyCodeCommitted(window().edtNewKey2->keyCode());
+        commitKey(32);
         QVERIFY(!marked(1));
-        QCOMPARE(window().lblSharedKey->text(), QString());
+        QCOMPARE(lblSharedKey()->text(), QString());
         QCOMPARE(tip(0), QStringLiteral("Also bound to: Pause"));
 
-        window().lstScanCodes->selectRow(2);
-        window().edtNewKey2->setKeyCode(30);
-        Q_EMIT window().edtNewKey2->keyCodeCommitted(window().edtNewKey2->keyCode());
-        QCOMPARE(window().lblSharedKey->text(),
-                 QStringLiteral("Also bound to: Pass/Switch, Pause"));
+        lstScanCodes()->selectRow(2);
+        commitKey(30);
+        QCOMPARE(lblSharedKey()->text(), QStringLiteral("Also bound to: Pass/Switch, Pause"));
         QCOMPARE(tip(0), QStringLiteral("Also bound to: Wrist Shot/Poke, Pause"));
         QCOMPARE(window().document().bindings()[2].keyCode,
                  30u); // the file is not touched otherwise
@@ -279,9 +238,8 @@ private Q_SLOTS:
     void commitRefreshesTheSelectedRowsKeyTexts()
     {
         open(QStringLiteral("Tovek06"), keyFile2005(1, {{30, 7, 5}, {31, 8, 6}}));
-        window().lstScanCodes->selectRow(1);
-        window().edtNewKey2->setKeyCode(157);
-        Q_EMIT window().edtNewKey2->keyCodeCommitted(window().edtNewKey2->keyCode());
+        lstScanCodes()->selectRow(1);
+        commitKey(157);
         QCOMPARE(cell(1, 0), QStringLiteral("Y"));
         QCOMPARE(cell(1, 2), QStringLiteral("Ctrl"));
         QCOMPARE(cell(0, 2), QStringLiteral("A"));

@@ -1,7 +1,4 @@
-#include "Fakes.h"
-#include "KeyFileFixture.h"
-#include "app/KeyCaptureEdit.h"
-#include "app/MainWindow.h"
+#include "WindowFixture.h"
 #include "keys/NativeKeyCode.h"
 
 #include <QAbstractItemModel>
@@ -75,15 +72,11 @@ enum class Interruption
     PopupMenu,
 };
 
-class KeyCaptureTest : public QObject
+class KeyCaptureTest : public QObject, private WindowFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> mDir;
-    FakeFileDialogs mDialogs;
-    FakeMessageBoxes mBoxes;
-    std::unique_ptr<MainWindow> mWindow;
     NativeKeySource mSource = NativeKeySource::X11;
     ulong mTime = 1000;
     QString mPath;
@@ -93,10 +86,7 @@ private:
     const QByteArray mOriginal =
         keyFile2005(0x45415202, {{30, 7, 0}, {31, 8, 1}, {32, 9, 2}, {57, 0, 3}});
 
-    MainWindow& window() { return *mWindow; }
-    KeyCaptureEdit& field() { return *mWindow->edtNewKey2; }
-    QAbstractItemModel& rows() { return *mWindow->lstScanCodes->model(); }
-    QString cell(int row, int column) { return rows().index(row, column).data().toString(); }
+    KeyCaptureEdit& field() { return *edtNewKey2(); }
     std::uint32_t scanCode(int row) const
     {
         return mWindow->document().bindings()[static_cast<std::size_t>(row)].keyCode;
@@ -157,16 +147,10 @@ private:
     // Selects `row`, lets the idle rule show the pane and puts the focus into the key field.
     bool focusKeyField(int row)
     {
-        window().lstScanCodes->selectRow(row);
+        lstScanCodes()->selectRow(row);
         window().updateIdleState();
         field().setFocus(Qt::OtherFocusReason);
         return QApplication::focusWidget() == &field();
-    }
-
-    bool activate(QWidget& widget)
-    {
-        widget.activateWindow();
-        return QTest::qWaitForWindowActive(&widget);
     }
 
     void addForms(const char* name, std::function<void(QTestData&)> columns)
@@ -178,24 +162,18 @@ private:
 private Q_SLOTS:
     void init()
     {
-        mDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(mDir->isValid());
-        mDialogs = FakeFileDialogs();
-        mBoxes = FakeMessageBoxes();
-        mWindow = std::make_unique<MainWindow>(mDialogs, mBoxes);
+        createWindow();
         useSource(NativeKeySource::X11);
-        window().show();
         QVERIFY(activate(window()));
 
-        mPath = writeKeyFile(mDir->path(), QStringLiteral("Tovek06"), mOriginal);
-        mDialogs.openAnswer = mPath;
-        window().actFileOpen->trigger();
+        mPath = writeKeyFile(dir().path(), QStringLiteral("Tovek06"), mOriginal);
+        open(mPath);
         QVERIFY2(mBoxes.errors.isEmpty(), qPrintable(mBoxes.errors.join(QLatin1Char('\n'))));
         QCOMPARE(rows().rowCount(), 4);
         QVERIFY(!window().document().isModified());
     }
 
-    void cleanup() { mWindow.reset(); }
+    void cleanup() { destroyWindow(); }
 
     void plainKeysAreCapturedNotTyped_data()
     {
@@ -339,10 +317,10 @@ private Q_SLOTS:
         // An unsaved change, so that Save is available and would rewrite the file.
         QVERIFY(focusKeyField(0));
         stroke(keys::RightCtrl);
-        window().lstScanCodes->setFocus(Qt::MouseFocusReason);
+        lstScanCodes()->setFocus(Qt::MouseFocusReason);
         QCOMPARE(scanCode(0), 157u);
         window().updateIdleState();
-        QVERIFY(window().actFileSave->isEnabled());
+        QVERIFY(actFileSave()->isEnabled());
 
         if (inKeyField)
             QVERIFY(focusKeyField(1));
@@ -522,9 +500,9 @@ private Q_SLOTS:
         QFETCH(QString, name);
         useSource(source);
 
-        window().lstScanCodes->selectRow(2);
+        lstScanCodes()->selectRow(2);
         window().updateIdleState();
-        window().lstScanCodes->setFocus(Qt::OtherFocusReason);
+        lstScanCodes()->setFocus(Qt::OtherFocusReason);
         press(keys::Alt, Qt::AltModifier);
         press(keys::K, Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget(), &field());
@@ -556,7 +534,7 @@ private Q_SLOTS:
         press(keys::F, Qt::AltModifier);
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QVERIFY(menu != nullptr);
-        QCOMPARE(menu, window().tbrMainMenu->actions().constFirst()->menu());
+        QCOMPARE(menu, tbrMainMenu()->actions().constFirst()->menu());
         // While the menu is open its keys are its own.
         release(keys::F, Qt::AltModifier);
         release(keys::Alt);
@@ -571,7 +549,7 @@ private Q_SLOTS:
             QCOMPARE(QApplication::focusWidget(), &field());
             QVERIFY(!window().document().isModified());
         }
-        window().lstScanCodes->setFocus(Qt::MouseFocusReason);
+        lstScanCodes()->setFocus(Qt::MouseFocusReason);
         QCOMPARE(scanCode(1), 157u);
         QCOMPARE(cell(1, 0), QStringLiteral("Y"));
         QVERIFY(window().document().isModified());
@@ -631,7 +609,7 @@ private Q_SLOTS:
         QCOMPARE(scanCode(1), 31u);
         QCOMPARE(field().keyCode(), 157);
 
-        window().cmbTovekMode->setFocus(Qt::TabFocusReason);
+        cmbTovekMode()->setFocus(Qt::TabFocusReason);
         QCOMPARE(scanCode(1), 157u);
         QVERIFY(window().document().isModified());
     }
@@ -672,7 +650,7 @@ private Q_SLOTS:
 
         QVERIFY(focusKeyField(2));
         stroke(key);
-        window().lstScanCodes->setFocus(Qt::MouseFocusReason);
+        lstScanCodes()->setFocus(Qt::MouseFocusReason);
 
         QCOMPARE(scanCode(2), code);
         QCOMPARE(window().document().bindings()[2].extra, 9u);
@@ -682,7 +660,7 @@ private Q_SLOTS:
         QCOMPARE(cell(1, 2), QStringLiteral("S"));
         QVERIFY(window().document().isModified());
         window().updateIdleState();
-        QVERIFY(window().actFileSave->isEnabled());
+        QVERIFY(actFileSave()->isEnabled());
     }
 
     void rightAndLeftCtrlShareTheNameNotTheMark_data()
@@ -699,17 +677,17 @@ private Q_SLOTS:
 
         QVERIFY(focusKeyField(0));
         stroke(keys::RightCtrl);
-        window().lstScanCodes->setFocus(Qt::MouseFocusReason);
+        lstScanCodes()->setFocus(Qt::MouseFocusReason);
         QVERIFY(focusKeyField(1));
         stroke(keys::LeftCtrl);
-        window().chkRookieMode->setFocus(Qt::MouseFocusReason);
+        chkRookieMode()->setFocus(Qt::MouseFocusReason);
 
         QCOMPARE(cell(0, 2), QStringLiteral("Ctrl"));
         QCOMPARE(cell(1, 2), QStringLiteral("Ctrl"));
         QCOMPARE(cell(0, 0), QStringLiteral("Y"));
         QCOMPARE(cell(1, 0), QStringLiteral("N"));
         window().updateIdleState();
-        window().actFileSave->trigger();
+        actFileSave()->trigger();
         QCOMPARE(readAll(mPath),
                  keyFile2005(0x45415202, {{157, 7, 0}, {29, 8, 1}, {32, 9, 2}, {57, 0, 3}}));
     }
@@ -717,13 +695,13 @@ private Q_SLOTS:
     void leavingWithoutAKeyWritesTheRecordsOwnCode()
     {
         QVERIFY(focusKeyField(1));
-        window().lstScanCodes->setFocus(Qt::MouseFocusReason);
+        lstScanCodes()->setFocus(Qt::MouseFocusReason);
         QCOMPARE(scanCode(1), 31u);
         QCOMPARE(cell(1, 0), QStringLiteral("N"));
         QCOMPARE(cell(1, 2), QStringLiteral("S"));
         QVERIFY(window().document().isModified());
         window().updateIdleState();
-        QVERIFY(window().actFileSave->isEnabled());
+        QVERIFY(actFileSave()->isEnabled());
 
         mBoxes.answer = MessageBoxes::Answer::Cancel;
         QVERIFY(!window().close());
@@ -741,24 +719,24 @@ private Q_SLOTS:
     {
         QFETCH(bool, saveAs);
 
-        window().chkRookieMode->click(); // modified; the 2005-08 layout has no Rookie word
+        chkRookieMode()->click(); // modified; the 2005-08 layout has no Rookie word
         QVERIFY(focusKeyField(1));
         stroke(keys::RightCtrl);
         window().updateIdleState();
         // The tool bar's buttons take no focus, so the field keeps it through the save.
         QString written = mPath;
         if (saveAs) {
-            written = mDir->path() + QStringLiteral("/copy.log");
+            written = dir().path() + QStringLiteral("/copy.log");
             mDialogs.saveAnswer = written;
-            window().actFileSaveAs->trigger();
+            actFileSaveAs()->trigger();
         } else {
-            window().actFileSave->trigger();
+            actFileSave()->trigger();
         }
         QCOMPARE(QApplication::focusWidget(), &field());
         QCOMPARE(readAll(written), mOriginal);
         QVERIFY(!window().document().isModified());
 
-        window().lstScanCodes->setFocus(Qt::MouseFocusReason);
+        lstScanCodes()->setFocus(Qt::MouseFocusReason);
         QCOMPARE(scanCode(1), 157u);
         QVERIFY(window().document().isModified());
     }
@@ -775,7 +753,7 @@ private Q_SLOTS:
         QFETCH(bool, alreadyModified);
 
         if (alreadyModified)
-            window().chkRookieMode->click();
+            chkRookieMode()->click();
         QVERIFY(focusKeyField(1));
         stroke(keys::RightCtrl);
         mBoxes.answer = MessageBoxes::Answer::No;
@@ -802,10 +780,10 @@ private Q_SLOTS:
         stroke(keys::RightCtrl);
         const QByteArray other = keyFile2005(5, {{44, 1, 0}, {45, 2, 1}});
         if (openAnotherFile) {
-            mDialogs.openAnswer = writeKeyFile(mDir->path(), QStringLiteral("Tovek07"), other);
-            window().actFileOpen->trigger();
+            mDialogs.openAnswer = writeKeyFile(dir().path(), QStringLiteral("Tovek07"), other);
+            actFileOpen()->trigger();
         } else {
-            window().lstScanCodes->clearSelection();
+            lstScanCodes()->clearSelection();
         }
         // The idle rule hides the pane, which takes the focus from the field.
         window().updateIdleState();
@@ -837,7 +815,7 @@ private Q_SLOTS:
 
         QVERIFY(focusKeyField(1));
         stroke(keys::RightCtrl);
-        QTableView& list = *window().lstScanCodes;
+        QTableView& list = *lstScanCodes();
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
                           list.visualRect(rows().index(clickedRow, 1)).center());
 
@@ -906,7 +884,7 @@ private Q_SLOTS:
         QCOMPARE(field().text(), QStringLiteral("Spasted"));
         QCOMPARE(field().keyCode(), 31);
 
-        window().lstScanCodes->setFocus(Qt::MouseFocusReason);
+        lstScanCodes()->setFocus(Qt::MouseFocusReason);
         QCOMPARE(scanCode(1), 31u);
         QCOMPARE(cell(1, 2), QStringLiteral("S"));
         QVERIFY(focusKeyField(1));

@@ -1,7 +1,6 @@
 #include "app/MainWindow.h"
 
-#include "Fakes.h"
-#include "KeyFileFixture.h"
+#include "WindowFixture.h"
 #include "app/AppTexts.h"
 #include "app/KeyCaptureEdit.h"
 #include "app/QtMessageBoxes.h"
@@ -32,25 +31,11 @@ using namespace tovek::app;
 
 using Answer = MessageBoxes::Answer;
 
-class MainWindowTest : public QObject
+class MainWindowTest : public QObject, private WindowFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> mTempDir;
-    FakeFileDialogs mDialogs;
-    FakeMessageBoxes mBoxes;
-    std::unique_ptr<MainWindow> mWindow;
-
-    MainWindow& window() { return *mWindow; }
-    QTemporaryDir& dir() { return *mTempDir; }
-
-    void open(const QString& path)
-    {
-        mDialogs.openAnswer = path;
-        window().actFileOpen->trigger();
-    }
-
     // Asks the window to close, as its close button does; true when it closed.
     bool requestClose()
     {
@@ -59,38 +44,30 @@ private:
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        mTempDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir().isValid());
-        mDialogs = FakeFileDialogs();
-        mBoxes = FakeMessageBoxes();
-        mWindow = std::make_unique<MainWindow>(mDialogs, mBoxes);
-    }
-
-    void cleanup() { mWindow.reset(); }
+    void init() { createWindow(); }
+    void cleanup() { destroyWindow(); }
 
     void startsEmptyWithNothingSelected()
     {
         window().updateIdleState();
         QCOMPARE(window().windowTitle(), QStringLiteral("Tovek 2005-09 Configure Keyboard"));
-        QCOMPARE(window().cmbTovekMode->currentIndex(), -1);
-        QCOMPARE(window().cmbTovekMode->count(), 5);
-        QCOMPARE(window().cmbTovekMode->itemText(0), QStringLiteral("Tovek 2005"));
-        QCOMPARE(window().cmbTovekMode->itemText(4), QStringLiteral("Tovek 09"));
-        QVERIFY(!window().chkRookieMode->isChecked());
-        QCOMPARE(window().chkRookieMode->toolTip(),
+        QCOMPARE(cmbTovekMode()->currentIndex(), -1);
+        QCOMPARE(cmbTovekMode()->count(), 5);
+        QCOMPARE(cmbTovekMode()->itemText(0), QStringLiteral("Tovek 2005"));
+        QCOMPARE(cmbTovekMode()->itemText(4), QStringLiteral("Tovek 09"));
+        QVERIFY(!chkRookieMode()->isChecked());
+        QCOMPARE(chkRookieMode()->toolTip(),
                  QStringLiteral("This option only has effect for Tovek 09"));
-        QCOMPARE(window().lstScanCodes->model()->rowCount(), 0);
-        QVERIFY(!window().actFileSave->isEnabled());
-        QVERIFY(!window().actFileSaveAs->isEnabled());
-        QVERIFY(window().actFileOpen->isEnabled());
-        QVERIFY(window().actFileExit->isEnabled());
-        QVERIFY(window().Panel->isHidden());
-        QCOMPARE(window().lblAction->text(), QStringLiteral("Action"));
-        QCOMPARE(window().edtNewKey2->text(), QString());
-        QCOMPARE(window().edtNewKey2->keyCode(), 0);
-        QCOMPARE(window().lblExtended->text(),
+        QCOMPARE(lstScanCodes()->model()->rowCount(), 0);
+        QVERIFY(!actFileSave()->isEnabled());
+        QVERIFY(!actFileSaveAs()->isEnabled());
+        QVERIFY(actFileOpen()->isEnabled());
+        QVERIFY(actFileExit()->isEnabled());
+        QVERIFY(control<QWidget>("Panel")->isHidden());
+        QCOMPARE(lblAction()->text(), QStringLiteral("Action"));
+        QCOMPARE(edtNewKey2()->text(), QString());
+        QCOMPARE(edtNewKey2()->keyCode(), 0);
+        QCOMPARE(lblExtended()->text(),
                  QStringLiteral("The following buttons are considered Extended:\n"
                                 "Right Alt, Right Ctrl\n"
                                 "Insert, Home, Page Up, Delete, End, Page Down beside Backspace\n"
@@ -106,37 +83,36 @@ private Q_SLOTS:
 
     void commandsHaveTheirCaptionsShortcutsAndPlaces()
     {
-        QCOMPARE(window().actFileOpen->text(), QStringLiteral("&Open..."));
-        QCOMPARE(window().actFileOpen->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
-        QCOMPARE(window().actFileSave->text(), QStringLiteral("&Save"));
-        QCOMPARE(window().actFileSave->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
-        QCOMPARE(window().actFileSaveAs->text(), QStringLiteral("Save &As..."));
-        QVERIFY(window().actFileSaveAs->shortcut().isEmpty());
-        QCOMPARE(window().actFileExit->text(), QStringLiteral("E&xit"));
-        QVERIFY(window().actFileExit->shortcut().isEmpty());
-        for (QAction* action : {window().actFileOpen, window().actFileSave, window().actFileSaveAs,
-                                window().actFileExit})
+        QCOMPARE(actFileOpen()->text(), QStringLiteral("&Open..."));
+        QCOMPARE(actFileOpen()->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+        QCOMPARE(actFileSave()->text(), QStringLiteral("&Save"));
+        QCOMPARE(actFileSave()->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+        QCOMPARE(actFileSaveAs()->text(), QStringLiteral("Save &As..."));
+        QVERIFY(actFileSaveAs()->shortcut().isEmpty());
+        QCOMPARE(actFileExit()->text(), QStringLiteral("E&xit"));
+        QVERIFY(actFileExit()->shortcut().isEmpty());
+        for (QAction* action : {actFileOpen(), actFileSave(), actFileSaveAs(), actFileExit()})
             QVERIFY2(!action->icon().pixmap(16).isNull(), qPrintable(action->text()));
 
-        const QList<QAction*> menus = window().tbrMainMenu->actions();
+        const QList<QAction*> menus = tbrMainMenu()->actions();
         QCOMPARE(menus.size(), 1);
         QCOMPARE(menus[0]->text(), QStringLiteral("&File"));
         const QList<QAction*> entries = menus[0]->menu()->actions();
         QCOMPARE(entries.size(), 5);
-        QCOMPARE(entries[0], window().actFileOpen);
-        QCOMPARE(entries[1], window().actFileSave);
-        QCOMPARE(entries[2], window().actFileSaveAs);
+        QCOMPARE(entries[0], actFileOpen());
+        QCOMPARE(entries[1], actFileSave());
+        QCOMPARE(entries[2], actFileSaveAs());
         QVERIFY(entries[3]->isSeparator());
-        QCOMPARE(entries[4], window().actFileExit);
+        QCOMPARE(entries[4], actFileExit());
 
-        const QList<QAction*> tools = window().tbrStandard->actions();
+        const QList<QAction*> tools = tbrStandard()->actions();
         QCOMPARE(tools.size(), 5);
-        QCOMPARE(tools[0], window().actFileOpen);
+        QCOMPARE(tools[0], actFileOpen());
         QVERIFY(tools[3]->isSeparator());
-        QCOMPARE(tools[4], window().actFileExit);
-        QCOMPARE(window().tbrStandard->toolButtonStyle(), Qt::ToolButtonIconOnly);
-        QCOMPARE(window().lblNewKey->text(), QStringLiteral("New &Key"));
-        QCOMPARE(window().lblNewKey->buddy(), window().edtNewKey2);
+        QCOMPARE(tools[4], actFileExit());
+        QCOMPARE(tbrStandard()->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        QCOMPARE(lblNewKey()->text(), QStringLiteral("New &Key"));
+        QCOMPARE(lblNewKey()->buddy(), edtNewKey2());
     }
 
     void tabOrderRunsThroughTheFourControls()
@@ -148,15 +124,15 @@ private Q_SLOTS:
                 next = next->nextInFocusChain();
             return next;
         };
-        QCOMPARE(nextTabStop(window().lstScanCodes), window().edtNewKey2);
-        QCOMPARE(nextTabStop(window().edtNewKey2), window().cmbTovekMode);
-        QCOMPARE(nextTabStop(window().cmbTovekMode), window().chkRookieMode);
-        QCOMPARE(nextTabStop(window().chkRookieMode), window().lstScanCodes);
+        QCOMPARE(nextTabStop(lstScanCodes()), edtNewKey2());
+        QCOMPARE(nextTabStop(edtNewKey2()), cmbTovekMode());
+        QCOMPARE(nextTabStop(cmbTovekMode()), chkRookieMode());
+        QCOMPARE(nextTabStop(chkRookieMode()), lstScanCodes());
     }
 
     void dialogsAreAskedWithTheirFiltersAndDefaults()
     {
-        window().actFileOpen->trigger();
+        actFileOpen()->trigger();
         QCOMPARE(mDialogs.openRequests.size(), std::size_t(1));
         QCOMPARE(mDialogs.openRequests[0].nameFilters,
                  QStringList({QStringLiteral("Tovek 2005-09 Key Configuration (user.log)"),
@@ -165,7 +141,7 @@ private Q_SLOTS:
 
         open(writeKeyFile(dir().path(), QStringLiteral("plain"), keyFile2005(7, {{1, 2, 3}})));
         window().updateIdleState();
-        window().actFileSaveAs->trigger();
+        actFileSaveAs()->trigger();
         QCOMPARE(mDialogs.saveRequests.size(), std::size_t(1));
         QCOMPARE(mDialogs.saveRequests[0].nameFilters,
                  QStringList({QStringLiteral("Tovek Key Configuration (user.log)"),
@@ -205,15 +181,15 @@ private Q_SLOTS:
             withRecords ? keyFile2005(1, {{30, 0, 0}, {31, 0, 1}}) : keyFile2005(1, {});
         open(writeKeyFile(dir().path(), QStringLiteral("idle"), bytes));
         if (modified)
-            window().chkRookieMode->click();
+            chkRookieMode()->click();
         if (selectRow)
-            window().lstScanCodes->selectRow(1);
+            lstScanCodes()->selectRow(1);
         // Nothing changes between idle moments.
-        QCOMPARE(window().actFileSaveAs->isEnabled(), false);
+        QCOMPARE(actFileSaveAs()->isEnabled(), false);
         window().updateIdleState();
-        QCOMPARE(window().actFileSave->isEnabled(), saveEnabled);
-        QCOMPARE(window().actFileSaveAs->isEnabled(), saveAsEnabled);
-        QCOMPARE(!window().Panel->isHidden(), paneShown);
+        QCOMPARE(actFileSave()->isEnabled(), saveEnabled);
+        QCOMPARE(actFileSaveAs()->isEnabled(), saveAsEnabled);
+        QCOMPARE(!control<QWidget>("Panel")->isHidden(), paneShown);
         QCOMPARE(window().document().isModified(), modified);
     }
 
@@ -230,11 +206,11 @@ private Q_SLOTS:
     {
         QFETCH(Answer, answer);
         QFETCH(bool, closes);
-        window().chkRookieMode->click();
+        chkRookieMode()->click();
         QVERIFY(window().document().isModified());
         QVERIFY(window().document().rookieMode());
         window().updateIdleState();
-        QVERIFY(!window().actFileSave->isEnabled());
+        QVERIFY(!actFileSave()->isEnabled());
 
         mBoxes.answer = answer;
         QCOMPARE(requestClose(), closes);
@@ -261,10 +237,9 @@ private Q_SLOTS:
         const QByteArray original = keyFile2005(9, {{30, 4, 0}});
         const QString path = writeKeyFile(dir().path(), QStringLiteral("close"), original);
         open(path);
-        window().chkRookieMode->click(); // modified; 2005-08 layout writes no Rookie word
-        window().lstScanCodes->selectRow(0);
-        window().edtNewKey2->setKeyCode(44);
-        Q_EMIT window().edtNewKey2->keyCodeCommitted(window().edtNewKey2->keyCode());
+        chkRookieMode()->click(); // modified; 2005-08 layout writes no Rookie word
+        lstScanCodes()->selectRow(0);
+        commitKey(44);
         window().updateIdleState();
 
         mBoxes.answer = answer;
@@ -275,14 +250,14 @@ private Q_SLOTS:
 
     void exitCommandAsksTheSameQuestion()
     {
-        window().chkRookieMode->click();
+        chkRookieMode()->click();
         mBoxes.answer = Answer::Cancel;
         window().show();
-        window().actFileExit->trigger();
+        actFileExit()->trigger();
         QCOMPARE(mBoxes.questions, 1);
         QVERIFY(window().isVisible());
         mBoxes.answer = Answer::No;
-        window().actFileExit->trigger();
+        actFileExit()->trigger();
         QCOMPARE(mBoxes.questions, 2);
         QVERIFY(!window().isVisible());
     }
@@ -292,7 +267,7 @@ private Q_SLOTS:
         const QString path =
             writeKeyFile(dir().path(), QStringLiteral("fail"), keyFile2005(1, {{30, 0, 0}}));
         open(path);
-        window().chkRookieMode->click();
+        chkRookieMode()->click();
         window().updateIdleState();
         // The folder vanishes: the save cannot create its file any more.
         QVERIFY(QDir(dir().path() + QStringLiteral("/fail")).removeRecursively());
@@ -333,7 +308,7 @@ private Q_SLOTS:
         const QByteArray original = keyFile2005(1, {{30, 0, 0}, {31, 0, 1}});
         const QString path = writeKeyFile(dir().path(), QStringLiteral("Tovek06"), original);
         open(path);
-        window().chkRookieMode->click();
+        chkRookieMode()->click();
         window().updateIdleState();
 
         QString target = path;
@@ -354,7 +329,7 @@ private Q_SLOTS:
             setrlimit(RLIMIT_FSIZE, &limited);
         }
 #endif
-        window().actFileSaveAs->trigger();
+        actFileSaveAs()->trigger();
 #ifndef Q_OS_WIN
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, oldHandler);
@@ -370,10 +345,9 @@ private Q_SLOTS:
 
     void controlsHaveAccessibleNames()
     {
-        for (QWidget* control : {static_cast<QWidget*>(window().lstScanCodes),
-                                 static_cast<QWidget*>(window().edtNewKey2),
-                                 static_cast<QWidget*>(window().cmbTovekMode),
-                                 static_cast<QWidget*>(window().chkRookieMode)})
+        for (QWidget* control :
+             {static_cast<QWidget*>(lstScanCodes()), static_cast<QWidget*>(edtNewKey2()),
+              static_cast<QWidget*>(cmbTovekMode()), static_cast<QWidget*>(chkRookieMode())})
             QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
     }
 
@@ -382,18 +356,18 @@ private Q_SLOTS:
         const QString path = writeKeyFile(dir().path(), QStringLiteral("Tovek07"),
                                           keyFile2005(5, {{30, 0, 0}, {31, 0, 1}}));
         open(path);
-        window().chkRookieMode->click();
-        window().lstScanCodes->selectRow(1);
+        chkRookieMode()->click();
+        lstScanCodes()->selectRow(1);
         window().updateIdleState();
 
         mDialogs.openAnswer.clear();
         mDialogs.saveAnswer.clear();
-        window().actFileOpen->trigger();
-        window().actFileSaveAs->trigger();
+        actFileOpen()->trigger();
+        actFileSaveAs()->trigger();
         QCOMPARE(mDialogs.saveRequests.size(), std::size_t(1));
-        QCOMPARE(window().lstScanCodes->model()->rowCount(), 2);
-        QCOMPARE(window().lstScanCodes->currentIndex().row(), 1);
-        QCOMPARE(window().cmbTovekMode->currentIndex(), 2);
+        QCOMPARE(lstScanCodes()->model()->rowCount(), 2);
+        QCOMPARE(lstScanCodes()->currentIndex().row(), 1);
+        QCOMPARE(cmbTovekMode()->currentIndex(), 2);
         QVERIFY(window().document().isModified());
         QCOMPARE(QString::fromStdU16String(window().document().fileName().u16string()), path);
         QCOMPARE(readAll(path), keyFile2005(5, {{30, 0, 0}, {31, 0, 1}}));
@@ -404,19 +378,19 @@ private Q_SLOTS:
         const QString path = writeKeyFile(dir().path(), QStringLiteral("Tovek08"),
                                           keyFile2005(0x11223344, {{30, 5, 6}}));
         open(path);
-        QCOMPARE(window().cmbTovekMode->currentIndex(), 3);
+        QCOMPARE(cmbTovekMode()->currentIndex(), 3);
         window().updateIdleState();
-        QVERIFY(!window().actFileSave->isEnabled()); // opening changed nothing
+        QVERIFY(!actFileSave()->isEnabled()); // opening changed nothing
 
-        window().cmbTovekMode->setCurrentIndex(4);
-        window().chkRookieMode->click();
+        cmbTovekMode()->setCurrentIndex(4);
+        chkRookieMode()->click();
         window().updateIdleState();
-        window().actFileSave->trigger();
+        actFileSave()->trigger();
         QVERIFY(mBoxes.errors.isEmpty());
         QCOMPARE(readAll(path), keyFile09(0x11223344, 1, {{30, 5, 6}}));
         QVERIFY(!window().document().isModified());
         window().updateIdleState();
-        QVERIFY(!window().actFileSave->isEnabled());
+        QVERIFY(!actFileSave()->isEnabled());
     }
 
     void saveAsWritesEvenWithoutChanges()
@@ -424,7 +398,7 @@ private Q_SLOTS:
         open(writeKeyFile(dir().path(), QStringLiteral("src"), keyFile2005(3, {{30, 0, 0}})));
         window().updateIdleState();
         mDialogs.saveAnswer = dir().path() + QStringLiteral("/copy.log");
-        window().actFileSaveAs->trigger();
+        actFileSaveAs()->trigger();
         QVERIFY(mBoxes.errors.isEmpty());
         QCOMPARE(readAll(mDialogs.saveAnswer), keyFile2005(3, {{30, 0, 0}}));
         QCOMPARE(QString::fromStdU16String(window().document().fileName().u16string()),
@@ -435,37 +409,36 @@ private Q_SLOTS:
     void failedOpenEmptiesTheDocumentAndKeepsTheEdition()
     {
         open(writeKeyFile(dir().path(), QStringLiteral("Tovek06"), keyFile2005(1, {{30, 0, 0}})));
-        QCOMPARE(window().lstScanCodes->model()->rowCount(), 1);
+        QCOMPARE(lstScanCodes()->model()->rowCount(), 1);
         const QString missing = dir().path() + QStringLiteral("/Tovek09/missing.log");
         open(missing);
         QCOMPARE(mBoxes.errors.size(), 1);
         QCOMPARE(mBoxes.errors[0], QStringLiteral("Cannot open file \"") +
                                        QDir::toNativeSeparators(missing) +
                                        QStringLiteral("\". No such file or directory."));
-        QCOMPARE(window().lstScanCodes->model()->rowCount(), 0);
+        QCOMPARE(lstScanCodes()->model()->rowCount(), 0);
         QVERIFY(window().document().bindings().empty());
-        QCOMPARE(window().cmbTovekMode->currentIndex(), 1);
+        QCOMPARE(cmbTovekMode()->currentIndex(), 1);
         QCOMPARE(QString::fromStdU16String(window().document().fileName().u16string()), missing);
     }
 
     void tooShortFor09LayoutFailsWithTheCount()
     {
-        window().chkRookieMode->click(); // the box must keep what it showed
-        QByteArray bytes;
-        appendWord(bytes, 1);
-        const QString path = writeKeyFile(dir().path(), QStringLiteral("tovek09"), bytes.left(3));
+        chkRookieMode()->click(); // the box must keep what it showed
+        const QString path = writeKeyFile(dir().path(), QStringLiteral("tovek09"),
+                                          qtBytes(tovek::test::octets({1, 0, 0})));
         open(path);
         QCOMPARE(mBoxes.errors, QStringList{QStringLiteral("List capacity out of bounds (-1)")});
-        QCOMPARE(window().cmbTovekMode->currentIndex(), 4);
-        QVERIFY(window().chkRookieMode->isChecked());
-        QCOMPARE(window().lstScanCodes->model()->rowCount(), 0);
+        QCOMPARE(cmbTovekMode()->currentIndex(), 4);
+        QVERIFY(chkRookieMode()->isChecked());
+        QCOMPARE(lstScanCodes()->model()->rowCount(), 0);
     }
 
     void unrecognisedFolderAtStartReadsTheOlderLayout()
     {
         open(
             writeKeyFile(dir().path(), QStringLiteral("Tovek 09"), keyFile09(1, 1, {{30, 0, 27}})));
-        QCOMPARE(window().cmbTovekMode->currentIndex(), -1);
+        QCOMPARE(cmbTovekMode()->currentIndex(), -1);
         // Read as 2005-08: the first record begins with the Rookie Mode word.
         QCOMPARE(window().document().bindings().size(), std::size_t(1));
         QCOMPARE(window().document().bindings()[0].keyCode, 1u);

@@ -2,7 +2,7 @@
 // list come from user32 with the active layout, the window uses the classic fonts, and
 // a path with backslashes from the open dialog is read from the folder that holds it.
 #include "Fakes.h"
-#include "KeyFileFixture.h"
+#include "WindowFixture.h"
 #include "app/BindingListModel.h"
 #include "app/MainWindow.h"
 

@@ -44,7 +44,7 @@ TEST(ParseArgumentsTest, SplitsOperandsFromOptionsWhereverTheyStand)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
-        const ParsedArguments parsed = ParseArguments(c.args, Options);
+        const ParsedArguments parsed = parseArguments(c.args, Options);
         EXPECT_EQ(parsed.operands, c.operands);
         const std::map<std::string, std::string> options(parsed.options.begin(),
                                                          parsed.options.end());
@@ -73,7 +73,7 @@ TEST(ParseArgumentsTest, RefusesUnknownRepeatedAndIncompleteOptions)
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         try {
-            ParseArguments(c.args, Options);
+            parseArguments(c.args, Options);
             ADD_FAILURE() << "accepted";
         } catch (const UsageError& error) {
             EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
@@ -83,11 +83,11 @@ TEST(ParseArgumentsTest, RefusesUnknownRepeatedAndIncompleteOptions)
 
 TEST(AsksForHelpTest, HelpCountsOnlyBeforeTheEndOfOptions)
 {
-    EXPECT_TRUE(AsksForHelp(std::vector<std::string>{"--help"}));
-    EXPECT_TRUE(AsksForHelp(std::vector<std::string>{"f", "--bad", "-h"}));
-    EXPECT_FALSE(AsksForHelp(std::vector<std::string>{"f", "--", "--help"}));
-    EXPECT_FALSE(AsksForHelp(std::vector<std::string>{"f", "--helpful"}));
-    EXPECT_FALSE(AsksForHelp(std::vector<std::string>{}));
+    EXPECT_TRUE(asksForHelp(std::vector<std::string>{"--help"}));
+    EXPECT_TRUE(asksForHelp(std::vector<std::string>{"f", "--bad", "-h"}));
+    EXPECT_FALSE(asksForHelp(std::vector<std::string>{"f", "--", "--help"}));
+    EXPECT_FALSE(asksForHelp(std::vector<std::string>{"f", "--helpful"}));
+    EXPECT_FALSE(asksForHelp(std::vector<std::string>{}));
 }
 
 TEST(ParseDecimalTest, AcceptsPlainDigitsUpToTheMaximum)
@@ -125,7 +125,7 @@ TEST(ParseDecimalTest, AcceptsPlainDigitsUpToTheMaximum)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text + " up to " + std::to_string(c.maximum));
-        EXPECT_EQ(ParseDecimal(c.text, c.maximum), c.value);
+        EXPECT_EQ(parseDecimal(c.text, c.maximum), c.value);
     }
 }
 
@@ -143,21 +143,21 @@ TEST(EditionOptionTest, NamesEveryEditionNoneAndAuto)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(ParseEditionOption(c.text), c.choice);
+        EXPECT_EQ(parseEditionOption(c.text), c.choice);
     }
     for (const std::string bad : {"", "9", "6", "2009", "05", "Tovek 09", "AUTO", "09 "}) {
         SCOPED_TRACE(bad);
-        EXPECT_THROW(ParseEditionOption(bad), UsageError);
+        EXPECT_THROW(parseEditionOption(bad), UsageError);
     }
 }
 
 TEST(EditionOptionTest, ConversionNeedsAnEditionToWriteFor)
 {
-    EXPECT_EQ(ParseTargetEdition("2005"), document::Edition2005);
-    EXPECT_EQ(ParseTargetEdition("09"), document::Edition09);
+    EXPECT_EQ(parseTargetEdition("2005"), document::Edition2005);
+    EXPECT_EQ(parseTargetEdition("09"), document::Edition09);
     for (const std::string bad : {"auto", "none", "", "10"}) {
         SCOPED_TRACE(bad);
-        EXPECT_THROW(ParseTargetEdition(bad), UsageError);
+        EXPECT_THROW(parseTargetEdition(bad), UsageError);
     }
 }
 

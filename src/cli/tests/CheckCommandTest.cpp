@@ -1,7 +1,9 @@
 #include "CliTestSupport.h"
+#include "cli/Paths.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -28,52 +30,52 @@ std::vector<CheckCase> checkCases()
 {
     const Records clean = {{31, 0, 0}, {57, 9, 1}, {28, 0, 30}, {156, 0, 4}};
     return {
-        {"a clean 2005-08 file", "Tovek 2005", {}, File0508(Header, clean), {}},
-        {"a clean 09 file", "Tovek09", {}, File09(Header, 1, {{31, 0, 0}, {57, 0, 27}}), {}},
-        {"a clean file without bindings", "Games", {}, File0508(Header, {}), {}},
+        {"a clean 2005-08 file", "Tovek 2005", {}, file0508(Header, clean), {}},
+        {"a clean 09 file", "Tovek09", {}, file09(Header, 1, {{31, 0, 0}, {57, 0, 27}}), {}},
+        {"a clean file without bindings", "Games", {}, file0508(Header, {}), {}},
         {"bytes after the trailer",
          "Games",
          {},
-         File0508(Header, {{31, 0, 0}, {57, 0, 1}}) + Counting(5, 0),
+         file0508(Header, {{31, 0, 0}, {57, 0, 1}}) + counting(5, 0),
          {{"37 bytes", "5 more than the 2005-08 layout takes for 2 bindings (32)",
            "next save drops them"}}},
         {"a 2005-08 file too short",
          "Games",
          {},
-         Counting(6, 0),
+         counting(6, 0),
          {{"6 bytes, too short for the 2005-08 layout (at least 8)"}}},
         {"a 09 file too short",
          "Tovek09",
          {},
-         Words({Header, 0}) + Counting(2, 0),
+         wordBytes({Header, 0}) + counting(2, 0),
          {{"10 bytes, too short for the 09 layout (at least 16)"}}},
         {"an odd 2005-08 trailer",
          "Tovek08",
          {},
-         File0508(Header, {{31, 0, 0}}, 3),
+         file0508(Header, {{31, 0, 0}}, 3),
          {{"trailer word at byte 16 is 3, not 0"}}},
         {"odd 09 trailers",
          "Tovek09",
          {},
-         File09(Header, 0, {{31, 0, 0}}, 7, 8),
+         file09(Header, 0, {{31, 0, 0}}, 7, 8),
          {{"first trailer word at byte 20 is 7, not 1"},
           {"second trailer word at byte 24 is 8, not 0"}}},
         {"an odd Rookie Mode word",
          "Tovek09",
          {},
-         File09(Header, 2, {{31, 0, 0}}),
+         file09(Header, 2, {{31, 0, 0}}),
          {{"Rookie Mode word is 2", "reads as off"}}},
         {"a 09 file read without an edition",
          "Games",
          {},
-         File09(Header, 1, {{31, 0, 0}, {57, 0, 1}}),
+         file09(Header, 1, {{31, 0, 0}, {57, 0, 1}}),
          {{"40 bytes, 8 more than the 2005-08 layout takes for 2 bindings (32)",
            "fits the 09 layout (--edition 09)"},
           {"trailer word at byte 28 is 1, not 0"}}},
         {"a 2005-08 file read as 09",
          "Games",
          {"--edition", "09"},
-         File0508(Header, {{31, 0, 0}, {57, 0, 1}}),
+         file0508(Header, {{31, 0, 0}, {57, 0, 1}}),
          {{"32 bytes, 4 more than the 09 layout takes for 1 binding (28)",
            "fits the 2005-08 layout (--edition 2005, 06, 07 or 08)"},
           {"Rookie Mode word is 31"},
@@ -83,18 +85,18 @@ std::vector<CheckCase> checkCases()
         {"actions the edition does not have",
          "Tovek08",
          {},
-         File0508(Header, {{1, 0, 26}, {2, 0, 27}, {3, 0, 4294967295u}}),
+         file0508(Header, {{1, 0, 26}, {2, 0, 27}, {3, 0, 4294967295u}}),
          {{"row 2: action index 27 has no action in Tovek 08"},
           {"row 3: action index 4294967295 has no action in Tovek 08"}}},
         {"actions without an edition",
          "Games",
          {},
-         File0508(Header, {{1, 0, 27}, {2, 0, 28}}),
+         file0508(Header, {{1, 0, 27}, {2, 0, 28}}),
          {{"row 2: action index 28 has no action in the tables used without an edition"}}},
         {"keys bound twice",
          "Games",
          {},
-         File0508(Header,
+         file0508(Header,
                   {{31, 0, 0}, {57, 0, 1}, {31, 0, 2}, {157, 0, 3}, {29, 0, 4}, {57, 0, 5}}),
          {{"key \"S\" (code 31) is bound to 2 rows: row 1 \"Passing/Switch Player\", row 3 "
            "\"Wrist Shot/Poke\""},
@@ -103,7 +105,7 @@ std::vector<CheckCase> checkCases()
         {"a key bound three times, one action unknown",
          "Tovek 2005",
          {},
-         File0508(Header, {{0, 0, 5}, {0, 0, 31}, {1, 0, 0}, {0, 0, 5}}),
+         file0508(Header, {{0, 0, 5}, {0, 0, 31}, {1, 0, 0}, {0, 0, 5}}),
          {{"row 2: action index 31 has no action in Tovek 2005"},
           {"key without a name (code 0) is bound to 3 rows: row 1 \"Pause\", row 2 \"Unknown "
            "action 31\", row 4 \"Pause\""}}},
@@ -115,20 +117,78 @@ TEST(CheckCommandTest, ReportsOneFindingPerLineAndExits1WhenThereAreAny)
     for (const CheckCase& c : checkCases()) {
         SCOPED_TRACE(c.name);
         ScratchFolder scratch;
-        const auto file = WriteKeyFile(scratch, c.folder, c.file);
-        const auto before = Snapshot(scratch.path());
-        const RunResult result = RunOnFile("check", file, c.options);
+        const auto file = writeKeyFile(scratch, c.folder, c.file);
+        const auto before = snapshot(scratch.path());
+        const RunResult result = runOnFile("check", file, c.options);
         EXPECT_EQ(result.code, c.findings.empty() ? 0 : 1);
         EXPECT_EQ(result.err, "");
-        const std::vector<std::string> lines = Lines(result.out);
+        const std::vector<std::string> lines = linesOf(result.out);
         ASSERT_EQ(lines.size(), c.findings.size()) << result.out;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             for (const std::string& part : c.findings[i])
                 EXPECT_NE(lines[i].find(part), std::string::npos)
                     << lines[i] << "\nlacks: " << part;
         }
-        EXPECT_EQ(Snapshot(scratch.path()), before);
+        EXPECT_EQ(snapshot(scratch.path()), before);
     }
+}
+
+TEST(CheckCommandTest, JsonListsTheSameFindingsWithFileEditionAndLayout)
+{
+    for (const CheckCase& c : checkCases()) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder scratch;
+        const auto file = writeKeyFile(scratch, c.folder, c.file);
+        const RunResult text = runOnFile("check", file, c.options);
+        std::vector<std::string> options = c.options;
+        options.push_back("--json");
+        const RunResult result = runOnFile("check", file, options);
+        EXPECT_EQ(result.code, text.code);
+        EXPECT_EQ(result.err, "");
+
+        const nlohmann::json json = nlohmann::json::parse(result.out);
+        ASSERT_EQ(json.size(), 4u) << result.out;
+        EXPECT_EQ(json.at("file").get<std::string>(), pathArg(fullPath(file)));
+        EXPECT_EQ(json.at("findings").get<std::vector<std::string>>(), linesOf(text.out));
+        const std::string show = runOnFile("show", file, options).out;
+        EXPECT_EQ(json.at("edition"), nlohmann::json::parse(show).at("edition"));
+        EXPECT_EQ(json.at("layout"), nlohmann::json::parse(show).at("layout"));
+    }
+}
+
+TEST(CheckCommandTest, JsonIsWrittenOneMemberAndOneFindingPerLine)
+{
+    // The file's full path as a JSON string: Windows' separators are escaped.
+    const auto quoted = [](const std::filesystem::path& file) {
+        return nlohmann::json(pathArg(fullPath(file))).dump();
+    };
+    ScratchFolder scratch;
+    const auto file = writeKeyFile(scratch, "Tovek08", file0508(Header, {{57, 0, 0}, {57, 0, 1}}));
+    const RunResult result = runOnFile("check", file, {"--json"});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.out, "{\n"
+                          "  \"file\": " +
+                              quoted(file) +
+                              ",\n"
+                              "  \"edition\": \"Tovek 08\",\n"
+                              "  \"layout\": \"2005-08\",\n"
+                              "  \"findings\": [\n"
+                              "    \"key \\\"Space\\\" (code 57) is bound to 2 rows: row 1 "
+                              "\\\"Passing/Switch Player\\\", row 2 \\\"Shoot/Hook-Tie Up\\\"\"\n"
+                              "  ]\n"
+                              "}\n");
+
+    const auto clean = writeKeyFile(scratch, "Games", file0508(Header, {{57, 0, 0}}));
+    const RunResult none = runOnFile("check", clean, {"--json", "--edition", "none"});
+    EXPECT_EQ(none.code, 0);
+    EXPECT_EQ(none.out, "{\n"
+                        "  \"file\": " +
+                            quoted(clean) +
+                            ",\n"
+                            "  \"edition\": null,\n"
+                            "  \"layout\": \"2005-08\",\n"
+                            "  \"findings\": []\n"
+                            "}\n");
 }
 
 TEST(CheckCommandTest, FilesItCannotReadExitWith2)
@@ -143,7 +203,7 @@ TEST(CheckCommandTest, FilesItCannotReadExitWith2)
     const std::vector<Case> cases = {
         {"no such file", {}, false, "Cannot open file"},
         {"09 file too short", {"--edition", "09"}, true, "List capacity out of bounds (-1)"},
-        {"unknown option", {"--json"}, true, "unknown option \"--json\""},
+        {"unknown option", {"--output", "x"}, true, "unknown option \"--output\""},
         {"bad edition", {"--edition", "8"}, true, "unknown edition \"8\""},
     };
     for (const Case& c : cases) {
@@ -151,8 +211,8 @@ TEST(CheckCommandTest, FilesItCannotReadExitWith2)
         ScratchFolder scratch;
         const auto file = scratch / "user.log";
         if (c.writeFile)
-            WriteBytes(file, Counting(4));
-        ExpectError(RunOnFile("check", file, c.args), c.message);
+            writeBytes(file, counting(4));
+        expectError(runOnFile("check", file, c.args), c.message);
     }
 }
 

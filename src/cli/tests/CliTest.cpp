@@ -1,8 +1,17 @@
 #include "CliTestSupport.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <regex>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 namespace tovek::cli {
 namespace {
@@ -22,7 +31,7 @@ TEST(CliTest, EveryCommandHasHelp)
         {{"help"}, "Usage: tovek-keys-cli COMMAND"},
         {{"show", "--help"}, "Usage: tovek-keys-cli show FILE"},
         {{"help", "show"}, "Usage: tovek-keys-cli show FILE"},
-        {{"set", "-h"}, "Usage: tovek-keys-cli set FILE ROW CODE"},
+        {{"set", "-h"}, "Usage: tovek-keys-cli set FILE ROW KEY"},
         {{"convert", "--help"}, "Usage: tovek-keys-cli convert FILE --to"},
         {{"check", "--help"}, "Usage: tovek-keys-cli check FILE"},
         // Help wins over arguments that would be refused.
@@ -30,7 +39,7 @@ TEST(CliTest, EveryCommandHasHelp)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
-        const RunResult result = RunCommand(c.args);
+        const RunResult result = runCommand(c.args);
         EXPECT_EQ(result.code, 0);
         EXPECT_EQ(result.err, "");
         EXPECT_TRUE(result.out.starts_with(c.usage)) << result.out;
@@ -39,13 +48,44 @@ TEST(CliTest, EveryCommandHasHelp)
 
 TEST(CliTest, HelpTellsWhatRowAndTheExitCodesMean)
 {
-    EXPECT_NE(RunCommand({"set", "--help"}).out.find("counting from 1"), std::string::npos);
-    EXPECT_NE(RunCommand({"show", "--help"}).out.find("counting from 1"), std::string::npos);
-    const std::string check = RunCommand({"check", "--help"}).out;
+    EXPECT_NE(runCommand({"set", "--help"}).out.find("counting from 1"), std::string::npos);
+    EXPECT_NE(runCommand({"show", "--help"}).out.find("counting from 1"), std::string::npos);
+    const std::string check = runCommand({"check", "--help"}).out;
     EXPECT_NE(check.find("0 when there is nothing to report, 1 when there is, 2"),
               std::string::npos)
         << check;
 }
+
+TEST(CliTest, VersionIsTheProjectsVersion)
+{
+    const RunResult result = runCommand({"--version"});
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(
+        std::regex_match(result.out, std::regex("tovek-keys-cli [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+        << result.out;
+}
+
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)
+// A sanitizer reserves far more address space than the limit below leaves.
+TEST(CliTest, ALackOfMemoryIsReportedWithTheFilesName)
+{
+    ScratchFolder scratch;
+    const auto file = scratch / "Tovek08" / "user.log";
+    writeBytes(file, {});
+    std::filesystem::resize_file(file, std::uintmax_t{1} << 30); // 1 GiB, holes only
+    const auto showWithLittleMemory = [&file] {
+        const rlim_t space = rlim_t{512} << 20;
+        const rlimit limit{space, space};
+        setrlimit(RLIMIT_AS, &limit);
+        const RunResult result = runCommand({"show", pathArg(file)});
+        std::fputs(result.err.c_str(), stderr);
+        std::exit(result.code);
+    };
+    EXPECT_EXIT(showWithLittleMemory(), ::testing::ExitedWithCode(2),
+                "^tovek-keys-cli show: .*user\\.log: not enough memory to read it\n$");
+}
+#endif
 
 TEST(CliTest, AMissingOrUnknownCommandIsAnError)
 {
@@ -65,7 +105,7 @@ TEST(CliTest, AMissingOrUnknownCommandIsAnError)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
-        ExpectError(RunCommand(c.args), c.message);
+        expectError(runCommand(c.args), c.message);
     }
 }
 

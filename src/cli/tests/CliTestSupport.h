@@ -27,9 +27,9 @@ namespace tovek::cli::test {
 using namespace tovek::test;
 
 // A path as a command line argument: UTF-8, as main hands arguments over.
-inline std::string Arg(const std::filesystem::path& fileName)
+inline std::string pathArg(const std::filesystem::path& fileName)
 {
-    return Shown(fileName);
+    return shown(fileName);
 }
 
 struct RunResult
@@ -39,18 +39,20 @@ struct RunResult
     std::string err;
 };
 
-inline RunResult RunCommand(const std::vector<std::string>& args)
+// Runs the command line with `input` on its standard input.
+inline RunResult runCommand(const std::vector<std::string>& args, const std::string& input = {})
 {
+    std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
     RunResult result;
-    result.code = RunCli(args, out, err);
+    result.code = runCli(args, in, out, err);
     result.out = out.str();
     result.err = err.str();
     return result;
 }
 
-inline std::vector<std::string> Lines(const std::string& text)
+inline std::vector<std::string> linesOf(const std::string& text)
 {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -61,30 +63,30 @@ inline std::vector<std::string> Lines(const std::string& text)
 
 // An error as every command reports it: exit 2, nothing on standard output and one line
 // on standard error that holds `message`.
-inline void ExpectError(const RunResult& result, const std::string& message)
+inline void expectError(const RunResult& result, const std::string& message)
 {
     EXPECT_EQ(result.code, 2);
     EXPECT_EQ(result.out, "");
-    ASSERT_EQ(Lines(result.err).size(), 1u) << result.err;
+    ASSERT_EQ(linesOf(result.err).size(), 1u) << result.err;
     EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
 }
 
 // Writes `bytes` to <scratch>/<folder>/user.log and returns that path.
-inline std::filesystem::path WriteKeyFile(const ScratchFolder& scratch, const std::string& folder,
+inline std::filesystem::path writeKeyFile(const ScratchFolder& scratch, const std::string& folder,
                                           const Bytes& bytes)
 {
     const std::filesystem::path fileName = scratch / folder / "user.log";
-    WriteBytes(fileName, bytes);
+    writeBytes(fileName, bytes);
     return fileName;
 }
 
 // Runs `command` on `fileName` with `args` after it.
-inline RunResult RunOnFile(const std::string& command, const std::filesystem::path& fileName,
+inline RunResult runOnFile(const std::string& command, const std::filesystem::path& fileName,
                            const std::vector<std::string>& args)
 {
-    std::vector<std::string> commandLine = {command, Arg(fileName)};
+    std::vector<std::string> commandLine = {command, pathArg(fileName)};
     commandLine.insert(commandLine.end(), args.begin(), args.end());
-    return RunCommand(commandLine);
+    return runCommand(commandLine);
 }
 
 } // namespace tovek::cli::test

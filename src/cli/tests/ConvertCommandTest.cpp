@@ -28,54 +28,54 @@ TEST(ConvertCommandTest, WritesTheRecordsInTheTargetLayout)
         {"no edition to 09: Rookie Mode off, trailer 1 0",
          "Games",
          {"--to", "09"},
-         File0508(Header, {A, B}),
-         File09(Header, 0, {A, B})},
+         file0508(Header, {A, B}),
+         file09(Header, 0, {A, B})},
         {"recognised 09 to 08 drops Rookie Mode",
          "Tovek09",
          {"--to", "08"},
-         File09(Header, 1, {A, B}),
-         File0508(Header, {A, B})},
+         file09(Header, 1, {A, B}),
+         file0508(Header, {A, B})},
         {"09 to 09 keeps Rookie Mode and mends the trailer",
          "Tovek09",
          {"--to=09"},
-         File09(Header, 1, {A, B}, 5, 6) + Counting(3),
-         File09(Header, 1, {A, B})},
+         file09(Header, 1, {A, B}, 5, 6) + counting(3),
+         file09(Header, 1, {A, B})},
         {"--edition 09 to 2005",
          "Games",
          {"--edition", "09", "--to", "2005"},
-         File09(Header, 0, {A}),
-         File0508(Header, {A})},
+         file09(Header, 0, {A}),
+         file0508(Header, {A})},
         {"between two 2005-08 editions only the extra bytes go",
          "Tovek08",
          {"--to", "06"},
-         File0508(Header, {A, B}, 7) + Counting(11),
-         File0508(Header, {A, B})},
+         file0508(Header, {A, B}, 7) + counting(11),
+         file0508(Header, {A, B})},
         {"--edition none overrides the folder",
          "Tovek09",
          {"--edition", "none", "--to", "07"},
-         File0508(Header, {A}),
-         File0508(Header, {A})},
+         file0508(Header, {A}),
+         file0508(Header, {A})},
         // Read as the editor reads it: a 09 file without its edition is shifted a word.
         {"a 09 file read without an edition",
          "Games",
          {"--to", "09"},
-         File09(Header, 1, {A, B}),
-         Words({Header, 0, 1, A.keyCode, A.extra, A.actionIndex, B.keyCode, B.extra, 1, 0})},
+         file09(Header, 1, {A, B}),
+         wordBytes({Header, 0, 1, A.keyCode, A.extra, A.actionIndex, B.keyCode, B.extra, 1, 0})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchFolder scratch;
         const auto file = scratch / c.folder / "user.log";
-        WriteBytes(file, c.before);
-        std::vector<std::string> args = {"convert", Arg(file)};
+        writeBytes(file, c.before);
+        std::vector<std::string> args = {"convert", pathArg(file)};
         args.insert(args.end(), c.options.begin(), c.options.end());
 
-        const RunResult result = RunCommand(args);
+        const RunResult result = runCommand(args);
         ASSERT_EQ(result.code, 0) << result.err;
         EXPECT_EQ(result.err, "");
-        EXPECT_EQ(Lines(result.out).size(), 1u) << result.out;
-        EXPECT_EQ(ReadBytes(file), c.after);
-        EXPECT_EQ(Snapshot(file.parent_path()).size(), 1u);
+        EXPECT_EQ(linesOf(result.out).size(), 1u) << result.out;
+        EXPECT_EQ(readBytes(file), c.after);
+        EXPECT_EQ(snapshot(file.parent_path()).size(), 1u);
     }
 }
 
@@ -84,14 +84,14 @@ TEST(ConvertCommandTest, OutputGoesToOutAndLeavesFileAsItWas)
     ScratchFolder scratch;
     const auto file = scratch / "Tovek09" / "user.log";
     const auto out = scratch / "converted.log";
-    const Bytes before = File09(Header, 1, {A, B});
-    WriteBytes(file, before);
+    const Bytes before = file09(Header, 1, {A, B});
+    writeBytes(file, before);
 
     const RunResult result =
-        RunCommand({"convert", Arg(file), "--to", "2005", "--output", Arg(out)});
+        runCommand({"convert", pathArg(file), "--to", "2005", "--output", pathArg(out)});
     ASSERT_EQ(result.code, 0) << result.err;
-    EXPECT_EQ(ReadBytes(file), before);
-    EXPECT_EQ(ReadBytes(out), File0508(Header, {A, B}));
+    EXPECT_EQ(readBytes(file), before);
+    EXPECT_EQ(readBytes(out), file0508(Header, {A, B}));
     EXPECT_NE(result.out.find("2 bindings"), std::string::npos) << result.out;
 }
 
@@ -105,7 +105,7 @@ TEST(ConvertCommandTest, RefusedArgumentsAndFailedReadsWriteNothing)
         std::vector<std::string> args; // after FILE
         std::string message;
     };
-    const Bytes two = File0508(Header, {A, B});
+    const Bytes two = file0508(Header, {A, B});
     const std::vector<Case> cases = {
         {"no --to", "Games", two, {}, "--to is required"},
         {"--to none", "Games", two, {"--to", "none"}, "unknown edition \"none\""},
@@ -114,25 +114,25 @@ TEST(ConvertCommandTest, RefusedArgumentsAndFailedReadsWriteNothing)
         {"--to without value", "Games", two, {"--to"}, "--to needs a value"},
         {"bad --edition", "Games", two, {"--to", "09", "--edition", "9"}, "unknown edition"},
         {"two files", "Games", two, {"b.log", "--to", "09"}, "too many operands"},
-        {"no bindings", "Games", File0508(Header, {}), {"--to", "09"}, "holds no bindings"},
+        {"no bindings", "Games", file0508(Header, {}), {"--to", "09"}, "holds no bindings"},
         {"no bindings in the 09 layout",
          "Tovek09",
-         Counting(27),
+         counting(27),
          {"--to", "2005"},
          "holds no bindings"},
         {"09 file too short",
          "Tovek09",
-         Counting(3),
+         counting(3),
          {"--to", "2005"},
          "List capacity out of bounds (-1)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchFolder scratch;
-        const auto file = WriteKeyFile(scratch, c.folder, c.file);
-        const auto before = Snapshot(scratch.path());
-        ExpectError(RunOnFile("convert", file, c.args), c.message);
-        EXPECT_EQ(Snapshot(scratch.path()), before);
+        const auto file = writeKeyFile(scratch, c.folder, c.file);
+        const auto before = snapshot(scratch.path());
+        expectError(runOnFile("convert", file, c.args), c.message);
+        EXPECT_EQ(snapshot(scratch.path()), before);
     }
 }
 

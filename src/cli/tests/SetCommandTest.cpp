@@ -38,83 +38,83 @@ TEST(SetCommandTest, GivesTheRowItsCodeAndSavesInTheEditionsLayout)
         {"no edition, middle row",
          "Games",
          {},
-         File0508(Header, {A, B, C}),
+         file0508(Header, {A, B, C}),
          "2",
          "57",
-         File0508(Header, {A, withCode(B, 57), C})},
+         file0508(Header, {A, withCode(B, 57), C})},
         {"first row, largest code",
          "Tovek08",
          {},
-         File0508(Header, {A, B, C}),
+         file0508(Header, {A, B, C}),
          "1",
          "4294967295",
-         File0508(Header, {withCode(A, 0xFFFFFFFFu), B, C})},
+         file0508(Header, {withCode(A, 0xFFFFFFFFu), B, C})},
         {"last row, code 0",
          "Tovek 2005",
          {},
-         File0508(Header, {A, B, C}),
+         file0508(Header, {A, B, C}),
          "3",
          "0",
-         File0508(Header, {A, B, withCode(C, 0)})},
+         file0508(Header, {A, B, withCode(C, 0)})},
         {"leading zeros",
          "Games",
          {},
-         File0508(Header, {A, B}),
+         file0508(Header, {A, B}),
          "002",
          "0156",
-         File0508(Header, {A, withCode(B, 156)})},
+         file0508(Header, {A, withCode(B, 156)})},
         {"bytes after the records and an odd trailer are not kept",
          "Games",
          {},
-         File0508(Header, {A, B}, 9) + Counting(5),
+         file0508(Header, {A, B}, 9) + counting(5),
          "1",
          "200",
-         File0508(Header, {withCode(A, 200), B})},
+         file0508(Header, {withCode(A, 200), B})},
         {"09 keeps Rookie Mode",
          "Tovek09",
          {},
-         File09(Header, 1, {A, B}),
+         file09(Header, 1, {A, B}),
          "2",
          "157",
-         File09(Header, 1, {A, withCode(B, 157)})},
+         file09(Header, 1, {A, withCode(B, 157)})},
         {"09 writes an odd Rookie Mode word and trailer as the layout has them",
          "TOVEK09",
          {},
-         File09(Header, 7, {A}, 5, 6),
+         file09(Header, 7, {A}, 5, 6),
          "1",
          "1",
-         File09(Header, 0, {withCode(A, 1)})},
+         file09(Header, 0, {withCode(A, 1)})},
         {"--edition 09 reads and writes the 09 layout",
          "Games",
          {"--edition", "09"},
-         File09(Header, 1, {A, B}),
+         file09(Header, 1, {A, B}),
          "1",
          "2",
-         File09(Header, 1, {withCode(A, 2), B})},
+         file09(Header, 1, {withCode(A, 2), B})},
         {"--edition 2005 in a Tovek09 folder",
          "Tovek09",
          {"--edition=2005"},
-         File0508(Header, {A, B}),
+         file0508(Header, {A, B}),
          "2",
          "3",
-         File0508(Header, {A, withCode(B, 3)})},
+         file0508(Header, {A, withCode(B, 3)})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchFolder scratch;
         const auto file = scratch / c.folder / "user.log";
-        WriteBytes(file, c.before);
+        writeBytes(file, c.before);
         // Options first here; the failure cases put them after the operands.
         std::vector<std::string> args = {"set"};
         args.insert(args.end(), c.options.begin(), c.options.end());
-        args.insert(args.end(), {Arg(file), c.row, c.code});
+        args.insert(args.end(), {pathArg(file), c.row, c.code});
 
-        const RunResult result = RunCommand(args);
+        const RunResult result = runCommand(args);
         ASSERT_EQ(result.code, 0) << result.err;
         EXPECT_EQ(result.err, "");
-        EXPECT_EQ(ReadBytes(file), c.after);
+        EXPECT_EQ(readBytes(file), c.after);
         // Nothing but the file itself: no temporary file is left beside it.
-        EXPECT_EQ(Snapshot(file.parent_path()).size(), 1u);
+        EXPECT_EQ(snapshot(file.parent_path()).size(), 1u);
     }
 }
 
@@ -122,12 +122,12 @@ TEST(SetCommandTest, ReportsTheChangeOnOneLine)
 {
     ScratchFolder scratch;
     const auto file = scratch / "Tovek09" / "user.log";
-    WriteBytes(file, File09(Header, 0, {A, B}));
-    const RunResult result = RunCommand({"set", Arg(file), "2", "200"});
+    writeBytes(file, file09(Header, 0, {A, B}));
+    const RunResult result = runCommand({"set", pathArg(file), "2", "200"});
     ASSERT_EQ(result.code, 0) << result.err;
     EXPECT_EQ(result.out, "row 2 \"Shoot/Hook-Tie Up\": key code 57 (\"Space\") -> 200 (\"Up\"); "
                           "saved \"" +
-                              Arg(FullPath(file)) + "\" in the 09 layout\n");
+                              pathArg(fullPath(file)) + "\" in the 09 layout\n");
 }
 
 TEST(SetCommandTest, OutputGoesToOutAndLeavesFileAsItWas)
@@ -136,14 +136,99 @@ TEST(SetCommandTest, OutputGoesToOutAndLeavesFileAsItWas)
     ScratchFolder scratch;
     const auto file = scratch / "Games" / "user.log";
     const auto out = scratch / "Tovek09" / "user.log";
-    const Bytes before = File0508(Header, {A, B}) + Counting(3);
-    WriteBytes(file, before);
-    WriteBytes(out, Counting(40));
+    const Bytes before = file0508(Header, {A, B}) + counting(3);
+    writeBytes(file, before);
+    writeBytes(out, counting(40));
 
-    const RunResult result = RunCommand({"set", "-o", Arg(out), Arg(file), "1", "57"});
+    const RunResult result = runCommand({"set", "-o", pathArg(out), pathArg(file), "1", "57"});
     ASSERT_EQ(result.code, 0) << result.err;
-    EXPECT_EQ(ReadBytes(file), before);
-    EXPECT_EQ(ReadBytes(out), File0508(Header, {withCode(A, 57), B}));
+    EXPECT_EQ(readBytes(file), before);
+    EXPECT_EQ(readBytes(out), file0508(Header, {withCode(A, 57), B}));
+}
+
+TEST(SetCommandTest, TakesAKeyNameAsShowPrintsItOrAsTheSystemCallsIt)
+{
+    struct Case
+    {
+        std::vector<std::string> key; // KEY and the options that pick among keys
+        std::uint32_t code;
+    };
+    const std::vector<Case> cases = {
+        {{"C"}, 46},
+        {{"c"}, 46},
+        {{"Space"}, 57},
+        {{"SPACE"}, 57},
+        {{"F7"}, 65},
+        {{"Right Ctrl"}, 157},
+        {{"right ctrl"}, 157},
+        {{"Num Enter"}, 156},
+        {{"Num 8"}, 72},
+        {{"Right Shift"}, 54},
+        {{"Ctrl", "--extended"}, 157},
+        {{"Ctrl", "--plain"}, 29},
+        {{"--plain", "Enter"}, 28},
+        {{"Enter", "--extended"}, 156},
+        {{"Up", "--extended"}, 200},
+        {{"Up", "--plain"}, 72},
+        {{"Home", "--extended"}, 199},
+        {{"/", "--extended"}, 181},
+        {{"Alt", "--extended"}, 184},
+        // A name one key has needs no flag, but takes the matching one.
+        {{"C", "--plain"}, 46},
+        {{"Page Up", "--extended"}, 201},
+        // A number is always a code: 1 is Esc, the key "1" is 2.
+        {{"1"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.key));
+        ScratchFolder scratch;
+        const auto file = writeKeyFile(scratch, "Tovek08", file0508(Header, {A, B}));
+        std::vector<std::string> args = {"2"};
+        args.insert(args.end(), c.key.begin(), c.key.end());
+        const RunResult result = runOnFile("set", file, args);
+        ASSERT_EQ(result.code, 0) << result.err;
+        EXPECT_EQ(readBytes(file), file0508(Header, {A, withCode(B, c.code)}));
+    }
+}
+
+TEST(SetCommandTest, ANameOfSeveralKeysIsRefusedWithTheKeysItFits)
+{
+    struct Case
+    {
+        std::vector<std::string> key;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"Ctrl"},
+         "\"Ctrl\" names 2 keys: 29 (\"Ctrl\"), 157 (\"Right Ctrl\", extended); choose one "
+         "with --plain or --extended, by its own name or by its code"},
+        {{"enter"}, "\"enter\" names 2 keys: 28 (\"Enter\"), 156 (\"Num Enter\", extended)"},
+        {{"Up"}, "\"Up\" names 2 keys: 72 (\"Num 8\"), 200 (\"Up\", extended)"},
+        {{"Del"}, "\"Del\" names 2 keys: 83 (\"Num Del\"), 211 (\"Delete\", extended)"},
+        {{"Alt"}, "\"Alt\" names 2 keys: 56 (\"Alt\"), 184 (\"Right Alt\", extended)"},
+        // Both Shifts are plain keys: no flag tells them apart.
+        {{"Shift"},
+         "\"Shift\" names 2 keys: 42 (\"Shift\"), 54 (\"Right Shift\"); choose one by its own "
+         "name or by its code"},
+        {{"Shift", "--plain"}, "\"Shift\" names 2 keys"},
+        {{"C", "--extended"}, "no extended key is called \"C\", only 46 (\"C\")"},
+        {{"Right Ctrl", "--plain"}, "no plain key is called \"Right Ctrl\", only 157"},
+        {{"Ctrl", "--plain", "--extended"}, "--extended and --plain exclude each other"},
+        {{"57", "--extended"}, "\"57\" is a key code"},
+        {{"Nokey"},
+         "CODE \"Nokey\" is not a key code (a decimal number from 0 to 4294967295) "
+         "nor the name of a key"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.key));
+        ScratchFolder scratch;
+        const auto file = writeKeyFile(scratch, "Games", file0508(Header, {A, B}));
+        const auto before = snapshot(scratch.path());
+        std::vector<std::string> args = {"1"};
+        args.insert(args.end(), c.key.begin(), c.key.end());
+        expectError(runOnFile("set", file, args), c.message);
+        EXPECT_EQ(snapshot(scratch.path()), before);
+    }
 }
 
 TEST(SetCommandTest, RefusedArgumentsAndFailedReadsWriteNothing)
@@ -156,14 +241,19 @@ TEST(SetCommandTest, RefusedArgumentsAndFailedReadsWriteNothing)
         std::vector<std::string> args; // after FILE
         std::string message;
     };
-    const Bytes three = File0508(Header, {A, B, C});
+    const Bytes three = file0508(Header, {A, B, C});
     const std::vector<Case> cases = {
         {"row 0", "Games", three, {"0", "57"}, "there is no row 0: the rows are 1 to 3"},
         {"row past the end", "Games", three, {"4", "57"}, "there is no row 4: the rows are 1 to 3"},
+        {"row past the only one",
+         "Games",
+         file0508(Header, {A}),
+         {"2", "57"},
+         "user.log\" holds 1 binding, row 1"},
         {"huge row", "Games", three, {"99999999999999999999999", "57"}, "not a row number"},
         {"negative row", "Games", three, {"-1", "57"}, "ROW \"-1\" is not a row number"},
         {"row in words", "Games", three, {"one", "57"}, "ROW \"one\" is not a row number"},
-        {"no bindings", "Games", File0508(Header, {}), {"1", "57"}, "holds no bindings"},
+        {"no bindings", "Games", file0508(Header, {}), {"1", "57"}, "holds no bindings"},
         {"code too large", "Games", three, {"1", "4294967296"}, "CODE \"4294967296\" is not"},
         {"negative code", "Games", three, {"1", "-1"}, "CODE \"-1\" is not"},
         {"hex code", "Games", three, {"1", "0x1F"}, "CODE \"0x1F\" is not"},
@@ -176,17 +266,17 @@ TEST(SetCommandTest, RefusedArgumentsAndFailedReadsWriteNothing)
         {"empty OUT", "Games", three, {"1", "2", "-o", ""}, "OUT is an empty name"},
         {"09 file too short",
          "Tovek09",
-         Counting(4),
+         counting(4),
          {"1", "2"},
          "List capacity out of bounds (-1)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchFolder scratch;
-        const auto file = WriteKeyFile(scratch, c.folder, c.file);
-        const auto before = Snapshot(scratch.path());
-        ExpectError(RunOnFile("set", file, c.args), c.message);
-        EXPECT_EQ(Snapshot(scratch.path()), before);
+        const auto file = writeKeyFile(scratch, c.folder, c.file);
+        const auto before = snapshot(scratch.path());
+        expectError(runOnFile("set", file, c.args), c.message);
+        EXPECT_EQ(snapshot(scratch.path()), before);
     }
 }
 
@@ -194,27 +284,27 @@ TEST(SetCommandTest, AFileThatCannotBeReadOrWrittenIsReported)
 {
     ScratchFolder scratch;
     const auto file = scratch / "user.log";
-    WriteBytes(file, File0508(Header, {A}));
+    writeBytes(file, file0508(Header, {A}));
     std::filesystem::create_directory(scratch / "folder");
-    const auto before = Snapshot(scratch.path());
+    const auto before = snapshot(scratch.path());
 
-    const RunResult missing = RunCommand({"set", Arg(scratch / "missing.log"), "1", "2"});
+    const RunResult missing = runCommand({"set", pathArg(scratch / "missing.log"), "1", "2"});
     EXPECT_EQ(missing.code, 2);
     EXPECT_NE(missing.err.find("Cannot open file"), std::string::npos) << missing.err;
 
     // OUT names a folder: the save fails and neither FILE nor the folder changes.
     const RunResult folder =
-        RunCommand({"set", Arg(file), "1", "2", "-o", Arg(scratch / "folder")});
+        runCommand({"set", pathArg(file), "1", "2", "-o", pathArg(scratch / "folder")});
     EXPECT_EQ(folder.code, 2);
-    ASSERT_EQ(Lines(folder.err).size(), 1u) << folder.err;
+    ASSERT_EQ(linesOf(folder.err).size(), 1u) << folder.err;
     EXPECT_NE(folder.err.find("Cannot create file"), std::string::npos) << folder.err;
 
     const RunResult noFolder =
-        RunCommand({"set", Arg(file), "1", "2", "-o", Arg(scratch / "none" / "user.log")});
+        runCommand({"set", pathArg(file), "1", "2", "-o", pathArg(scratch / "none" / "user.log")});
     EXPECT_EQ(noFolder.code, 2);
     EXPECT_NE(noFolder.err.find("Cannot create file"), std::string::npos) << noFolder.err;
 
-    EXPECT_EQ(Snapshot(scratch.path()), before);
+    EXPECT_EQ(snapshot(scratch.path()), before);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "CliTestSupport.h"
-#include "MiniJson.h"
 #include "cli/Paths.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,7 +67,7 @@ std::vector<ShowCase> showCases()
         {"09 recognised from its folder",
          "Tovek09",
          {},
-         File09(Header, 1, Keys),
+         file09(Header, 1, Keys),
          "Tovek 09",
          "09",
          Header,
@@ -76,7 +76,7 @@ std::vector<ShowCase> showCases()
         {"a Rookie Mode word other than 1 reads as off",
          "Tovek09",
          {},
-         File09(Header, 2, Keys),
+         file09(Header, 2, Keys),
          "Tovek 09",
          "09",
          Header,
@@ -85,7 +85,7 @@ std::vector<ShowCase> showCases()
         {"no edition: the 2005-08 layout with the names of 09",
          "Games",
          {},
-         File0508(0xAABBCCDD, Keys),
+         file0508(0xAABBCCDD, Keys),
          std::nullopt,
          "2005-08",
          0xAABBCCDD,
@@ -94,7 +94,7 @@ std::vector<ShowCase> showCases()
         {"the folder's letters a-z match in either case",
          "tOVEK 2005",
          {},
-         File0508(Header, {{31, 0, 0}, {57, 0, 27}}),
+         file0508(Header, {{31, 0, 0}, {57, 0, 27}}),
          "Tovek 2005",
          "2005-08",
          Header,
@@ -104,7 +104,7 @@ std::vector<ShowCase> showCases()
         {"Tovek 06 has descriptions of its own",
          "Tovek06",
          {},
-         File0508(Header, {{31, 0, 0}}),
+         file0508(Header, {{31, 0, 0}}),
          "Tovek 06",
          "2005-08",
          Header,
@@ -113,7 +113,7 @@ std::vector<ShowCase> showCases()
         {"--edition wins over the folder",
          "Tovek09",
          {"--edition", "08"},
-         File0508(Header, {{31, 0, 26}, {57, 0, 27}}),
+         file0508(Header, {{31, 0, 26}, {57, 0, 27}}),
          "Tovek 08",
          "2005-08",
          Header,
@@ -123,7 +123,7 @@ std::vector<ShowCase> showCases()
         {"--edition none",
          "Tovek07",
          {"--edition=none"},
-         File0508(Header, {{31, 0, 27}}),
+         file0508(Header, {{31, 0, 27}}),
          std::nullopt,
          "2005-08",
          Header,
@@ -132,7 +132,7 @@ std::vector<ShowCase> showCases()
         {"--edition auto is the default",
          "Tovek07",
          {"--edition", "auto"},
-         File0508(Header, {{31, 0, 0}}),
+         file0508(Header, {{31, 0, 0}}),
          "Tovek 07",
          "2005-08",
          Header,
@@ -141,7 +141,7 @@ std::vector<ShowCase> showCases()
         {"a 09 file read as 2005-08 is shifted by a word",
          "Games",
          {},
-         File09(Header, 1, {{31, 2, 3}}),
+         file09(Header, 1, {{31, 2, 3}}),
          std::nullopt,
          "2005-08",
          Header,
@@ -150,7 +150,7 @@ std::vector<ShowCase> showCases()
         {"a file without bindings",
          "Tovek09",
          {},
-         File09(Header, 0, {}),
+         file09(Header, 0, {}),
          "Tovek 09",
          "09",
          Header,
@@ -165,39 +165,39 @@ TEST(ShowCommandTest, JsonListsEveryBindingAsTheEditorDoes)
         SCOPED_TRACE(c.name);
         ScratchFolder scratch;
         const auto file = scratch / c.folder / "user.log";
-        WriteBytes(file, c.file);
-        std::vector<std::string> args = {"show", Arg(file), "--json"};
+        writeBytes(file, c.file);
+        std::vector<std::string> args = {"show", pathArg(file), "--json"};
         args.insert(args.end(), c.options.begin(), c.options.end());
 
-        const RunResult result = RunCommand(args);
+        const RunResult result = runCommand(args);
         ASSERT_EQ(result.code, 0) << result.err;
         EXPECT_EQ(result.err, "");
-        const JsonValue json = ParseJson(result.out);
-        ASSERT_EQ(json.asObject().size(), 6u);
-        EXPECT_EQ(json["file"].asString(), Arg(FullPath(file)));
+        const nlohmann::json json = nlohmann::json::parse(result.out);
+        ASSERT_EQ(json.size(), 6u);
+        EXPECT_EQ(json.at("file").get<std::string>(), pathArg(fullPath(file)));
         if (c.edition)
-            EXPECT_EQ(json["edition"].asString(), *c.edition);
+            EXPECT_EQ(json.at("edition").get<std::string>(), *c.edition);
         else
-            EXPECT_TRUE(json["edition"].isNull());
-        EXPECT_EQ(json["layout"].asString(), c.layout);
-        EXPECT_EQ(json["header"].asUnsigned(), c.header);
-        EXPECT_EQ(json["rookie_mode"].asBool(), c.rookieMode);
+            EXPECT_TRUE(json.at("edition").is_null());
+        EXPECT_EQ(json.at("layout").get<std::string>(), c.layout);
+        EXPECT_EQ(json.at("header").get<std::uint64_t>(), c.header);
+        EXPECT_EQ(json.at("rookie_mode").get<bool>(), c.rookieMode);
 
-        const JsonValue::Array& bindings = json["bindings"].asArray();
+        const nlohmann::json& bindings = json.at("bindings");
         ASSERT_EQ(bindings.size(), c.bindings.size());
         for (std::size_t i = 0; i < bindings.size(); ++i) {
             SCOPED_TRACE("row " + std::to_string(i + 1));
-            const JsonValue& b = bindings[i];
+            const nlohmann::json& b = bindings[i];
             const ExpectedBinding& e = c.bindings[i];
-            EXPECT_EQ(b.asObject().size(), 8u);
-            EXPECT_EQ(b["row"].asUnsigned(), i + 1);
-            EXPECT_EQ(b["scan_code"].asUnsigned(), e.scanCode);
-            EXPECT_EQ(b["extended"].asBool(), e.extended);
-            EXPECT_EQ(b["key"].asString(), e.key);
-            EXPECT_EQ(b["action_index"].asUnsigned(), e.actionIndex);
-            EXPECT_EQ(b["action"].asString(), e.action);
-            EXPECT_EQ(b["description"].asString(), e.description);
-            EXPECT_EQ(b["extra"].asUnsigned(), e.extra);
+            EXPECT_EQ(b.size(), 8u);
+            EXPECT_EQ(b.at("row").get<std::uint64_t>(), i + 1);
+            EXPECT_EQ(b.at("scan_code").get<std::uint64_t>(), e.scanCode);
+            EXPECT_EQ(b.at("extended").get<bool>(), e.extended);
+            EXPECT_EQ(b.at("key").get<std::string>(), e.key);
+            EXPECT_EQ(b.at("action_index").get<std::uint64_t>(), e.actionIndex);
+            EXPECT_EQ(b.at("action").get<std::string>(), e.action);
+            EXPECT_EQ(b.at("description").get<std::string>(), e.description);
+            EXPECT_EQ(b.at("extra").get<std::uint64_t>(), e.extra);
         }
     }
 }
@@ -219,16 +219,16 @@ TEST(ShowCommandTest, OddSizesYieldTheRecordsOpenReads)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.edition + ", " + std::to_string(c.size) + " bytes");
         ScratchFolder scratch;
-        WriteBytes(scratch / "user.log", Counting(c.size));
+        writeBytes(scratch / "user.log", counting(c.size));
         const RunResult result =
-            RunCommand({"show", Arg(scratch / "user.log"), "--edition", c.edition, "--json"});
+            runCommand({"show", pathArg(scratch / "user.log"), "--edition", c.edition, "--json"});
         ASSERT_EQ(result.code, 0) << result.err;
-        const JsonValue json = ParseJson(result.out);
-        const JsonValue::Array& bindings = json["bindings"].asArray();
+        const nlohmann::json json = nlohmann::json::parse(result.out);
+        const nlohmann::json& bindings = json.at("bindings");
         ASSERT_EQ(bindings.size(), c.records);
         if (!bindings.empty()) {
             const std::uint64_t firstCode = c.edition == "09" ? 0x0C0B0A09u : 0x08070605u;
-            EXPECT_EQ(bindings[0]["scan_code"].asUnsigned(), firstCode);
+            EXPECT_EQ(bindings[0].at("scan_code").get<std::uint64_t>(), firstCode);
         }
     }
 }
@@ -237,12 +237,12 @@ TEST(ShowCommandTest, TextListsHeaderLayoutRookieModeAndRows)
 {
     ScratchFolder scratch;
     const auto file = scratch / "Tovek09" / "user.log";
-    WriteBytes(file, File09(Header, 1, {{31, 0, 0}, {157, 0x12345678, 27}, {0, 5, 40}}));
+    writeBytes(file, file09(Header, 1, {{31, 0, 0}, {157, 0x12345678, 27}, {0, 5, 40}}));
 
-    const RunResult result = RunCommand({"show", Arg(file)});
+    const RunResult result = runCommand({"show", pathArg(file)});
     ASSERT_EQ(result.code, 0) << result.err;
     EXPECT_EQ(result.out,
-              "File:        " + Arg(FullPath(file)) +
+              "File:        " + pathArg(fullPath(file)) +
                   "\n"
                   "Edition:     Tovek 09 (recognised from the folder's name)\n"
                   "Layout:      09\n"
@@ -287,12 +287,12 @@ TEST(ShowCommandTest, TextSaysWhereTheEditionCameFrom)
         SCOPED_TRACE(c.editionLine);
         ScratchFolder scratch;
         const auto file = scratch / c.folder / "user.log";
-        WriteBytes(file, File0508(Header, {{31, 0, 0}, {57, 0, 1}}));
-        std::vector<std::string> args = {"show", Arg(file)};
+        writeBytes(file, file0508(Header, {{31, 0, 0}, {57, 0, 1}}));
+        std::vector<std::string> args = {"show", pathArg(file)};
         args.insert(args.end(), c.options.begin(), c.options.end());
-        const RunResult result = RunCommand(args);
+        const RunResult result = runCommand(args);
         ASSERT_EQ(result.code, 0) << result.err;
-        const std::vector<std::string> lines = Lines(result.out);
+        const std::vector<std::string> lines = linesOf(result.out);
         ASSERT_GE(lines.size(), 5u);
         EXPECT_EQ(lines[1], c.editionLine);
         EXPECT_EQ(lines[4], c.rookieLine);
@@ -303,18 +303,19 @@ TEST(ShowCommandTest, TheEditionIsRecognisedFromTheFullPath)
 {
     // Relative names and "." steps must not hide the folder that holds the file.
     ScratchFolder scratch;
-    WriteBytes(scratch / "Tovek09" / "user.log", File09(Header, 1, {{31, 0, 0}}));
+    writeBytes(scratch / "Tovek09" / "user.log", file09(Header, 1, {{31, 0, 0}}));
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(scratch / "Tovek09");
-    const RunResult plain = RunCommand({"show", "user.log", "--json"});
-    const RunResult dotted = RunCommand({"show", "./user.log", "--json"});
+    const RunResult plain = runCommand({"show", "user.log", "--json"});
+    const RunResult dotted = runCommand({"show", "./user.log", "--json"});
     std::filesystem::current_path(previous);
 
     for (const RunResult* result : {&plain, &dotted}) {
         ASSERT_EQ(result->code, 0) << result->err;
-        const JsonValue json = ParseJson(result->out);
-        EXPECT_EQ(json["edition"].asString(), "Tovek 09");
-        EXPECT_EQ(json["file"].asString(), Arg(FullPath(scratch / "Tovek09" / "user.log")));
+        const nlohmann::json json = nlohmann::json::parse(result->out);
+        EXPECT_EQ(json.at("edition").get<std::string>(), "Tovek 09");
+        EXPECT_EQ(json.at("file").get<std::string>(),
+                  pathArg(fullPath(scratch / "Tovek09" / "user.log")));
     }
 }
 
@@ -326,19 +327,19 @@ TEST(ShowCommandTest, JsonStaysValidForAnyFileName)
     ScratchFolder scratch;
     const std::string name = "a \"b\" \\ c\nd \xE9";
     const auto file = scratch / name / "user.log";
-    WriteBytes(file, File0508(Header, {{31, 0, 0}}));
-    const RunResult result = RunCommand({"show", Arg(file), "--json"});
+    writeBytes(file, file0508(Header, {{31, 0, 0}}));
+    const RunResult result = runCommand({"show", pathArg(file), "--json"});
     ASSERT_EQ(result.code, 0) << result.err;
-    EXPECT_EQ(ParseJson(result.out)["file"].asString(),
-              Arg(FullPath(scratch.path())) + "/a \"b\" \\ c\nd \xEF\xBF\xBD/user.log");
+    EXPECT_EQ(nlohmann::json::parse(result.out).at("file").get<std::string>(),
+              pathArg(fullPath(scratch.path())) + "/a \"b\" \\ c\nd \xEF\xBF\xBD/user.log");
 }
 
 TEST(ShowCommandTest, AFileNameWithALineBreakStillFailsOnOneLine)
 {
     ScratchFolder scratch;
-    const RunResult result = RunCommand({"show", Arg(scratch / "two\nlines" / "user.log")});
+    const RunResult result = runCommand({"show", pathArg(scratch / "two\nlines" / "user.log")});
     EXPECT_EQ(result.code, 2);
-    ASSERT_EQ(Lines(result.err).size(), 1u) << result.err;
+    ASSERT_EQ(linesOf(result.err).size(), 1u) << result.err;
     EXPECT_NE(result.err.find("two lines"), std::string::npos) << result.err;
 }
 #endif
@@ -358,16 +359,16 @@ TEST(ShowCommandTest, FailuresGiveOneLineAndExitCode2)
         {"09 layout, empty file", "Tovek09", Bytes{}, {}, "List capacity out of bounds (-1)"},
         {"09 layout, 4 bytes",
          "Games",
-         Counting(4),
+         counting(4),
          {"--edition", "09"},
          "List capacity out of bounds (-1)"},
-        {"unknown edition", "Games", Counting(8), {"--edition", "10"}, "unknown edition \"10\""},
+        {"unknown edition", "Games", counting(8), {"--edition", "10"}, "unknown edition \"10\""},
         {"option of another command",
          "Games",
-         Counting(8),
+         counting(8),
          {"--to", "09"},
          "unknown option \"--to\""},
-        {"two files", "Games", Counting(8), {"other.log"}, "too many operands"},
+        {"two files", "Games", counting(8), {"other.log"}, "too many operands"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -375,13 +376,13 @@ TEST(ShowCommandTest, FailuresGiveOneLineAndExitCode2)
         const auto file = scratch / c.folder / "user.log";
         std::filesystem::create_directories(file.parent_path());
         if (c.file)
-            WriteBytes(file, *c.file);
-        std::vector<std::string> args = {"show", Arg(file)};
+            writeBytes(file, *c.file);
+        std::vector<std::string> args = {"show", pathArg(file)};
         args.insert(args.end(), c.options.begin(), c.options.end());
-        const RunResult result = RunCommand(args);
+        const RunResult result = runCommand(args);
         EXPECT_EQ(result.code, 2);
         EXPECT_EQ(result.out, "");
-        ASSERT_EQ(Lines(result.err).size(), 1u) << result.err;
+        ASSERT_EQ(linesOf(result.err).size(), 1u) << result.err;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
         EXPECT_TRUE(result.err.starts_with("tovek-keys-cli show: ")) << result.err;
     }
@@ -390,13 +391,13 @@ TEST(ShowCommandTest, FailuresGiveOneLineAndExitCode2)
 TEST(ShowCommandTest, AFolderOrAnEmptyNameIsNoKeyFile)
 {
     ScratchFolder scratch;
-    const RunResult folder = RunCommand({"show", Arg(scratch.path())});
+    const RunResult folder = runCommand({"show", pathArg(scratch.path())});
     EXPECT_EQ(folder.code, 2);
     EXPECT_NE(folder.err.find("Cannot open file"), std::string::npos) << folder.err;
-    const RunResult empty = RunCommand({"show", ""});
+    const RunResult empty = runCommand({"show", ""});
     EXPECT_EQ(empty.code, 2);
     EXPECT_NE(empty.err.find("empty name"), std::string::npos) << empty.err;
-    const RunResult none = RunCommand({"show"});
+    const RunResult none = runCommand({"show"});
     EXPECT_EQ(none.code, 2);
     EXPECT_NE(none.err.find("missing"), std::string::npos) << none.err;
 }

@@ -9,7 +9,7 @@
 namespace tovek::document {
 namespace {
 
-std::string Trace(Edition edition)
+std::string trace(Edition edition)
 {
     return "edition " + std::to_string(edition);
 }
@@ -23,10 +23,10 @@ TEST(ActionTables, EachEditionHasItsOwnRowCount)
     } cases[] = {
         {Edition2005, 31}, {Edition06, 31}, {Edition07, 31}, {Edition08, 27}, {Edition09, 28}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(Trace(c.edition));
-        const ActionTable& table = ActionTableFor(c.edition);
-        EXPECT_EQ(table.ActionNames.size(), c.rows);
-        EXPECT_EQ(table.ActionDescriptions.size(), c.rows);
+        SCOPED_TRACE(trace(c.edition));
+        const ActionTable& table = actionTableFor(c.edition);
+        EXPECT_EQ(table.names.size(), c.rows);
+        EXPECT_EQ(table.descriptions.size(), c.rows);
     }
 }
 
@@ -37,15 +37,15 @@ TEST(ActionTables, ValuesOutsideZeroToThreeUseTheTablesOf09)
     const std::u16string_view firstNames[] = {u"Pass/Switch", u"Pass/Switch", u"Spin Deke/Switch",
                                               u"Passing/Switch Player"};
     for (Edition edition = Edition2005; edition <= Edition08; ++edition) {
-        SCOPED_TRACE(Trace(edition));
-        EXPECT_NE(&ActionTableFor(edition), &ActionTableFor(Edition09));
-        EXPECT_EQ(ActionTableFor(edition).ActionNames[0], firstNames[edition]);
+        SCOPED_TRACE(trace(edition));
+        EXPECT_NE(&actionTableFor(edition), &actionTableFor(Edition09));
+        EXPECT_EQ(actionTableFor(edition).names[0], firstNames[edition]);
     }
     for (const Edition edition : {Edition09, NoEdition, EditionCount, 100, INT_MIN, INT_MAX}) {
-        SCOPED_TRACE(Trace(edition));
-        const ActionTable& table = ActionTableFor(edition);
+        SCOPED_TRACE(trace(edition));
+        const ActionTable& table = actionTableFor(edition);
         EXPECT_EQ(table.rowCount(), 28u);
-        EXPECT_EQ(ActionNameText(table, 27), u"F7");
+        EXPECT_EQ(actionNameText(table, 27), u"F7");
     }
 }
 
@@ -86,23 +86,23 @@ TEST(ActionTables, HoldTheGamesTexts)
     };
     // clang-format on
     for (const SpotCase& c : cases) {
-        SCOPED_TRACE(Trace(c.edition) + ", row " + std::to_string(c.row));
-        const ActionTable& table = ActionTableFor(c.edition);
-        EXPECT_EQ(ActionNameText(table, c.row), c.name);
-        EXPECT_EQ(ActionDescriptionText(table, c.row), c.description);
+        SCOPED_TRACE(trace(c.edition) + ", row " + std::to_string(c.row));
+        const ActionTable& table = actionTableFor(c.edition);
+        EXPECT_EQ(actionNameText(table, c.row), c.name);
+        EXPECT_EQ(actionDescriptionText(table, c.row), c.description);
     }
 }
 
 TEST(ActionTables, OnlyEditions2005And06DescribeTheirActions)
 {
     for (const Edition edition : {Edition2005, Edition06}) {
-        SCOPED_TRACE(Trace(edition));
-        for (const std::u16string_view description : ActionTableFor(edition).ActionDescriptions)
+        SCOPED_TRACE(trace(edition));
+        for (const std::u16string_view description : actionTableFor(edition).descriptions)
             EXPECT_FALSE(description.empty());
     }
     for (const Edition edition : {Edition07, Edition08, Edition09, NoEdition}) {
-        SCOPED_TRACE(Trace(edition));
-        for (const std::u16string_view description : ActionTableFor(edition).ActionDescriptions)
+        SCOPED_TRACE(trace(edition));
+        for (const std::u16string_view description : actionTableFor(edition).descriptions)
             EXPECT_EQ(description, u"");
     }
 }
@@ -112,11 +112,11 @@ TEST(ActionTables, OnlyEditions2005And06DescribeTheirActions)
 TEST(ActionTables, LinesAreJoinedBySingleCarriageReturns)
 {
     for (Edition edition = Edition2005; edition < EditionCount; ++edition) {
-        const ActionTable& table = ActionTableFor(edition);
+        const ActionTable& table = actionTableFor(edition);
         for (std::size_t row = 0; row < table.rowCount(); ++row) {
-            SCOPED_TRACE(Trace(edition) + ", row " + std::to_string(row));
-            const std::u16string_view name = table.ActionNames[row];
-            const std::u16string_view description = table.ActionDescriptions[row];
+            SCOPED_TRACE(trace(edition) + ", row " + std::to_string(row));
+            const std::u16string_view name = table.names[row];
+            const std::u16string_view description = table.descriptions[row];
             EXPECT_FALSE(name.empty());
             EXPECT_EQ(name.find_first_of(u"\r\n"), std::u16string_view::npos);
             EXPECT_EQ(description.find(u'\n'), std::u16string_view::npos);
@@ -151,13 +151,13 @@ TEST(ActionTables, IndicesWithoutARowShowAsUnknownActions)
         {Edition2005, 0xFFFFFFFF, u"Unknown action 4294967295"},
     };
     for (const RowEdgeCase& c : cases) {
-        SCOPED_TRACE(Trace(c.edition) + ", index " + std::to_string(c.index));
-        const ActionTable& table = ActionTableFor(c.edition);
+        SCOPED_TRACE(trace(c.edition) + ", index " + std::to_string(c.index));
+        const ActionTable& table = actionTableFor(c.edition);
         const bool known = !c.name.starts_with(u"Unknown action");
         EXPECT_EQ(table.hasRow(c.index), known);
-        EXPECT_EQ(ActionNameText(table, c.index), c.name);
+        EXPECT_EQ(actionNameText(table, c.index), c.name);
         if (!known) {
-            EXPECT_EQ(ActionDescriptionText(table, c.index), c.name);
+            EXPECT_EQ(actionDescriptionText(table, c.index), c.name);
         }
     }
 }

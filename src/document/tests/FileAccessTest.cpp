@@ -24,17 +24,17 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Bytes;
-using test::Counting;
+using test::counting;
 using test::ScratchFolder;
-using test::Shown;
+using test::shown;
 
-std::string SystemText(int error)
+std::string systemText(int error)
 {
     return std::generic_category().message(error);
 }
 
 // Runs `action` and returns the KeyFileError message it throws ("" if it throws none).
-std::string ErrorOf(const std::function<void()>& action)
+std::string errorOf(const std::function<void()>& action)
 {
     try {
         action();
@@ -52,9 +52,9 @@ TEST(LoadWholeFile, ReturnsEveryByteWhateverTheSize)
     for (const std::size_t size : {0u, 1u, 65535u, 65536u, 65537u, 200003u}) {
         SCOPED_TRACE("file size: " + std::to_string(size));
         const ScratchFolder folder;
-        const Bytes bytes = Counting(size, 7);
-        test::WriteBytes(folder / "user.log", bytes);
-        EXPECT_EQ(LoadWholeFile(folder / "user.log"), bytes);
+        const Bytes bytes = counting(size, 7);
+        test::writeBytes(folder / "user.log", bytes);
+        EXPECT_EQ(loadWholeFile(folder / "user.log"), bytes);
     }
 }
 
@@ -92,8 +92,8 @@ TEST(LoadWholeFile, NamesTheFileAndTheSystemsReasonWhenItCannotOpen)
         SCOPED_TRACE(c.what);
         const ScratchFolder folder;
         const fs::path fileName = c.prepare(folder);
-        EXPECT_EQ(ErrorOf([&] { LoadWholeFile(fileName); }),
-                  "Cannot open file \"" + Shown(fileName) + "\". " + SystemText(c.error));
+        EXPECT_EQ(errorOf([&] { loadWholeFile(fileName); }),
+                  "Cannot open file \"" + shown(fileName) + "\". " + systemText(c.error));
     }
 }
 
@@ -103,22 +103,22 @@ TEST(WriteFileAtomically, ReplacesTheWholeFileAndLeavesNothingElseBehind)
 {
     const ScratchFolder folder;
     const fs::path fileName = folder / fs::path(u8"T\u00f6vek \U0001F3D2.log");
-    test::WriteBytes(fileName, Counting(100, 1));
+    test::writeBytes(fileName, counting(100, 1));
 
-    const Bytes shorter = Counting(20, 0x80);
-    WriteFileAtomically(fileName, shorter);
+    const Bytes shorter = counting(20, 0x80);
+    writeFileAtomically(fileName, shorter);
 
-    EXPECT_EQ(test::ReadBytes(fileName), shorter);
-    EXPECT_EQ(test::Snapshot(folder.path()).size(), 1u) << "a temporary file was left";
+    EXPECT_EQ(test::readBytes(fileName), shorter);
+    EXPECT_EQ(test::snapshot(folder.path()).size(), 1u) << "a temporary file was left";
 }
 
 TEST(WriteFileAtomically, CreatesAMissingFile)
 {
     const ScratchFolder folder;
-    const Bytes bytes = Counting(20, 0x80);
-    WriteFileAtomically(folder / "user.log", bytes);
-    EXPECT_EQ(test::ReadBytes(folder / "user.log"), bytes);
-    EXPECT_EQ(test::Snapshot(folder.path()).size(), 1u) << "a temporary file was left";
+    const Bytes bytes = counting(20, 0x80);
+    writeFileAtomically(folder / "user.log", bytes);
+    EXPECT_EQ(test::readBytes(folder / "user.log"), bytes);
+    EXPECT_EQ(test::snapshot(folder.path()).size(), 1u) << "a temporary file was left";
 }
 
 #ifndef _WIN32
@@ -132,10 +132,10 @@ TEST(WriteFileAtomically, KeepsThePermissionsOfTheFileItReplaces)
               fs::perms::others_read | fs::perms::others_write}) {
         SCOPED_TRACE("permissions: " + std::to_string(static_cast<unsigned>(perms)));
         const ScratchFolder folder;
-        test::WriteBytes(folder / "user.log", Counting(8, 0));
+        test::writeBytes(folder / "user.log", counting(8, 0));
         fs::permissions(folder / "user.log", perms);
 
-        WriteFileAtomically(folder / "user.log", Counting(20, 0x80));
+        writeFileAtomically(folder / "user.log", counting(20, 0x80));
         EXPECT_EQ(fs::status(folder / "user.log").permissions(), perms);
     }
 }
@@ -148,15 +148,15 @@ TEST(WriteFileAtomically, WritesThroughASymbolicLink)
 {
     const ScratchFolder folder;
     fs::create_directory(folder / "Tovek09");
-    test::WriteBytes(folder / "Tovek09" / "user.log", Counting(40, 1));
+    test::writeBytes(folder / "Tovek09" / "user.log", counting(40, 1));
     fs::create_symlink(fs::path("Tovek09") / "user.log", folder / "user.log");
 
-    const Bytes bytes = Counting(20, 0x80);
-    WriteFileAtomically(folder / "user.log", bytes);
+    const Bytes bytes = counting(20, 0x80);
+    writeFileAtomically(folder / "user.log", bytes);
 
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / "user.log")));
-    EXPECT_EQ(test::ReadBytes(folder / "Tovek09" / "user.log"), bytes);
-    EXPECT_EQ(test::Snapshot(folder.path()).size(), 3u) << "a temporary file was left";
+    EXPECT_EQ(test::readBytes(folder / "Tovek09" / "user.log"), bytes);
+    EXPECT_EQ(test::snapshot(folder.path()).size(), 3u) << "a temporary file was left";
 }
 #endif
 
@@ -165,22 +165,22 @@ TEST(WriteFileAtomically, WritesThroughASymbolicLink)
 TEST(OpenFile, ExclusiveCreationRefusesAnExistingFile)
 {
     const ScratchFolder folder;
-    const Bytes bytes = Counting(12, 1);
-    test::WriteBytes(folder / "user.log.tmp1", bytes);
+    const Bytes bytes = counting(12, 1);
+    test::writeBytes(folder / "user.log.tmp1", bytes);
 
     errno = 0;
-    std::FILE* file = platform::OpenFile(folder / "user.log.tmp1", "wbx");
+    std::FILE* file = platform::openFile(folder / "user.log.tmp1", "wbx");
     EXPECT_EQ(file, nullptr);
     EXPECT_EQ(errno, EEXIST);
     if (file != nullptr)
         std::fclose(file);
-    EXPECT_EQ(test::ReadBytes(folder / "user.log.tmp1"), bytes);
+    EXPECT_EQ(test::readBytes(folder / "user.log.tmp1"), bytes);
 
-    file = platform::OpenFile(folder / "new.tmp", "wbx");
+    file = platform::openFile(folder / "new.tmp", "wbx");
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(std::fwrite("abc", 1, 3, file), 3u);
     std::fclose(file);
-    EXPECT_EQ(test::ReadBytes(folder / "new.tmp"), test::Octets({'a', 'b', 'c'}));
+    EXPECT_EQ(test::readBytes(folder / "new.tmp"), test::octets({'a', 'b', 'c'}));
 }
 
 #ifndef _WIN32
@@ -199,7 +199,7 @@ struct ChildOutcome
     std::string report; // the error text, or "" when the action threw nothing
 };
 
-ChildOutcome RunAsNobody(const fs::path& folder, const std::function<void()>& action)
+ChildOutcome runAsNobody(const fs::path& folder, const std::function<void()>& action)
 {
     int channel[2];
     if (::pipe(channel) != 0)
@@ -217,7 +217,7 @@ ChildOutcome RunAsNobody(const fs::path& folder, const std::function<void()>& ac
             // The scratch folder lies below a folder this user may not enter.
             status = ChildCouldNotDropRoot;
         } else {
-            report = ErrorOf(action);
+            report = errorOf(action);
         }
         if (!report.empty() && ::write(channel[1], report.data(), report.size()) < 0)
             status = ChildCouldNotReport;
@@ -291,31 +291,31 @@ TEST_P(SaveFailure, LeavesTheFolderAsItWas)
     const SaveFailureCase& c = GetParam();
     const ScratchFolder folder;
     const fs::path target = c.prepare(folder.path());
-    const auto before = test::Snapshot(folder.path());
-    const Bytes bytes = Counting(8 + 12 * 700, 0x30);
+    const auto before = test::snapshot(folder.path());
+    const Bytes bytes = counting(8 + 12 * 700, 0x30);
     const auto save = [&] {
-        WriteFileAtomically(target, bytes);
+        writeFileAtomically(target, bytes);
     };
 
     std::string report;
 #ifndef _WIN32
     if (c.asNobody) {
-        const ChildOutcome outcome = RunAsNobody(folder.path(), save);
+        const ChildOutcome outcome = runAsNobody(folder.path(), save);
         if (outcome.exitCode == ChildCouldNotDropRoot)
             GTEST_SKIP() << "cannot save as an unprivileged user in " << folder.path();
         ASSERT_EQ(outcome.exitCode, ChildRan) << "the saving child process failed";
         report = outcome.report;
     } else if (c.fileSizeLimit != 0) {
         const FileSizeLimit limit(c.fileSizeLimit);
-        report = ErrorOf(save);
+        report = errorOf(save);
     } else
 #endif
     {
-        report = ErrorOf(save);
+        report = errorOf(save);
     }
 
-    EXPECT_EQ(report, "Cannot create file \"" + Shown(target) + "\". " + SystemText(c.error));
-    EXPECT_EQ(test::Snapshot(folder.path()), before);
+    EXPECT_EQ(report, "Cannot create file \"" + shown(target) + "\". " + systemText(c.error));
+    EXPECT_EQ(test::snapshot(folder.path()), before);
 }
 
 const SaveFailureCase SaveFailureCases[] = {
@@ -323,7 +323,7 @@ const SaveFailureCase SaveFailureCases[] = {
     {"FolderAsTarget",
      [](const fs::path& f) {
          fs::create_directory(f / "user.log");
-         test::WriteBytes(f / "user.log" / "inside", Counting(4, 0));
+         test::writeBytes(f / "user.log" / "inside", counting(4, 0));
          return f / "user.log";
      },
      EISDIR},
@@ -339,7 +339,7 @@ const SaveFailureCase SaveFailureCases[] = {
     {"ReadOnlyFolderExistingFile",
      [](const fs::path& f) {
          fs::create_directory(f / "Tovek09");
-         test::WriteBytes(f / "Tovek09" / "user.log", Counting(20, 0));
+         test::writeBytes(f / "Tovek09" / "user.log", counting(20, 0));
          fs::permissions(f / "Tovek09" / "user.log", fs::perms::all);
          fs::permissions(f / "Tovek09", ReadOnlyFolder);
          return f / "Tovek09" / "user.log";
@@ -350,7 +350,7 @@ const SaveFailureCase SaveFailureCases[] = {
      [](const fs::path& f) {
          fs::create_directory(f / "Tovek09");
          fs::permissions(f / "Tovek09", fs::perms::all);
-         test::WriteBytes(f / "Tovek09" / "user.log", Counting(20, 0));
+         test::writeBytes(f / "Tovek09" / "user.log", counting(20, 0));
          fs::permissions(f / "Tovek09" / "user.log",
                          fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
          return f / "Tovek09" / "user.log";
@@ -358,7 +358,7 @@ const SaveFailureCase SaveFailureCases[] = {
      EACCES, true},
     {"WriteFailsMidway",
      [](const fs::path& f) {
-         test::WriteBytes(f / "user.log", Counting(20, 0));
+         test::writeBytes(f / "user.log", counting(20, 0));
          return f / "user.log";
      },
      EFBIG, false, 4096},
@@ -374,14 +374,14 @@ TEST(LoadWholeFile, RefusesAFileThePlayerMayNotRead)
 {
     const ScratchFolder folder;
     const fs::path fileName = folder / "user.log";
-    test::WriteBytes(fileName, Counting(20));
+    test::writeBytes(fileName, counting(20));
     fs::permissions(fileName, fs::perms::owner_write);
     // Only its owner may write it, and nobody may read it.
-    const ChildOutcome outcome = RunAsNobody(folder.path(), [&] { LoadWholeFile(fileName); });
+    const ChildOutcome outcome = runAsNobody(folder.path(), [&] { loadWholeFile(fileName); });
     if (outcome.exitCode == ChildCouldNotDropRoot)
         GTEST_SKIP() << "cannot read as an unprivileged user in " << folder.path();
     EXPECT_EQ(outcome.report,
-              "Cannot open file \"" + Shown(fileName) + "\". " + SystemText(EACCES));
+              "Cannot open file \"" + shown(fileName) + "\". " + systemText(EACCES));
 }
 #endif
 

@@ -13,13 +13,13 @@ namespace tovek::document {
 namespace {
 
 using test::Bytes;
-using test::Counting;
-using test::File0508;
-using test::File09;
-using test::Octets;
+using test::counting;
+using test::file0508;
+using test::file09;
+using test::octets;
 using test::operator+;
 using test::Records;
-using test::Words;
+using test::wordBytes;
 
 constexpr FileLayout L0508 = FileLayout::Layout2005to08;
 constexpr FileLayout L09 = FileLayout::Layout09;
@@ -37,16 +37,16 @@ const Records ThreeRecords = {
 
 // A document that has already read another file, so that every field the next read
 // must set is visibly overwritten.
-KeyDocument UsedDocument()
+KeyDocument usedDocument()
 {
     KeyDocument document;
-    document.read(File09(0x11111111, 1, {}), L09);
+    document.read(file09(0x11111111, 1, {}), L09);
     return document;
 }
 
-KeyDocument Read(const Bytes& bytes, FileLayout layout)
+KeyDocument readDocument(const Bytes& bytes, FileLayout layout)
 {
-    KeyDocument document = UsedDocument();
+    KeyDocument document = usedDocument();
     document.read(bytes, layout);
     return document;
 }
@@ -66,10 +66,10 @@ void PrintTo(const RoundTripCase& c, std::ostream* os)
     *os << c.name;
 }
 
-Bytes ImageOf(const RoundTripCase& c)
+Bytes imageOf(const RoundTripCase& c)
 {
-    return c.layout == L09 ? File09(Header, c.rookie ? 1 : 0, c.records)
-                           : File0508(Header, c.records);
+    return c.layout == L09 ? file09(Header, c.rookie ? 1 : 0, c.records)
+                           : file0508(Header, c.records);
 }
 
 class RoundTrip : public testing::TestWithParam<RoundTripCase>
@@ -78,9 +78,9 @@ class RoundTrip : public testing::TestWithParam<RoundTripCase>
 TEST_P(RoundTrip, ReadsEveryFieldAndWritesTheSameBytes)
 {
     const RoundTripCase& c = GetParam();
-    const Bytes image = ImageOf(c);
+    const Bytes image = imageOf(c);
 
-    const KeyDocument document = Read(image, c.layout);
+    const KeyDocument document = readDocument(image, c.layout);
     EXPECT_EQ(document.header(), Header);
     EXPECT_EQ(document.rookieMode(), c.rookie);
     EXPECT_EQ(document.bindings(), c.records);
@@ -90,15 +90,15 @@ TEST_P(RoundTrip, ReadsEveryFieldAndWritesTheSameBytes)
 TEST_P(RoundTrip, SurvivesTheTripThroughDisk)
 {
     const RoundTripCase& c = GetParam();
-    const Bytes image = ImageOf(c);
+    const Bytes image = imageOf(c);
     const test::ScratchFolder folder;
     const auto fileName = folder / "user.log";
-    test::WriteBytes(fileName, image);
+    test::writeBytes(fileName, image);
 
-    KeyDocument document = UsedDocument();
-    document.read(LoadWholeFile(fileName), c.layout);
+    KeyDocument document = usedDocument();
+    document.read(loadWholeFile(fileName), c.layout);
     document.saveAs(fileName, c.layout);
-    EXPECT_EQ(LoadWholeFile(fileName), image);
+    EXPECT_EQ(loadWholeFile(fileName), image);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(KeyDocument, NewDocumentWritesTheDefaultHeaderInFileByteOrder)
 {
     const KeyDocument document;
-    EXPECT_EQ(document.toBytes(L0508), Octets({0x02, 0x52, 0x41, 0x45, 0, 0, 0, 0}));
-    EXPECT_EQ(document.toBytes(L09), Octets({0x02, 0x52, 0x41, 0x45, 0, 0, 0, 0, //
+    EXPECT_EQ(document.toBytes(L0508), octets({0x02, 0x52, 0x41, 0x45, 0, 0, 0, 0}));
+    EXPECT_EQ(document.toBytes(L09), octets({0x02, 0x52, 0x41, 0x45, 0, 0, 0, 0, //
                                              1, 0, 0, 0, 0, 0, 0, 0}));
 }
 
@@ -123,17 +123,17 @@ TEST(KeyDocument, NewDocumentWritesTheDefaultHeaderInFileByteOrder)
 TEST(KeyDocument, FewerThanTwelveTrailingBytesAreIgnoredAndDroppedOnSave)
 {
     // The trailer words hold odd values: the save must put the layout's own back.
-    const Bytes file0508 = File0508(Header, ThreeRecords, 0x7A7A7A7A);
-    const Bytes file09 = File09(Header, 1, ThreeRecords, 0x7A7A7A7A, 0x7B7B7B7B);
+    const Bytes image0508 = file0508(Header, ThreeRecords, 0x7A7A7A7A);
+    const Bytes image09 = file09(Header, 1, ThreeRecords, 0x7A7A7A7A, 0x7B7B7B7B);
     for (std::size_t k = 1; k <= 11; ++k) {
         SCOPED_TRACE("trailing bytes: " + std::to_string(k));
-        const KeyDocument doc0508 = Read(file0508 + Counting(k, 0x10), L0508);
+        const KeyDocument doc0508 = readDocument(image0508 + counting(k, 0x10), L0508);
         EXPECT_EQ(doc0508.bindings(), ThreeRecords);
-        EXPECT_EQ(doc0508.toBytes(L0508), File0508(Header, ThreeRecords));
+        EXPECT_EQ(doc0508.toBytes(L0508), file0508(Header, ThreeRecords));
 
-        const KeyDocument doc09 = Read(file09 + Counting(k, 0x10), L09);
+        const KeyDocument doc09 = readDocument(image09 + counting(k, 0x10), L09);
         EXPECT_EQ(doc09.bindings(), ThreeRecords);
-        EXPECT_EQ(doc09.toBytes(L09), File09(Header, 1, ThreeRecords));
+        EXPECT_EQ(doc09.toBytes(L09), file09(Header, 1, ThreeRecords));
     }
 }
 
@@ -156,16 +156,16 @@ TEST(KeyDocument, TwelveOrMoreTrailingBytesAreReadAsFurtherRecords)
     for (const LongTrailerCase& c : cases) {
         SCOPED_TRACE("09 layout: " + std::to_string(c.layout == L09) +
                      ", trailing bytes: " + std::to_string(c.trailingBytes));
-        const Bytes image = (c.layout == L09 ? File09(Header, 1, one, 0x7A7A7A7A, 0x7B7B7B7B)
-                                             : File0508(Header, one, 0x7A7A7A7A)) +
-                            Counting(c.trailingBytes, 0x10);
+        const Bytes image = (c.layout == L09 ? file09(Header, 1, one, 0x7A7A7A7A, 0x7B7B7B7B)
+                                             : file0508(Header, one, 0x7A7A7A7A)) +
+                            counting(c.trailingBytes, 0x10);
         Records expected = one;
         expected.insert(expected.end(), c.extraRecords.begin(), c.extraRecords.end());
 
-        const KeyDocument document = Read(image, c.layout);
+        const KeyDocument document = readDocument(image, c.layout);
         EXPECT_EQ(document.bindings(), expected);
         EXPECT_EQ(document.toBytes(c.layout),
-                  c.layout == L09 ? File09(Header, 1, expected) : File0508(Header, expected));
+                  c.layout == L09 ? file09(Header, 1, expected) : file0508(Header, expected));
     }
 }
 
@@ -175,12 +175,12 @@ TEST(KeyDocument, ShortFilesYieldNoRecordsAndOnlyTinyFilesIn09LayoutFail)
 {
     for (std::size_t size = 0; size <= 27; ++size) {
         SCOPED_TRACE("file size: " + std::to_string(size));
-        const Bytes image = Counting(size, 0xA0);
+        const Bytes image = counting(size, 0xA0);
 
-        const KeyDocument doc0508 = Read(image, L0508);
+        const KeyDocument doc0508 = readDocument(image, L0508);
         EXPECT_EQ(doc0508.bindings().size(), size < 20 ? 0u : 1u);
 
-        KeyDocument doc09 = UsedDocument();
+        KeyDocument doc09 = usedDocument();
         if (size <= 4) {
             try {
                 doc09.read(image, L09);
@@ -210,19 +210,19 @@ TEST(KeyDocument, ShortFilesReadMissingBytesOfTheFixedWordsAsZero)
 {
     const PartialWordCase cases[] = {
         {{}, L0508, 0, false},
-        {Octets({0x02, 0x52, 0x41}), L0508, 0x415202, false},
+        {octets({0x02, 0x52, 0x41}), L0508, 0x415202, false},
         {{}, L09, 0, false},
-        {Octets({0x02}), L09, 0x02, false},
-        {Octets({0x02, 0x52, 0x41, 0x45}), L09, 0x45415202, false},
-        {Octets({0x02, 0x52, 0x41, 0x45, 0x01}), L09, 0x45415202, true},
-        {Octets({0x02, 0x52, 0x41, 0x45, 0x01, 0, 0}), L09, 0x45415202, true},
-        {Octets({0x02, 0x52, 0x41, 0x45, 0x00, 0x01}), L09, 0x45415202, false},
-        {Octets({0x02, 0x52, 0x41, 0x45, 0x01, 0, 0, 0x01}), L09, 0x45415202, false},
+        {octets({0x02}), L09, 0x02, false},
+        {octets({0x02, 0x52, 0x41, 0x45}), L09, 0x45415202, false},
+        {octets({0x02, 0x52, 0x41, 0x45, 0x01}), L09, 0x45415202, true},
+        {octets({0x02, 0x52, 0x41, 0x45, 0x01, 0, 0}), L09, 0x45415202, true},
+        {octets({0x02, 0x52, 0x41, 0x45, 0x00, 0x01}), L09, 0x45415202, false},
+        {octets({0x02, 0x52, 0x41, 0x45, 0x01, 0, 0, 0x01}), L09, 0x45415202, false},
     };
     for (const PartialWordCase& c : cases) {
         SCOPED_TRACE("09 layout: " + std::to_string(c.layout == L09) +
                      ", file size: " + std::to_string(c.file.size()));
-        KeyDocument document = UsedDocument();
+        KeyDocument document = usedDocument();
         try {
             document.read(c.file, c.layout);
         } catch (const KeyFileError&) {
@@ -273,7 +273,7 @@ TEST(RecordCount, TruncatesTowardZeroAndWrapsToThirtyTwoBits)
 
 TEST(KeyDocument, File09ReadInLayout0508ShiftsRecordsByOneWord)
 {
-    const KeyDocument document = Read(File09(Header, 1, ThreeRecords), L0508);
+    const KeyDocument document = readDocument(file09(Header, 1, ThreeRecords), L0508);
 
     // The first record starts with the Rookie Mode word; the last ActionIndex and
     // the trailer are left over.
@@ -285,7 +285,7 @@ TEST(KeyDocument, File09ReadInLayout0508ShiftsRecordsByOneWord)
     EXPECT_EQ(document.header(), Header);
     EXPECT_FALSE(document.rookieMode());
     EXPECT_EQ(document.bindings(), shifted);
-    EXPECT_EQ(document.toBytes(L0508), File0508(Header, shifted));
+    EXPECT_EQ(document.toBytes(L0508), file0508(Header, shifted));
 }
 
 struct File0508In09Case
@@ -306,7 +306,7 @@ TEST(KeyDocument, File0508ReadInLayout09LosesOneRecordToTheRookieWord)
     for (const File0508In09Case& c : cases) {
         SCOPED_TRACE("records written: " + std::to_string(c.written.size()) +
                      ", first scan code: " + std::to_string(c.written[0].keyCode));
-        const KeyDocument document = Read(File0508(Header, c.written), L09);
+        const KeyDocument document = readDocument(file0508(Header, c.written), L09);
         EXPECT_EQ(document.header(), Header);
         EXPECT_EQ(document.rookieMode(), c.rookie);
         EXPECT_EQ(document.bindings(), c.read);
@@ -315,22 +315,22 @@ TEST(KeyDocument, File0508ReadInLayout09LosesOneRecordToTheRookieWord)
 
 TEST(KeyDocument, SavingInTheOtherLayoutConvertsTheFile)
 {
-    KeyDocument old = Read(File0508(Header, ThreeRecords), L0508);
-    EXPECT_EQ(old.toBytes(L09), File09(Header, 0, ThreeRecords));
+    KeyDocument old = readDocument(file0508(Header, ThreeRecords), L0508);
+    EXPECT_EQ(old.toBytes(L09), file09(Header, 0, ThreeRecords));
     old.setRookieMode(true); // the player ticked the box after reading
-    EXPECT_EQ(old.toBytes(L09), File09(Header, 1, ThreeRecords));
+    EXPECT_EQ(old.toBytes(L09), file09(Header, 1, ThreeRecords));
 
-    const KeyDocument new09 = Read(File09(Header, 1, ThreeRecords), L09);
-    EXPECT_EQ(new09.toBytes(L0508), File0508(Header, ThreeRecords));
+    const KeyDocument new09 = readDocument(file09(Header, 1, ThreeRecords), L09);
+    EXPECT_EQ(new09.toBytes(L0508), file0508(Header, ThreeRecords));
 }
 
 TEST(KeyDocument, RookieWordsOtherThanZeroAndOneReadAsOffAndAreWrittenAsZero)
 {
     for (const std::uint32_t word : {2u, 0x100u, 0x01000001u, 0xFFFFFFFFu}) {
         SCOPED_TRACE("Rookie Mode word: " + std::to_string(word));
-        const KeyDocument document = Read(File09(Header, word, ThreeRecords), L09);
+        const KeyDocument document = readDocument(file09(Header, word, ThreeRecords), L09);
         EXPECT_FALSE(document.rookieMode());
-        EXPECT_EQ(document.toBytes(L09), File09(Header, 0, ThreeRecords));
+        EXPECT_EQ(document.toBytes(L09), file09(Header, 0, ThreeRecords));
     }
 }
 
@@ -340,7 +340,7 @@ TEST(KeyDocumentChanges, MarkTheDocumentModifiedUntilASaveSucceeds)
 {
     const test::ScratchFolder folder;
     KeyDocument document;
-    document.read(File0508(Header, ThreeRecords), L0508);
+    document.read(file0508(Header, ThreeRecords), L0508);
     EXPECT_FALSE(document.isModified());
 
     document.setKeyCode(2, 0x1E);
@@ -355,8 +355,8 @@ TEST(KeyDocumentChanges, MarkTheDocumentModifiedUntilASaveSucceeds)
 
     document.saveAs(folder / "user.log", L0508);
     EXPECT_FALSE(document.isModified());
-    EXPECT_EQ(LoadWholeFile(folder / "user.log"),
-              File0508(Header, {ThreeRecords[0], ThreeRecords[1], {0x1E, 7, 0xFFFFFFFE}}));
+    EXPECT_EQ(loadWholeFile(folder / "user.log"),
+              file0508(Header, {ThreeRecords[0], ThreeRecords[1], {0x1E, 7, 0xFFFFFFFE}}));
 
     // The same code again and Rookie Mode count as changes too.
     document.setKeyCode(0, 0x1E);
@@ -371,7 +371,7 @@ TEST(KeyDocumentOpen, RecognisesTheEditionAndReadsInTheChosenOnesLayout)
 {
     const test::ScratchFolder folder;
     const auto fileName = folder / "tovek09" / "user.log";
-    test::WriteBytes(fileName, File09(Header, 1, ThreeRecords));
+    test::writeBytes(fileName, file09(Header, 1, ThreeRecords));
 
     KeyDocument document;
     document.setRookieMode(true);
@@ -383,7 +383,7 @@ TEST(KeyDocumentOpen, RecognisesTheEditionAndReadsInTheChosenOnesLayout)
     EXPECT_EQ(told, Edition09);
     EXPECT_EQ(asRecognised.edition, Edition09);
     EXPECT_TRUE(asRecognised.recognised);
-    EXPECT_EQ(asRecognised.bytes, File09(Header, 1, ThreeRecords));
+    EXPECT_EQ(asRecognised.bytes, file09(Header, 1, ThreeRecords));
     EXPECT_EQ(document.bindings(), ThreeRecords);
     EXPECT_TRUE(document.rookieMode());
     EXPECT_TRUE(document.isModified()); // Open leaves the mark as it was
@@ -399,8 +399,8 @@ TEST(KeyDocumentOpen, RecognisesTheEditionAndReadsInTheChosenOnesLayout)
 TEST(KeyDocumentOpen, AFailedOpenLeavesAnEmptyDocumentWithTheNewName)
 {
     const test::ScratchFolder folder;
-    test::WriteBytes(folder / "Tovek08" / "user.log", File0508(Header, ThreeRecords));
-    test::WriteBytes(folder / "Tovek09" / "short.log", Octets({1, 2, 3}));
+    test::writeBytes(folder / "Tovek08" / "user.log", file0508(Header, ThreeRecords));
+    test::writeBytes(folder / "Tovek09" / "short.log", octets({1, 2, 3}));
     const auto asRecognised = [](std::optional<Edition> r) {
         return r.value_or(NoEdition);
     };
@@ -420,6 +420,28 @@ TEST(KeyDocumentOpen, AFailedOpenLeavesAnEmptyDocumentWithTheNewName)
         EXPECT_EQ(error.fileSize(), 3u);
         EXPECT_EQ(error.layout(), L09);
     }
+    EXPECT_EQ(document.bindingCount(), 0u);
+}
+
+TEST(KeyDocumentOpen, BytesWithoutANameAreReadAsTheGivenEdition)
+{
+    const test::ScratchFolder folder;
+    test::writeBytes(folder / "Tovek08" / "user.log", file0508(Header, ThreeRecords));
+    KeyDocument document;
+    document.open(folder / "Tovek08" / "user.log",
+                  [](std::optional<Edition>) { return Edition08; });
+    document.setKeyCode(0, 0x2C);
+
+    const OpenedFile opened = document.open(file09(Header, 1, ThreeRecords), Edition09);
+    EXPECT_EQ(opened.edition, Edition09);
+    EXPECT_FALSE(opened.recognised);
+    EXPECT_EQ(opened.bytes, file09(Header, 1, ThreeRecords));
+    EXPECT_EQ(document.bindings(), ThreeRecords);
+    EXPECT_TRUE(document.rookieMode());
+    EXPECT_TRUE(document.fileName().empty());
+    EXPECT_TRUE(document.duplicateKeys().groups().empty());
+
+    EXPECT_THROW(document.open(octets({1, 2, 3}), Edition09), KeyFileTooShortError);
     EXPECT_EQ(document.bindingCount(), 0u);
 }
 

@@ -31,7 +31,7 @@ class RecognizeEditionTest : public testing::TestWithParam<RecognitionCase>
 TEST_P(RecognizeEditionTest, LooksOnlyAtTheFolderThatHoldsTheFile)
 {
     const RecognitionCase& c = GetParam();
-    EXPECT_EQ(RecognizeEdition(c.path, c.style), c.edition);
+    EXPECT_EQ(recognizeEdition(c.path, c.style), c.edition);
 }
 
 // clang-format off

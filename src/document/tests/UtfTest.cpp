@@ -42,7 +42,7 @@ TEST(UtfTest, ToUtf8EncodesEveryLengthAndReplacesLoneSurrogates)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.out));
-        EXPECT_EQ(ToUtf8(c.in), c.out);
+        EXPECT_EQ(toUtf8(c.in), c.out);
     }
 }
 
@@ -73,7 +73,7 @@ TEST(UtfTest, FromUtf8DecodesWellFormedTextAndReplacesEveryBadByte)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.in));
-        EXPECT_EQ(FromUtf8(c.in), c.out);
+        EXPECT_EQ(fromUtf8(c.in), c.out);
     }
 }
 
@@ -83,15 +83,15 @@ TEST(UtfTest, WellFormedTextSurvivesTheRoundTrip)
     for (char32_t c = 1; c < 0xD800; c += 7)
         all.push_back(static_cast<char16_t>(c));
     all += u"\xD83C\xDFD2\xE000\xFFFD";
-    EXPECT_EQ(FromUtf8(ToUtf8(all)), all);
+    EXPECT_EQ(fromUtf8(toUtf8(all)), all);
 }
 
 TEST(UtfTest, CodePointCountCountsCharactersNotBytes)
 {
-    EXPECT_EQ(CodePointCount(""), 0u);
-    EXPECT_EQ(CodePointCount("Space"), 5u);
-    EXPECT_EQ(CodePointCount("\xC3\x84rger"), 5u);
-    EXPECT_EQ(CodePointCount("\xE2\x82\xAC\xF0\x9F\x8F\x92"), 2u);
+    EXPECT_EQ(codePointCount(""), 0u);
+    EXPECT_EQ(codePointCount("Space"), 5u);
+    EXPECT_EQ(codePointCount("\xC3\x84rger"), 5u);
+    EXPECT_EQ(codePointCount("\xE2\x82\xAC\xF0\x9F\x8F\x92"), 2u);
 }
 
 } // namespace

@@ -35,10 +35,10 @@ public:
     {
         if (mapType == MAPVK_VSC_TO_VK) {
             scansMapped.push_back(code);
-            return Find(virtualKeyOfScan, code);
+            return find(virtualKeyOfScan, code);
         }
         if (mapType == MAPVK_VK_TO_VSC)
-            return Find(scanOfVirtualKey, code);
+            return find(scanOfVirtualKey, code);
         return 0;
     }
 
@@ -60,7 +60,7 @@ public:
     }
 
 private:
-    static unsigned Find(const std::map<unsigned, unsigned>& table, unsigned key)
+    static unsigned find(const std::map<unsigned, unsigned>& table, unsigned key)
     {
         const auto entry = table.find(key);
         return entry == table.end() ? 0 : entry->second;

@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tovek::keys {
 namespace {
@@ -40,8 +41,8 @@ TEST(ExtendedMark, IsYesExactlyForCodes128To255)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        EXPECT_EQ(ExtendedMark(static_cast<std::uint32_t>(c.code)), c.mark);
-        EXPECT_EQ(IsExtendedKeyCode(static_cast<std::uint32_t>(c.code)), c.mark == u"Y");
+        EXPECT_EQ(extendedMark(static_cast<std::uint32_t>(c.code)), c.mark);
+        EXPECT_EQ(isExtendedKeyCode(static_cast<std::uint32_t>(c.code)), c.mark == u"Y");
     }
 }
 
@@ -51,7 +52,7 @@ TEST(ExtendedMark, AgreesWithTheCapturesSignedDivisionTest)
 {
     const auto check = [](std::int32_t code) {
         const bool byDivision = code / 128 == 1;
-        ASSERT_EQ(IsExtendedKeyCode(static_cast<std::uint32_t>(code)), byDivision) << code;
+        ASSERT_EQ(isExtendedKeyCode(static_cast<std::uint32_t>(code)), byDivision) << code;
     };
     for (std::int32_t code = -70000; code <= 70000; ++code)
         check(code);
@@ -76,13 +77,13 @@ TEST(ScanCodeToText, MapsOnlyTheLowSevenBitsOfTheCode)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         FakeKeyboard keyboard;
-        ScanCodeToText(c.code, keyboard);
+        scanCodeToText(c.code, keyboard);
         ASSERT_EQ(keyboard.scansMapped.size(), 1u);
         EXPECT_EQ(keyboard.scansMapped.front(), c.scan);
     }
 }
 
-// --- ScanCodeToShortCut -------------------------------------------------------------
+// --- scanCodeToShortCut -------------------------------------------------------------
 
 TEST(ScanCodeToShortCut, KeepsAVirtualKeyThatFitsInTheLowByteAndDropsAnyOther)
 {
@@ -100,7 +101,7 @@ TEST(ScanCodeToShortCut, KeepsAVirtualKeyThatFitsInTheLowByteAndDropsAnyOther)
         SCOPED_TRACE(c.virtualKey);
         FakeKeyboard keyboard;
         keyboard.virtualKeyOfScan[5] = c.virtualKey;
-        EXPECT_EQ(ScanCodeToShortCut(5, keyboard), c.shortCut);
+        EXPECT_EQ(scanCodeToShortCut(5, keyboard), c.shortCut);
     }
 }
 
@@ -108,7 +109,7 @@ TEST(ScanCodeToShortCut, KeepsAVirtualKeyThatFitsInTheLowByteAndDropsAnyOther)
 
 // A fake that maps scan code 7 to `virtualKey` and gives that key the system name
 // "system name" through scan code 0x42.
-FakeKeyboard KeyboardWithVirtualKey(unsigned virtualKey)
+FakeKeyboard keyboardWithVirtualKey(unsigned virtualKey)
 {
     FakeKeyboard keyboard;
     keyboard.virtualKeyOfScan[7] = virtualKey;
@@ -185,7 +186,7 @@ TEST(ScanCodeToText, NamesVirtualKeysByCaptionDigitLetterFunctionKeyOrSystemName
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.virtualKey);
-        EXPECT_EQ(ScanCodeToText(7, KeyboardWithVirtualKey(c.virtualKey)), c.text);
+        EXPECT_EQ(scanCodeToText(7, keyboardWithVirtualKey(c.virtualKey)), c.text);
     }
 }
 
@@ -203,7 +204,7 @@ TEST(ScanCodeToText, GivesTheSystemNameToEveryVirtualKeyOutsideTheCaptionRanges)
         if (captioned(v))
             continue;
         ++systemNamed;
-        EXPECT_EQ(ScanCodeToText(7, KeyboardWithVirtualKey(v)), systemName) << "vk " << v;
+        EXPECT_EQ(scanCodeToText(7, keyboardWithVirtualKey(v)), systemName) << "vk " << v;
     }
     EXPECT_EQ(systemNamed, 256 - 15 - 10 - 26 - 10 - 24);
 }
@@ -213,8 +214,8 @@ TEST(ScanCodeToText, DigitsAndNumericPadDigitsReadTheSame)
     for (unsigned digit = 0; digit <= 9; ++digit) {
         SCOPED_TRACE(digit);
         const std::u16string expected(1, static_cast<char16_t>(u'0' + digit));
-        EXPECT_EQ(ScanCodeToText(7, KeyboardWithVirtualKey(0x30 + digit)), expected);
-        EXPECT_EQ(ScanCodeToText(7, KeyboardWithVirtualKey(0x60 + digit)), expected);
+        EXPECT_EQ(scanCodeToText(7, keyboardWithVirtualKey(0x30 + digit)), expected);
+        EXPECT_EQ(scanCodeToText(7, keyboardWithVirtualKey(0x60 + digit)), expected);
     }
 }
 
@@ -230,7 +231,7 @@ TEST(ScanCodeToText, NumbersFunctionKeysWithoutLeadingZeros)
     };
     for (unsigned n = 1; n <= names.size(); ++n) {
         SCOPED_TRACE(n);
-        EXPECT_EQ(ScanCodeToText(7, KeyboardWithVirtualKey(0x6F + n)), names[n - 1]);
+        EXPECT_EQ(scanCodeToText(7, keyboardWithVirtualKey(0x6F + n)), names[n - 1]);
     }
 }
 
@@ -246,7 +247,7 @@ TEST(ScanCodeToText, AsksForTheNameWithThePlainScanCodeAndA256CharacterBuffer)
             keyboard.virtualKeyOfScan[29] = 0x11;
             keyboard.scanOfVirtualKey[0x11] = scan;
             keyboard.nameOfKey[scan] = u"Ctrl";
-            EXPECT_EQ(ScanCodeToText(code, keyboard), u"Ctrl");
+            EXPECT_EQ(scanCodeToText(code, keyboard), u"Ctrl");
             ASSERT_EQ(keyboard.nameRequests.size(), 1u);
             const FakeKeyboard::NameRequest request = keyboard.nameRequests.front();
             EXPECT_EQ(request.lParam, static_cast<std::int32_t>(scan << 16));
@@ -263,7 +264,7 @@ TEST(ScanCodeToText, IsEmptyWhereTheSystemHasNoName)
         SCOPED_TRACE("no scan code for the virtual key: the system is not even asked");
         FakeKeyboard keyboard;
         keyboard.virtualKeyOfScan[7] = 0x90;
-        EXPECT_EQ(ScanCodeToText(7, keyboard), u"");
+        EXPECT_EQ(scanCodeToText(7, keyboard), u"");
         EXPECT_TRUE(keyboard.nameRequests.empty());
     }
     {
@@ -271,20 +272,20 @@ TEST(ScanCodeToText, IsEmptyWhereTheSystemHasNoName)
         FakeKeyboard keyboard;
         keyboard.virtualKeyOfScan[7] = 0x90;
         keyboard.scanOfVirtualKey[0x90] = 0x45;
-        EXPECT_EQ(ScanCodeToText(7, keyboard), u"");
+        EXPECT_EQ(scanCodeToText(7, keyboard), u"");
         EXPECT_EQ(keyboard.nameRequests.size(), 1u);
     }
     {
         SCOPED_TRACE("no virtual key, and none of the system's keys for virtual key 0");
         FakeKeyboard keyboard;
-        EXPECT_EQ(ScanCodeToText(7, keyboard), u"");
+        EXPECT_EQ(scanCodeToText(7, keyboard), u"");
     }
     {
         SCOPED_TRACE("no virtual key, but the system names virtual key 0");
         FakeKeyboard keyboard;
         keyboard.scanOfVirtualKey[0] = 0x30;
         keyboard.nameOfKey[0x30] = u"nothing";
-        EXPECT_EQ(ScanCodeToText(7, keyboard), u"nothing");
+        EXPECT_EQ(scanCodeToText(7, keyboard), u"nothing");
     }
 }
 
@@ -302,9 +303,9 @@ TEST(ScanCodeToText, TakesTheNameUpToTheFirstNulAndUpTo255Characters)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.size());
-        FakeKeyboard keyboard = KeyboardWithVirtualKey(0x90);
+        FakeKeyboard keyboard = keyboardWithVirtualKey(0x90);
         keyboard.nameOfKey[0x42] = c.name;
-        EXPECT_EQ(ScanCodeToText(7, keyboard), c.text);
+        EXPECT_EQ(scanCodeToText(7, keyboard), c.text);
     }
 }
 
@@ -316,12 +317,12 @@ TEST(ScanCodeToText, NeverPutsAModifierBeforeTheName)
         SCOPED_TRACE(virtualKey);
         FakeKeyboard keyboard;
         keyboard.virtualKeyOfScan[30] = virtualKey;
-        EXPECT_EQ(ScanCodeToText(30, keyboard), u"");
+        EXPECT_EQ(scanCodeToText(30, keyboard), u"");
     }
 
     const UsKeyboardLayout us;
     const auto checkNoPrefix = [&us](std::int32_t code) {
-        const std::u16string name = ScanCodeToText(code, us);
+        const std::u16string name = scanCodeToText(code, us);
         for (const std::u16string_view prefix : {u"Shift+", u"Ctrl+", u"Alt+"})
             ASSERT_FALSE(name.starts_with(prefix)) << code;
     };
@@ -335,22 +336,22 @@ TEST(ScanCodeToText, NeverPutsAModifierBeforeTheName)
 
 TEST(ScanCodeToText, AsksTheKeyboardAfreshOnEveryCall)
 {
-    FakeKeyboard keyboard = KeyboardWithVirtualKey(0x41);
-    EXPECT_EQ(ScanCodeToText(7, keyboard), u"A");
+    FakeKeyboard keyboard = keyboardWithVirtualKey(0x41);
+    EXPECT_EQ(scanCodeToText(7, keyboard), u"A");
 
     keyboard.virtualKeyOfScan[7] = 0x42;
-    EXPECT_EQ(ScanCodeToText(7, keyboard), u"B") << "another layout maps the scan code anew";
+    EXPECT_EQ(scanCodeToText(7, keyboard), u"B") << "another layout maps the scan code anew";
 
     keyboard.virtualKeyOfScan[7] = 0xBA;
     keyboard.scanOfVirtualKey[0xBA] = 0x27;
     keyboard.nameOfKey[0x27] = u";";
-    EXPECT_EQ(ScanCodeToText(7, keyboard), u";");
+    EXPECT_EQ(scanCodeToText(7, keyboard), u";");
 
     keyboard.nameOfKey[0x27] = u"\u00F6";
-    EXPECT_EQ(ScanCodeToText(7, keyboard), u"\u00F6") << "the system renames the key";
+    EXPECT_EQ(scanCodeToText(7, keyboard), u"\u00F6") << "the system renames the key";
 
     keyboard.scanOfVirtualKey.erase(0xBA);
-    EXPECT_EQ(ScanCodeToText(7, keyboard), u"") << "the key lost its scan code";
+    EXPECT_EQ(scanCodeToText(7, keyboard), u"") << "the key lost its scan code";
     EXPECT_EQ(keyboard.scansMapped.size(), 5u);
 }
 
@@ -386,8 +387,68 @@ TEST(ScanCodeToText, UsLayoutEdgeCases)
     const UsKeyboardLayout us;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        EXPECT_EQ(ScanCodeToText(c.code, us), c.name);
-        EXPECT_EQ(ExtendedMark(static_cast<std::uint32_t>(c.code)), c.mark);
+        EXPECT_EQ(scanCodeToText(c.code, us), c.name);
+        EXPECT_EQ(extendedMark(static_cast<std::uint32_t>(c.code)), c.mark);
+    }
+}
+
+// --- Key codes by name -------------------------------------------------------------
+
+TEST(KeyCodesNamed, FindsTheCodesOfANameAsListedOrAsTheSystemCallsTheKey)
+{
+    struct Case
+    {
+        std::u16string_view name;
+        std::vector<std::uint32_t> codes;
+    };
+    const Case cases[] = {
+        {u"C", {46}},
+        {u"c", {46}},
+        {u"Space", {57}},
+        {u"sPACE", {57}},
+        {u"F12", {88}},
+        {u"1", {2}},
+        // The list's name of both keys that share a scan code...
+        {u"Ctrl", {29, 157}},
+        {u"Alt", {56, 184}},
+        {u"Enter", {28, 156}},
+        {u"/", {53, 181}},
+        {u"Up", {72, 200}},
+        {u"Home", {71, 199}},
+        {u"Del", {83, 211}},
+        // ...and the left and right Shift, which the list names alike though neither
+        // is extended...
+        {u"Shift", {42, 54}},
+        // ...while the system's own names tell them apart.
+        {u"Right Ctrl", {157}},
+        {u"right alt", {184}},
+        {u"Num Enter", {156}},
+        {u"Num /", {181}},
+        {u"Num 8", {72}},
+        {u"Right Shift", {54}},
+        {u"Page Up", {201}},
+        // An extended code the system names like its plain twin is no key of its own.
+        {u"Q", {16}},
+        {u"", {}},
+        {u"Nokey", {}},
+        {u"Ctrl ", {}},
+    };
+    const UsKeyboardLayout us;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name.begin(), c.name.end()));
+        EXPECT_EQ(keyCodesNamed(c.name, us), c.codes);
+    }
+}
+
+TEST(KeyCodesNamed, EveryNamedCodeCarriesItsName)
+{
+    const UsKeyboardLayout us;
+    for (std::uint32_t code = 0; code < 128; ++code) {
+        const std::u16string name = scanCodeToText(static_cast<std::int32_t>(code), us);
+        if (name.empty())
+            continue;
+        const std::vector<std::uint32_t> codes = keyCodesNamed(name, us);
+        EXPECT_NE(std::find(codes.begin(), codes.end(), code), codes.end()) << code;
     }
 }
 

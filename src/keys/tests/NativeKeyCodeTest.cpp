@@ -130,7 +130,7 @@ constexpr Key isoKeyboard[] = {
 };
 
 // Qt's native scan code on Windows: the scan code byte, 0x100 for an extended key.
-std::uint32_t WindowsNativeScanCode(std::int32_t code)
+std::uint32_t windowsNativeScanCode(std::int32_t code)
 {
     const auto scan = static_cast<std::uint32_t>(code & 0x7F);
     return code >= 128 ? scan | 0x100 : scan;
@@ -144,9 +144,9 @@ TEST(KeyCodeFromNativeScanCode, GivesEveryIsoKeyboardKeyItsWindowsCodeOnEverySys
         SCOPED_TRACE(key.name);
         codes.insert(key.code);
         EXPECT_EQ(
-            KeyCodeFromNativeScanCode(WindowsNativeScanCode(key.code), NativeKeySource::Windows),
+            keyCodeFromNativeScanCode(windowsNativeScanCode(key.code), NativeKeySource::Windows),
             key.code);
-        EXPECT_EQ(KeyCodeFromNativeScanCode(key.linuxInputCode + 8, NativeKeySource::X11),
+        EXPECT_EQ(keyCodeFromNativeScanCode(key.linuxInputCode + 8, NativeKeySource::X11),
                   key.code);
     }
     EXPECT_EQ(codes.size(), 105u) << "two keys share a code";
@@ -163,7 +163,7 @@ TEST(KeyCodeFromNativeScanCode, GivesKeysBeyondTheIsoKeyboardTheirWindowsCodes)
     };
     for (const Key& key : extraKeys) {
         SCOPED_TRACE(key.name);
-        EXPECT_EQ(KeyCodeFromNativeScanCode(key.linuxInputCode + 8, NativeKeySource::X11),
+        EXPECT_EQ(keyCodeFromNativeScanCode(key.linuxInputCode + 8, NativeKeySource::X11),
                   key.code);
     }
 }
@@ -183,7 +183,7 @@ TEST(KeyCodeFromNativeScanCode, GivesNoKeyForXKeycodesWithoutAWindowsScanCode)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(KeyCodeFromNativeScanCode(c.xKeycode, NativeKeySource::X11), 0);
+        EXPECT_EQ(keyCodeFromNativeScanCode(c.xKeycode, NativeKeySource::X11), 0);
     }
 }
 
@@ -202,7 +202,7 @@ TEST(KeyCodeFromNativeScanCode, ReadsOnlyTheScanCodeByteAndExtendedBitOnWindows)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.native);
-        EXPECT_EQ(KeyCodeFromNativeScanCode(c.native, NativeKeySource::Windows), c.code);
+        EXPECT_EQ(keyCodeFromNativeScanCode(c.native, NativeKeySource::Windows), c.code);
     }
 }
 

@@ -14,7 +14,7 @@ namespace {
 constexpr std::uint32_t extendedFlag = 1u << 24;
 constexpr std::uint32_t mergeFlag = 1u << 25;
 
-std::u16string NameOf(const KeyboardServices& keyboard, std::uint32_t lParam)
+std::u16string nameOf(const KeyboardServices& keyboard, std::uint32_t lParam)
 {
     std::array<char16_t, 256> buffer{};
     const int length =
@@ -64,7 +64,7 @@ TEST(UsKeyboardLayout, NamesPlainScanCodesAsWindowsDoes)
     const UsKeyboardLayout us;
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.lParam >> 16);
-        EXPECT_EQ(NameOf(us, c.lParam), c.name);
+        EXPECT_EQ(nameOf(us, c.lParam), c.name);
     }
 }
 
@@ -94,7 +94,7 @@ TEST(UsKeyboardLayout, NamesExtendedKeysByTheirOwnNamesOrTheCharacterTheyType)
     const UsKeyboardLayout us;
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.lParam >> 16);
-        EXPECT_EQ(NameOf(us, c.lParam), c.name);
+        EXPECT_EQ(nameOf(us, c.lParam), c.name);
     }
 }
 
@@ -111,7 +111,7 @@ TEST(UsKeyboardLayout, MergeFlagNamesRightModifiersLikeLeftOnes)
     const UsKeyboardLayout us;
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.lParam);
-        EXPECT_EQ(NameOf(us, c.lParam), c.name);
+        EXPECT_EQ(nameOf(us, c.lParam), c.name);
     }
 }
 
@@ -119,8 +119,8 @@ TEST(UsKeyboardLayout, IgnoresTheOtherBitsOfAKeyMessage)
 {
     // Repeat count, context code, previous state and transition bits of a key-up.
     const UsKeyboardLayout us;
-    EXPECT_EQ(NameOf(us, 0xC01E0001u), u"A");
-    EXPECT_EQ(NameOf(us, 0xE1380001u), u"Right Alt");
+    EXPECT_EQ(nameOf(us, 0xC01E0001u), u"A");
+    EXPECT_EQ(nameOf(us, 0xE1380001u), u"Right Alt");
 }
 
 TEST(UsKeyboardLayout, CutsTheNameToTheBuffer)
@@ -336,7 +336,7 @@ TEST(UsKeyboardLayout, KeyNamesOfTheEditor)
     const UsKeyboardLayout us;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        EXPECT_EQ(ScanCodeToText(c.code, us), c.name);
+        EXPECT_EQ(scanCodeToText(c.code, us), c.name);
     }
 }
 

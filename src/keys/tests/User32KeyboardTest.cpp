@@ -17,7 +17,7 @@ extern "C" __declspec(dllimport) void* __stdcall GetKeyboardLayout(unsigned long
 namespace tovek::keys {
 namespace {
 
-bool UsEnglishLayoutIsActive()
+bool usEnglishLayoutIsActive()
 {
     const auto layout = reinterpret_cast<std::uintptr_t>(GetKeyboardLayout(0));
     return (layout & 0xFFFF) == 0x0409;
@@ -37,7 +37,7 @@ constexpr std::array<KnownDifference, 1> wineDifferences = {{
     {KeyboardServices::MAPVK_VK_TO_VSC, 0x13, 0x00},
 }};
 
-bool IsKnownWineAnswer(unsigned mapType, unsigned code, unsigned answer)
+bool isKnownWineAnswer(unsigned mapType, unsigned code, unsigned answer)
 {
     return std::ranges::any_of(wineDifferences, [&](const KnownDifference& d) {
         return d.mapType == mapType && d.code == code && d.wineAnswer == answer;
@@ -49,11 +49,11 @@ class User32Keyboard : public testing::Test
 protected:
     void SetUp() override
     {
-        if (!UsEnglishLayoutIsActive())
+        if (!usEnglishLayoutIsActive())
             GTEST_SKIP() << "the active keyboard layout is not US English";
     }
 
-    const KeyboardServices& system = SystemKeyboard();
+    const KeyboardServices& system = systemKeyboard();
     const UsKeyboardLayout us;
 };
 
@@ -61,7 +61,7 @@ TEST_F(User32Keyboard, NamesEveryKeyCodeAsTheUsTablesDo)
 {
     for (std::int32_t code = 0; code <= 255; ++code) {
         SCOPED_TRACE(code);
-        EXPECT_EQ(ScanCodeToText(code), ScanCodeToText(code, us));
+        EXPECT_EQ(scanCodeToText(code), scanCodeToText(code, us));
     }
 }
 
@@ -82,7 +82,7 @@ TEST_F(User32Keyboard, MapsVirtualKeysAsTheUsTablesDo)
     constexpr unsigned mapType = KeyboardServices::MAPVK_VK_TO_VSC;
     for (unsigned virtualKey = 0; virtualKey <= 0xFF; ++virtualKey) {
         const unsigned answer = system.MapVirtualKey(virtualKey, mapType);
-        if (IsKnownWineAnswer(mapType, virtualKey, answer))
+        if (isKnownWineAnswer(mapType, virtualKey, answer))
             continue;
         EXPECT_EQ(answer, us.MapVirtualKey(virtualKey, mapType))
             << "virtual key " << std::hex << virtualKey;
