@@ -2,6 +2,7 @@
 
 #include "app/AppTexts.h"
 #include "app/BindingListModel.h"
+#include "app/BindingListView.h"
 #include "app/FileDialogs.h"
 #include "app/KeyCaptureEdit.h"
 #include "app/MessageBoxes.h"
@@ -17,7 +18,6 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFont>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -210,33 +210,10 @@ void MainWindow::createListAndPane()
     Splitter->setChildrenCollapsible(false);
 
     m_model = new BindingListModel(m_document, this);
-    lstScanCodes = new QTableView(Splitter);
+    lstScanCodes = new BindingListView(Splitter);
     lstScanCodes->setObjectName(QStringLiteral("lstScanCodes"));
     lstScanCodes->setAccessibleName(QStringLiteral("Key bindings"));
     lstScanCodes->setModel(m_model);
-    lstScanCodes->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lstScanCodes->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstScanCodes->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lstScanCodes->setTabKeyNavigation(false);
-    lstScanCodes->setShowGrid(false);
-    lstScanCodes->setWordWrap(false);
-    lstScanCodes->setSortingEnabled(false);
-    lstScanCodes->verticalHeader()->hide();
-    lstScanCodes->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    lstScanCodes->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    lstScanCodes->horizontalHeader()->setHighlightSections(false);
-    lstScanCodes->horizontalHeader()->setSectionsClickable(false);
-    lstScanCodes->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    lstScanCodes->setColumnWidth(BindingListModel::ExtendedColumn, 60);
-    lstScanCodes->setColumnWidth(BindingListModel::ActionColumn, 170);
-    lstScanCodes->setColumnWidth(BindingListModel::KeyColumn, 55);
-    // The selected row stays marked while another control has the focus.
-    QPalette palette = lstScanCodes->palette();
-    palette.setColor(QPalette::Inactive, QPalette::Highlight,
-                     palette.color(QPalette::Active, QPalette::Highlight));
-    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                     palette.color(QPalette::Active, QPalette::HighlightedText));
-    lstScanCodes->setPalette(palette);
     connect(lstScanCodes->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &MainWindow::onSelectionChanged);
 
