@@ -6,6 +6,7 @@
 #include "app/FileDialogs.h"
 #include "app/KeyCaptureEdit.h"
 #include "app/MessageBoxes.h"
+#include "app/X11IconName.h"
 #include "document/ActionTables.h"
 #include "document/KeyFileError.h"
 
@@ -77,6 +78,10 @@ MainWindow::MainWindow(FileDialogs& fileDialogs, MessageBoxes& messageBoxes, QWi
 {
     setObjectName(QStringLiteral("frmConfigControl"));
     setWindowTitle(AppTexts::WindowCaption);
+    // What task bars and icon boxes show where the system keeps it apart from the
+    // caption (the X11 icon name); Windows has no such text and shows the caption.
+    setWindowIconText(AppTexts::ApplicationTitle);
+    X11IconName::follow(this);
     setWindowIcon(QIcon(QStringLiteral(":/icons/tovek-keys.svg")));
     resize(632, 426);
 

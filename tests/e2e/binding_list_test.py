@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The binding list with real X input: Down after an Open, End, Home and type-ahead.
+"""The binding list with real X input: Down after an Open, End, Home, type-ahead, and the
+application title as the window's icon name.
 
 Usage: xvfb-run -a binding_list_test.py EDITOR
 
@@ -12,9 +13,10 @@ import os
 import subprocess
 import sys
 
-from editor_session import (TIMEOUT, EditorSession, Failure, key_file_2005, main,
+from editor_session import (CAPTION, TIMEOUT, EditorSession, Failure, key_file_2005, main,
                             write_file)
 
+APPLICATION_TITLE = "Tovek 2005-08 Configure Keyboard"
 HEADER = 0x45415202
 # Row 1's key is named "Y" and the Extended column of rows 2 and 5 reads "Y": typing "y"
 # must find row 2 by the first column, not row 1 by its key name. Rows 3 and 4 share
@@ -28,6 +30,14 @@ FIRST_KEY_CELL = (290, 92)  # the same row's Key column
 
 def test(editor):
     with EditorSession(editor, "binding-list") as session:
+        session.at("the application title is the icon name, the caption stays")
+        icon_names = session.icon_names(session.window)
+        if icon_names != (APPLICATION_TITLE, APPLICATION_TITLE):
+            raise Failure(f"WM_ICON_NAME, _NET_WM_ICON_NAME are {icon_names}")
+        names = session.window_names(session.window)
+        if names != (CAPTION, CAPTION):
+            raise Failure(f"WM_NAME, _NET_WM_NAME are {names}")
+
         path = os.path.join(session.folder, "Tovek06", "user.log")
         write_file(path, key_file_2005(HEADER, ORIGINAL))
         expected = list(ORIGINAL)
