@@ -37,11 +37,13 @@ QVariant BindingListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
         return {};
-    if (index.column() == KeyColumn && (role == Qt::DecorationRole || role == Qt::ToolTipRole)) {
-        if (!hasSharedKey(index.row()))
+    // The shared-key mark goes beside the one-letter "Extended" text, where it hides
+    // nothing; the key name keeps its column to itself. The notice is on the whole row.
+    if (role == Qt::ToolTipRole)
+        return hasSharedKey(index.row()) ? QVariant(sharedKeyText(index.row())) : QVariant();
+    if (role == Qt::DecorationRole) {
+        if (index.column() != ExtendedColumn || !hasSharedKey(index.row()))
             return {};
-        if (role == Qt::ToolTipRole)
-            return sharedKeyText(index.row());
         static const QIcon warning = icon(QStringLiteral("shared-key"));
         return warning;
     }
@@ -119,10 +121,9 @@ void BindingListModel::keyCodeChanged(int row)
         known = m_keyNames.insert(m_keyNames.end(), name);
     m_rows[static_cast<std::size_t>(row)] =
         makeRow(code, static_cast<std::uint16_t>(known - m_keyNames.begin()));
-    // Sharing can start or end for any row that holds either code: refresh the key cells.
-    Q_EMIT dataChanged(index(row, ExtendedColumn), index(row, ExtendedColumn));
-    if (!m_rows.empty())
-        Q_EMIT dataChanged(index(0, KeyColumn), index(rowCount() - 1, KeyColumn));
+    // Sharing can start or end for any row that holds either code, and its mark sits
+    // in the first column: refresh every row.
+    Q_EMIT dataChanged(index(0, ExtendedColumn), index(rowCount() - 1, KeyColumn));
 }
 
 bool BindingListModel::hasSharedKey(int row) const
@@ -145,6 +146,31 @@ QString BindingListModel::sharedKeyText(int row) const
     if (others.size() > MaxNames)
         text += QStringLiteral(" and %1 more").arg(others.size() - MaxNames);
     return text;
+}
+
+QStringList BindingListModel::columnTexts(Column column)
+{
+    QStringList texts;
+    switch (column) {
+    case ExtendedColumn:
+        texts << toQString(keys::extendedMark(0)) << toQString(keys::extendedMark(128));
+        break;
+    case ActionColumn:
+        for (document::Edition edition = 0; edition < document::EditionCount; ++edition) {
+            for (std::u16string_view name : document::actionTableFor(edition).names)
+                texts << toQString(name);
+        }
+        break;
+    case KeyColumn:
+        // Only the low 7 bits of a code name its key.
+        for (std::int32_t scan = 0; scan < 128; ++scan)
+            texts << toQString(keys::scanCodeToText(scan));
+        break;
+    case ColumnCount:
+        break;
+    }
+    texts.removeDuplicates();
+    return texts;
 }
 
 QString BindingListModel::extendedText(int row) const

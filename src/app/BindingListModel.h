@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -56,6 +57,10 @@ public:
     bool hasSharedKey(int row) const;
     // "Also bound to: <action names>" for a row with a shared key, else empty.
     QString sharedKeyText(int row) const;
+
+    // Every text a column's cells can show under any edition and keyboard layout, so
+    // that the view can make each column wide enough for all of them.
+    static QStringList columnTexts(Column column);
 
     QString extendedText(int row) const;
     QString actionText(int row) const;

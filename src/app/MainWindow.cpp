@@ -2,10 +2,12 @@
 
 #include "app/AppTexts.h"
 #include "app/BindingListModel.h"
+#include "app/BindingListView.h"
 #include "app/FileDialogs.h"
 #include "app/Icons.h"
 #include "app/KeyCaptureEdit.h"
 #include "app/MessageBoxes.h"
+#include "app/X11IconName.h"
 #include "document/ActionTables.h"
 #include "document/KeyFileError.h"
 
@@ -18,7 +20,6 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFont>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -78,6 +79,10 @@ MainWindow::MainWindow(FileDialogs& fileDialogs, MessageBoxes& messageBoxes, QWi
 {
     setObjectName(QStringLiteral("frmConfigControl"));
     setWindowTitle(AppTexts::WindowCaption);
+    // What task bars and icon boxes show where the system keeps it apart from the
+    // caption (the X11 icon name); Windows has no such text and shows the caption.
+    setWindowIconText(AppTexts::ApplicationTitle);
+    X11IconName::follow(this);
     setWindowIcon(icon(QStringLiteral("tovek-keys")));
     resize(632, 426);
 
@@ -208,33 +213,10 @@ void MainWindow::createListAndPane()
     m_splitter->setChildrenCollapsible(false);
 
     m_model = new BindingListModel(m_document, this);
-    m_bindingList = new QTableView(m_splitter);
+    m_bindingList = new BindingListView(m_splitter);
     m_bindingList->setObjectName(QStringLiteral("lstScanCodes"));
     m_bindingList->setAccessibleName(QStringLiteral("Key bindings"));
     m_bindingList->setModel(m_model);
-    m_bindingList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_bindingList->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_bindingList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_bindingList->setTabKeyNavigation(false);
-    m_bindingList->setShowGrid(false);
-    m_bindingList->setWordWrap(false);
-    m_bindingList->setSortingEnabled(false);
-    m_bindingList->verticalHeader()->hide();
-    m_bindingList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_bindingList->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    m_bindingList->horizontalHeader()->setHighlightSections(false);
-    m_bindingList->horizontalHeader()->setSectionsClickable(false);
-    m_bindingList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_bindingList->setColumnWidth(BindingListModel::ExtendedColumn, 60);
-    m_bindingList->setColumnWidth(BindingListModel::ActionColumn, 170);
-    m_bindingList->setColumnWidth(BindingListModel::KeyColumn, 55);
-    // The selected row stays marked while another control has the focus.
-    QPalette palette = m_bindingList->palette();
-    palette.setColor(QPalette::Inactive, QPalette::Highlight,
-                     palette.color(QPalette::Active, QPalette::Highlight));
-    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                     palette.color(QPalette::Active, QPalette::HighlightedText));
-    m_bindingList->setPalette(palette);
     connect(m_bindingList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &MainWindow::onSelectionChanged);
 

@@ -171,15 +171,23 @@ class EditorSession:
             capture_output=True, text=True, timeout=TIMEOUT)
         return result.stdout.split()
 
-    def window_names(self, window):
-        """The title as the X server holds it: (WM_NAME, _NET_WM_NAME)."""
-        output = run("xprop", "-id", window, "WM_NAME", "_NET_WM_NAME")
-        names = {}
+    def text_properties(self, window, *properties):
+        """Text properties of a window as the X server holds them; None where unset."""
+        output = run("xprop", "-id", window, *properties)
+        values = {}
         for line in output.splitlines():
             match = re.match(r'^(\w+)\([A-Z0-9_]+\) = "(.*)"$', line)
             if match:
-                names[match.group(1)] = match.group(2)
-        return names.get("WM_NAME"), names.get("_NET_WM_NAME")
+                values[match.group(1)] = match.group(2)
+        return tuple(values.get(name) for name in properties)
+
+    def window_names(self, window):
+        """The title as the X server holds it: (WM_NAME, _NET_WM_NAME)."""
+        return self.text_properties(window, "WM_NAME", "_NET_WM_NAME")
+
+    def icon_names(self, window):
+        """What task bars and icon boxes show: (WM_ICON_NAME, _NET_WM_ICON_NAME)."""
+        return self.text_properties(window, "WM_ICON_NAME", "_NET_WM_ICON_NAME")
 
     def focus(self, window):
         # There is no window manager under plain Xvfb: the test hands out the focus.

@@ -1,18 +1,66 @@
 #include "WindowFixture.h"
+#include "app/BindingListView.h"
+#include "document/ActionTables.h"
+#include "keys/KeyNames.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
+#include <QStyle>
 #include <QTableView>
 #include <QtTest>
+#include <cmath>
 
 using namespace tovek::app;
 
 class BindingListTest : public QObject, private WindowFixture
 {
     Q_OBJECT
+
+private:
+    BindingListView& list()
+    {
+        auto* view = window().findChild<BindingListView*>(QStringLiteral("lstScanCodes"));
+        if (view == nullptr)
+            qFatal("the window has no binding list");
+        return *view;
+    }
+
+    int selectedRow()
+    {
+        const QModelIndexList selected = list().selectionModel()->selectedRows();
+        return selected.size() == 1 ? selected.constFirst().row() : -1;
+    }
+
+    // The window on screen and active, with the list given the focus as the window
+    // gives it back when a dialog closes.
+    bool showWithListFocused()
+    {
+        window().show();
+        QApplication::setActiveWindow(&window());
+        if (!QTest::qWaitForWindowActive(&window()))
+            return false;
+        list().setFocus(Qt::ActiveWindowFocusReason);
+        return list().hasFocus();
+    }
+
+    void clickCell(int row, int column)
+    {
+        const QRect cell = list().visualRect(rows().index(row, column));
+        QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+    QImage cellImage(const QImage& picture, int row, int column)
+    {
+        return picture.copy(list().visualRect(rows().index(row, column)));
+    }
 
 private Q_SLOTS:
     void init() { createWindow(); }
@@ -24,14 +72,161 @@ private Q_SLOTS:
         QCOMPARE(rows().headerData(0, Qt::Horizontal).toString(), QStringLiteral("Extended"));
         QCOMPARE(rows().headerData(1, Qt::Horizontal).toString(), QStringLiteral("Action"));
         QCOMPARE(rows().headerData(2, Qt::Horizontal).toString(), QStringLiteral("Key"));
-        QCOMPARE(lstScanCodes()->columnWidth(0), 60);
-        QCOMPARE(lstScanCodes()->columnWidth(1), 170);
-        QCOMPARE(lstScanCodes()->columnWidth(2), 55);
         QCOMPARE(lstScanCodes()->selectionMode(), QAbstractItemView::SingleSelection);
         QCOMPARE(lstScanCodes()->selectionBehavior(), QAbstractItemView::SelectRows);
         const QPalette palette = lstScanCodes()->palette();
         QCOMPARE(palette.color(QPalette::Inactive, QPalette::Highlight),
                  palette.color(QPalette::Active, QPalette::Highlight));
+    }
+
+    void columnsFitTheirLongestTextsAtAnyFont_data()
+    {
+        QTest::addColumn<int>("pixelSize"); // 0: the desktop's font
+        QTest::newRow("desktop font") << 0;
+        QTest::newRow("designed size") << 11;
+        QTest::newRow("large") << 26;
+    }
+
+    void columnsFitTheirLongestTextsAtAnyFont()
+    {
+        QFETCH(int, pixelSize);
+        if (pixelSize > 0) {
+            QFont font = window().font();
+            font.setPixelSize(pixelSize);
+            window().setFont(font);
+        }
+        // Every text a cell can hold: the marks, the action names of every edition,
+        // and the name of every key.
+        QStringList texts[3] = {{QStringLiteral("Y"), QStringLiteral("N")}, {}, {}};
+        for (int edition = 0; edition < tovek::document::EditionCount; ++edition) {
+            for (std::u16string_view name : tovek::document::actionTableFor(edition).names)
+                texts[1] << QString::fromStdU16String(std::u16string(name));
+        }
+        for (int scan = 0; scan < 128; ++scan)
+            texts[2] << QString::fromStdU16String(tovek::keys::scanCodeToText(scan));
+        QVERIFY(texts[1].contains(QStringLiteral("Open Ice Control/Dive-Block")));
+        QVERIFY(texts[2].contains(QStringLiteral("Scroll Lock")));
+
+        const QFontMetrics metrics(list().font());
+        const int margin =
+            list().style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list()) + 1;
+        const double scale = QFontInfo(list().font()).pixelSize() / 11.0;
+        const int designed[3] = {60, 170, 55};
+        for (int column = 0; column < 3; ++column) {
+            const int width = list().columnWidth(column);
+            for (const QString& text : texts[column]) {
+                QVERIFY2(
+                    metrics.horizontalAdvance(text) + 2 * margin <= width,
+                    qPrintable(
+                        QStringLiteral("'%1' is cut in a column %2 wide").arg(text).arg(width)));
+            }
+            QVERIFY(width >= list().horizontalHeader()->sectionSizeHint(column));
+            QVERIFY(width >= std::lround(designed[column] * scale));
+        }
+        if (pixelSize == 11) {
+            QCOMPARE(list().columnWidth(1), 170);
+        } else if (pixelSize == 26) {
+            QVERIFY(list().columnWidth(1) >= 402);
+            QVERIFY(list().verticalHeader()->defaultSectionSize() > metrics.height());
+        }
+    }
+
+    void sharedKeyNameIsDrawnWhole()
+    {
+        // Rows 0 and 1 share Scroll Lock; row 2's key has the same name but is another
+        // key (the extended twin), row 3 is an unshared "N" row.
+        open(QStringLiteral("Tovek06"),
+             keyFile2005(1, {{70, 0, 0}, {70, 0, 1}, {198, 0, 2}, {31, 0, 3}, {31 + 128, 0, 4}}));
+        QCOMPARE(cell(0, 2), QStringLiteral("Scroll Lock"));
+        QCOMPARE(cell(2, 2), QStringLiteral("Scroll Lock"));
+        window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window()));
+        const QImage picture = list().viewport()->grab().toImage();
+
+        // The key cell of a shared key looks exactly like one of the same name without
+        // the notice, and the name is not cut.
+        QCOMPARE(cellImage(picture, 0, 2), cellImage(picture, 2, 2));
+        const QFontMetrics metrics(list().font());
+        const QRect keyCell = list().visualRect(rows().index(0, 2));
+        QVERIFY(metrics.horizontalAdvance(QStringLiteral("Scroll Lock")) < keyCell.width());
+        // The mark is drawn in the first column instead.
+        QVERIFY(cellImage(picture, 0, 0) != cellImage(picture, 3, 0));
+        QCOMPARE(cellImage(picture, 0, 0), cellImage(picture, 1, 0));
+
+        // The notice is on the whole row.
+        for (int column = 0; column < 3; ++column) {
+            QCOMPARE(rows().index(0, column).data(Qt::ToolTipRole).toString(),
+                     QStringLiteral("Also bound to: Shoot"));
+            QVERIFY(rows().index(2, column).data(Qt::ToolTipRole).isNull());
+        }
+    }
+
+    void keyboardMovesWholeRows()
+    {
+        open(QStringLiteral("Tovek06"),
+             keyFile2005(1, {{30, 0, 0}, {21, 0, 1}, {157, 0, 2}, {200, 0, 3}, {31, 0, 4}}));
+        QVERIFY(showWithListFocused());
+        // After an Open nothing is current: no focus frame, and Down goes to the first row.
+        QVERIFY(!list().currentIndex().isValid());
+        QVERIFY(list().focusFrameRect().isEmpty());
+        QTest::keyClick(&list(), Qt::Key_Down);
+        QCOMPARE(selectedRow(), 0);
+
+        // A click in the key column makes that row current, yet the keys act on rows.
+        clickCell(1, 2);
+        QCOMPARE(selectedRow(), 1);
+        QTest::keyClick(&list(), Qt::Key_End);
+        QCOMPARE(selectedRow(), 4);
+        QTest::keyClick(&list(), Qt::Key_Home);
+        QCOMPARE(selectedRow(), 0);
+        QTest::keyClick(&list(), Qt::Key_Right);
+        QCOMPARE(selectedRow(), 0);
+        QTest::keyClick(&list(), Qt::Key_Down);
+        QCOMPARE(selectedRow(), 1);
+    }
+
+    void typingFindsRowsByTheirFirstColumn()
+    {
+        // Row 1's key is named "Y"; only the first column counts, so "y" finds row 2.
+        open(QStringLiteral("Tovek06"),
+             keyFile2005(1, {{30, 0, 0}, {21, 0, 1}, {157, 0, 2}, {200, 0, 3}, {31, 0, 4}}));
+        QCOMPARE(cell(1, 2), QStringLiteral("Y"));
+        QVERIFY(showWithListFocused());
+        clickCell(0, 2);
+        QTest::keyClicks(&list(), QStringLiteral("y"));
+        QCOMPARE(selectedRow(), 2);
+        QTest::keyClicks(&list(), QStringLiteral("y"));
+        QCOMPARE(selectedRow(), 3);
+    }
+
+    void focusFrameSurroundsTheWholeRow()
+    {
+        open(QStringLiteral("Tovek06"), keyFile2005(1, {{30, 0, 0}, {31, 0, 1}}));
+        QVERIFY(showWithListFocused());
+        clickCell(1, 2);
+        const QRect frame = list().focusFrameRect();
+        QCOMPARE(frame.left(), list().visualRect(rows().index(1, 0)).left());
+        QCOMPARE(frame.right(), list().visualRect(rows().index(1, 2)).right());
+        QCOMPARE(frame.top(), list().visualRect(rows().index(1, 2)).top());
+        QCOMPARE(frame.height(), list().rowHeight(1));
+
+        // Drawn as after keyboard navigation, the frame's edge shows at the row's left
+        // end, and no cell edge inside the row carries one.
+        window().setAttribute(Qt::WA_KeyboardFocusChange);
+        const QImage picture = list().viewport()->grab().toImage();
+        const int y = frame.center().y();
+        QVERIFY(picture.pixel(frame.left(), y) != picture.pixel(frame.left() + 1, y));
+        for (int column = 1; column < 3; ++column) {
+            const int left = list().visualRect(rows().index(1, column)).left();
+            QCOMPARE(picture.pixel(left, y), picture.pixel(left + 1, y));
+            QCOMPARE(picture.pixel(left - 1, y), picture.pixel(left + 1, y));
+        }
+
+        // The next Open leaves no row current, though the list keeps the focus.
+        actFileOpen()->trigger();
+        QFocusEvent focusBack(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(&list(), &focusBack);
+        QVERIFY(list().focusFrameRect().isEmpty());
     }
 
     void rowsShowMarkActionAndKeyInFileOrder()
@@ -204,7 +399,7 @@ private Q_SLOTS:
             return rows().index(row, 2).data(Qt::ToolTipRole).toString();
         };
         const auto marked = [this](int row) {
-            return !rows().index(row, 2).data(Qt::DecorationRole).isNull();
+            return !rows().index(row, 0).data(Qt::DecorationRole).isNull();
         };
         open(QStringLiteral("Tovek06"),
              keyFile2005(1, {{30, 0, 0}, {30, 0, 1}, {31, 0, 2}, {30, 0, 5}, {158, 0, 6}}));
