@@ -6,6 +6,8 @@ if(NOT WIN32 OR NOT TOVEK_BUILD_GUI)
   return()
 endif()
 
+# Qt's imported targets belong to the folder that found them; find them here too.
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
 set(_tovek_qt_dlls Qt6::Core Qt6::Gui Qt6::Widgets)
 foreach(_target IN LISTS _tovek_qt_dlls)
   install(FILES $<TARGET_FILE:${_target}> DESTINATION .)
