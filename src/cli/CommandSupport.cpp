@@ -97,7 +97,12 @@ std::string shownFileName(const document::KeyDocument& document)
 {
     if (document.fileName().empty())
         return std::string(StandardInputName);
-    return "\"" + document::displayPath(document.fileName()) + "\"";
+    // Appended piece by piece: GCC 12's optimiser takes `"\"" + path` for an overlapping
+    // copy (GCC bug 105329) and -Werror=restrict stops the build.
+    std::string shown = "\"";
+    shown += document::displayPath(document.fileName());
+    shown += '"';
+    return shown;
 }
 
 document::OpenedFile openKeyFile(document::KeyDocument& document, const std::string& file,
