@@ -113,6 +113,8 @@ class EditorSession:
         try:
             self.window = wait_until("the editor's window",
                                      lambda: self.visible_windows(CAPTION))[0]
+            # wine's own windows (its desktop, the editor's helpers): none is a dialog.
+            self.known_windows = set(self.visible_windows(None)) if self.windows else set()
             self.focus_editor()
         except BaseException:
             self.__exit__(*sys.exc_info())
@@ -165,9 +167,9 @@ class EditorSession:
         # Under wine the windows belong to wine's process of the program, not to the one
         # started here; the display is the test's own, so the title alone tells them.
         owner = [] if self.windows else ["--pid", str(self.process.pid)]
+        pattern = ".*" if title is None else "^" + re.escape(title) + "$"
         result = subprocess.run(
-            ["xdotool", "search", "--all", "--onlyvisible", *owner,
-             "--name", "^" + re.escape(title) + "$"],
+            ["xdotool", "search", "--all", "--onlyvisible", *owner, "--name", pattern],
             capture_output=True, text=True, timeout=TIMEOUT)
         return result.stdout.split()
 
@@ -196,13 +198,20 @@ class EditorSession:
     def focus_editor(self):
         self.focus(self.window)
 
+    def dialogs(self, title=OPEN_DIALOG):
+        """The dialogs on screen. wine shows the Windows open dialog without a title:
+        there, every window that came after the editor's is one."""
+        if self.windows:
+            return [w for w in self.visible_windows(None) if w not in self.known_windows]
+        return self.visible_windows(title)
+
     def wait_for_dialog(self, title=OPEN_DIALOG):
-        dialog = wait_until(f"the '{title}' dialog", lambda: self.visible_windows(title))[0]
+        dialog = wait_until(f"the '{title}' dialog", lambda: self.dialogs(title))[0]
         self.focus(dialog)
         return dialog
 
     def wait_for_no_dialog(self, title=OPEN_DIALOG):
-        wait_until(f"the '{title}' dialog to close", lambda: not self.visible_windows(title))
+        wait_until(f"the '{title}' dialog to close", lambda: not self.dialogs(title))
         # The focus goes nowhere when a window closes without a window manager.
         self.focus_editor()
 
@@ -233,8 +242,7 @@ class EditorSession:
         self.keys("Return")
         # Enter may first close the file name completion; then the dialog needs another.
         try:
-            wait_until("the dialog to take the file", lambda: not self.visible_windows(OPEN_DIALOG),
-                       timeout=3)
+            wait_until("the dialog to take the file", lambda: not self.dialogs(), timeout=3)
         except Failure:
             self.keys("Return")
         self.wait_for_no_dialog()

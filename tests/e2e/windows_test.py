@@ -45,8 +45,9 @@ def test(editor):
 
         for row, key in enumerate(KEYS):
             session.at(f"{key} into row {row}")
+            # Rows are as high as the font makes them: Home finds the first one.
             session.click(*FIRST_ROW)
-            session.keys(*(["Down"] * row), "alt+k", key)
+            session.keys("Home", *(["Down"] * row), "alt+k", key)
             session.click(*FIRST_ROW)
 
         session.at("save in the 09 layout")
