@@ -105,7 +105,7 @@ private Q_SLOTS:
         for (int scan = 0; scan < 128; ++scan)
             texts[2] << QString::fromStdU16String(tovek::keys::scanCodeToText(scan));
         QVERIFY(texts[1].contains(QStringLiteral("Open Ice Control/Dive-Block")));
-        QVERIFY(texts[2].contains(QStringLiteral("Scroll Lock")));
+        QVERIFY(texts[2].contains(keyName(70)));
 
         const QFontMetrics metrics(list().font());
         const int margin =
@@ -137,8 +137,8 @@ private Q_SLOTS:
         // key (the extended twin), row 3 is an unshared "N" row.
         open(QStringLiteral("Tovek06"),
              keyFile2005(1, {{70, 0, 0}, {70, 0, 1}, {198, 0, 2}, {31, 0, 3}, {31 + 128, 0, 4}}));
-        QCOMPARE(cell(0, 2), QStringLiteral("Scroll Lock"));
-        QCOMPARE(cell(2, 2), QStringLiteral("Scroll Lock"));
+        QCOMPARE(cell(0, 2), keyName(70)); // Scroll Lock
+        QCOMPARE(cell(2, 2), keyName(70));
         window().show();
         QVERIFY(QTest::qWaitForWindowExposed(&window()));
         const QImage picture = list().viewport()->grab().toImage();
@@ -148,7 +148,7 @@ private Q_SLOTS:
         QCOMPARE(cellImage(picture, 0, 2), cellImage(picture, 2, 2));
         const QFontMetrics metrics(list().font());
         const QRect keyCell = list().visualRect(rows().index(0, 2));
-        QVERIFY(metrics.horizontalAdvance(QStringLiteral("Scroll Lock")) < keyCell.width());
+        QVERIFY(metrics.horizontalAdvance(keyName(70)) < keyCell.width());
         // The mark is drawn in the first column instead.
         QVERIFY(cellImage(picture, 0, 0) != cellImage(picture, 3, 0));
         QCOMPARE(cellImage(picture, 0, 0), cellImage(picture, 1, 0));
@@ -241,15 +241,15 @@ private Q_SLOTS:
         {
             const char* mark;
             const char* action;
-            const char* key;
+            std::uint32_t key; // named by its low seven bits: Enter, Ctrl
         } expected[] = {
-            {"N", "Pass/Switch", "Enter"}, {"Y", "Shoot/Dive", "Enter"},  {"N", "Pause", "Enter"},
-            {"N", "Alt", "Ctrl"},          {"Y", "M. Deke Down", "Ctrl"},
+            {"N", "Pass/Switch", 28}, {"Y", "Shoot/Dive", 28},   {"N", "Pause", 28},
+            {"N", "Alt", 29},         {"Y", "M. Deke Down", 29},
         };
         for (int row = 0; row < 5; ++row) {
             QCOMPARE(cell(row, 0), QString::fromLatin1(expected[row].mark));
             QCOMPARE(cell(row, 1), QString::fromLatin1(expected[row].action));
-            QCOMPARE(cell(row, 2), QString::fromLatin1(expected[row].key));
+            QCOMPARE(cell(row, 2), keyName(expected[row].key));
         }
     }
 
@@ -436,8 +436,8 @@ private Q_SLOTS:
         lstScanCodes()->selectRow(1);
         commitKey(157);
         QCOMPARE(cell(1, 0), QStringLiteral("Y"));
-        QCOMPARE(cell(1, 2), QStringLiteral("Ctrl"));
-        QCOMPARE(cell(0, 2), QStringLiteral("A"));
+        QCOMPARE(cell(1, 2), keyName(157)); // Ctrl
+        QCOMPARE(cell(0, 2), keyName(30));  // A
         QCOMPARE(window().document().bindings()[1].keyCode, 157u);
         QCOMPARE(window().document().bindings()[1].extra, 8u);
         QVERIFY(window().document().isModified());

@@ -7,6 +7,7 @@
 #include "Fakes.h"
 #include "app/KeyCaptureEdit.h"
 #include "app/MainWindow.h"
+#include "keys/KeyNames.h"
 #include "support/KeyFileImages.h"
 
 #include <QAbstractItemModel>
@@ -52,6 +53,14 @@ inline QString writeKeyFile(const QString& root, const QString& folder, const QB
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot write the fixture %s", qPrintable(path));
     return path;
+}
+
+// The name the list gives a key code: the system's (user32 with the active layout on
+// Windows, where wine under X names some keys after X key symbols; the US tables
+// elsewhere).
+inline QString keyName(std::uint32_t code)
+{
+    return QString::fromStdU16String(tovek::keys::scanCodeToText(static_cast<std::int32_t>(code)));
 }
 
 inline QByteArray readAll(const QString& path)
