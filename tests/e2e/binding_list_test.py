@@ -10,10 +10,9 @@ a shared key is kept as $TOVEK_E2E_SCREENSHOTS/e2e-binding-list.png.
 """
 
 import os
-import subprocess
 import sys
 
-from editor_session import (CAPTION, TIMEOUT, EditorSession, Failure, key_file_2005, main,
+from editor_session import (CAPTION, EditorSession, Failure, key_file_2005, main,
                             write_file)
 
 APPLICATION_TITLE = "Tovek 2005-08 Configure Keyboard"
@@ -73,10 +72,7 @@ def test(editor):
         rebind_selected("5", 2)
 
         session.at("a picture of the list with a shared key")
-        picture = os.path.join(session.screenshot_dir, "e2e-binding-list.png")
-        subprocess.run(["import", "-window", session.window, picture], timeout=TIMEOUT,
-                       check=True)
-        print(f"picture: {picture}")
+        print(f"picture: {session.keep_picture('e2e-binding-list')}")
         session.exit_editor()
 
 

@@ -152,6 +152,14 @@ class EditorSession:
         subprocess.run(["import", "-window", "root", path], timeout=TIMEOUT, check=False)
         print(f"failed at step '{self.step}'; screenshot: {path}", file=sys.stderr)
 
+    def keep_picture(self, name):
+        """Saves a picture of the editor's window as <screenshot dir>/<name>.png, for a
+        look at what the test saw; returns its path."""
+        os.makedirs(self.screenshot_dir, exist_ok=True)
+        path = os.path.join(self.screenshot_dir, f"{name}.png")
+        subprocess.run(["import", "-window", self.window, path], timeout=TIMEOUT, check=True)
+        return path
+
     def at(self, step):
         """Names the step the test is in, for the failure report."""
         self.step = step

@@ -7,10 +7,9 @@ The picture goes to $TOVEK_E2E_SCREENSHOTS/e2e-high-dpi.png for a look at the gl
 
 import os
 import re
-import subprocess
 import sys
 
-from editor_session import TIMEOUT, EditorSession, Failure, key_file_2005, main, run, write_file
+from editor_session import EditorSession, Failure, key_file_2005, main, run, write_file
 
 
 def geometry(window):
@@ -35,10 +34,7 @@ def test(editor):
         session.click(200, 184)  # the first row, at twice its place at 100 %
         session.settle()
 
-        picture = os.path.join(session.screenshot_dir, "e2e-high-dpi.png")
-        subprocess.run(["import", "-window", session.window, picture], timeout=TIMEOUT,
-                       check=True)
-        print(f"picture at 200 %: {picture}")
+        print(f"picture at 200 %: {session.keep_picture('e2e-high-dpi')}")
         session.exit_editor()
 
 
