@@ -64,6 +64,20 @@ const PhysicalKey Menu{Qt::Key_Menu, 135, 0x15D, QString()};
 const PhysicalKey None{Qt::Key_unknown, 0, 0, QString()};
 } // namespace keys
 
+// The name the editor shows for a key: the US English one the test tables give, which
+// Windows en-US and our own tables share. Under wine, whose user32 names a few keys after
+// their X key symbols ("Control"), the system's own name instead.
+QString shownName(int code, const QString& usName)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(usName)
+    return keyName(static_cast<std::uint32_t>(code));
+#else
+    Q_UNUSED(code)
+    return usName;
+#endif
+}
+
 // What takes the focus from the key field for a while before the user moves on.
 enum class Interruption
 {
@@ -236,7 +250,7 @@ private Q_SLOTS:
 
         release(key, modifiers);
         QCOMPARE(field().keyCode(), code);
-        QCOMPARE(field().text(), name);
+        QCOMPARE(field().text(), shownName(code, name));
         QCOMPARE(QApplication::focusWidget(), &field());
         if (held.key != Qt::Key_unknown)
             release(held);
@@ -284,7 +298,7 @@ private Q_SLOTS:
         QCOMPARE(field().keyCode(), firstCode);
         release(keyReleasedFirst ? modifier : keys::A);
         QCOMPARE(field().keyCode(), lastCode);
-        QCOMPARE(field().text(), lastName);
+        QCOMPARE(field().text(), shownName(lastCode, lastName));
     }
 
     void commandShortcutsDoNotRunInTheKeyField_data()
@@ -470,7 +484,7 @@ private Q_SLOTS:
         press(key, key.key == Qt::Key_Alt ? Qt::AltModifier : Qt::NoModifier);
         release(key);
         QCOMPARE(field().keyCode(), code);
-        QCOMPARE(field().text(), name);
+        QCOMPARE(field().text(), shownName(code, name));
         // The menu bar did not take the release as "Alt alone": the focus stays here
         // and the next key is captured as usual.
         QCOMPARE(QApplication::focusWidget(), &field());
@@ -511,7 +525,7 @@ private Q_SLOTS:
         release(altReleasedLast ? keys::K : keys::Alt, Qt::AltModifier);
         release(altReleasedLast ? keys::Alt : keys::K);
         QCOMPARE(field().keyCode(), code);
-        QCOMPARE(field().text(), name);
+        QCOMPARE(field().text(), shownName(code, name));
         QCOMPARE(QApplication::focusWidget(), &field());
         QVERIFY(!window().document().isModified());
         QCOMPARE(scanCode(2), 32u);
@@ -656,7 +670,7 @@ private Q_SLOTS:
         QCOMPARE(window().document().bindings()[2].extra, 9u);
         QCOMPARE(window().document().bindings()[2].actionIndex, 2u);
         QCOMPARE(cell(2, 0), mark);
-        QCOMPARE(cell(2, 2), name);
+        QCOMPARE(cell(2, 2), shownName(static_cast<int>(code), name));
         QCOMPARE(cell(1, 2), QStringLiteral("S"));
         QVERIFY(window().document().isModified());
         window().updateIdleState();
@@ -682,8 +696,8 @@ private Q_SLOTS:
         stroke(keys::LeftCtrl);
         chkRookieMode()->setFocus(Qt::MouseFocusReason);
 
-        QCOMPARE(cell(0, 2), QStringLiteral("Ctrl"));
-        QCOMPARE(cell(1, 2), QStringLiteral("Ctrl"));
+        QCOMPARE(cell(0, 2), shownName(157, QStringLiteral("Ctrl")));
+        QCOMPARE(cell(1, 2), shownName(29, QStringLiteral("Ctrl")));
         QCOMPARE(cell(0, 0), QStringLiteral("Y"));
         QCOMPARE(cell(1, 0), QStringLiteral("N"));
         window().updateIdleState();
@@ -822,7 +836,7 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), &list);
         QCOMPARE(scanCode(1), 157u);
         QCOMPARE(cell(1, 0), QStringLiteral("Y"));
-        QCOMPARE(cell(1, 2), QStringLiteral("Ctrl"));
+        QCOMPARE(cell(1, 2), shownName(157, QStringLiteral("Ctrl")));
         QCOMPARE(list.selectionModel()->selectedRows().size(), 1);
         QCOMPARE(list.selectionModel()->selectedRows().constFirst().row(), clickedRow);
         QCOMPARE(scanCode(2), 32u);
