@@ -31,7 +31,14 @@ def test(editor):
     with EditorSession(editor, "binding-list") as session:
         session.at("the application title is the icon name, the caption stays")
         icon_names = session.icon_names(session.window)
-        if icon_names != (APPLICATION_TITLE, APPLICATION_TITLE):
+        if session.windows:
+            # Windows keeps no icon text apart from the caption: the task bar button
+            # reads the caption (wine hands it on as WM_ICON_NAME), and the program's
+            # own name there comes from the version resource's description.
+            expected = (CAPTION, None)
+        else:
+            expected = (APPLICATION_TITLE, APPLICATION_TITLE)
+        if icon_names != expected:
             raise Failure(f"WM_ICON_NAME, _NET_WM_ICON_NAME are {icon_names}")
         names = session.window_names(session.window)
         if names != (CAPTION, CAPTION):

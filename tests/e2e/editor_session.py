@@ -20,6 +20,7 @@ import time
 CAPTION = "Tovek 2005-09 Configure Keyboard"
 OPEN_DIALOG = "Open"
 TIMEOUT = 20.0  # seconds for anything that should take well under one
+WINE_ACTIVATION = 0.5  # seconds
 
 
 class Failure(Exception):
@@ -202,6 +203,11 @@ class EditorSession:
     def focus(self, window):
         # There is no window manager under plain Xvfb: the test hands out the focus.
         run("xdotool", "windowfocus", "--sync", window)
+        if self.windows:
+            # wine makes the window the active one a moment after the X server gave it
+            # the focus, and keys that come before go nowhere; nothing on the X side
+            # tells when it has, so give it that moment.
+            time.sleep(WINE_ACTIVATION)
 
     def focus_editor(self):
         self.focus(self.window)

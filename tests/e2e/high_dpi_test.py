@@ -3,13 +3,19 @@
 
 Usage: xvfb-run -a -s "-screen 0 1600x1200x24" high_dpi_test.py EDITOR
 The picture goes to $TOVEK_E2E_SCREENSHOTS/e2e-high-dpi.png for a look at the glyphs.
+The Windows editor runs as on a Windows desktop set to 200 % (192 dots per inch, which
+wine keeps where Windows does); the Linux one with Qt's scale factor.
 """
 
+import contextlib
 import os
 import re
 import sys
 
-from editor_session import EditorSession, Failure, key_file_2005, main, run, write_file
+from editor_session import (EditorSession, Failure, is_windows_program, key_file_2005, main,
+                            run, write_file)
+
+DESKTOP_KEY = r"HKCU\Control Panel\Desktop"
 
 
 def geometry(window):
@@ -19,8 +25,25 @@ def geometry(window):
     return width, height
 
 
+@contextlib.contextmanager
+def windows_desktop_at_200_percent():
+    run("wine", "reg", "add", DESKTOP_KEY, "/v", "LogPixels", "/t", "REG_DWORD", "/d", "192",
+        "/f")
+    try:
+        yield {}
+    finally:
+        run("wine", "reg", "delete", DESKTOP_KEY, "/v", "LogPixels", "/f")
+
+
+@contextlib.contextmanager
+def qt_scale_factor_2():
+    yield {"QT_SCALE_FACTOR": "2"}
+
+
 def test(editor):
-    with EditorSession(editor, "high-dpi", {"QT_SCALE_FACTOR": "2"}) as session:
+    at_200_percent = (windows_desktop_at_200_percent if is_windows_program(editor)
+                      else qt_scale_factor_2)
+    with at_200_percent() as env, EditorSession(editor, "high-dpi", env) as session:
         session.at("the window is twice its designed size")
         width, height = geometry(session.window)
         # Designed as 632 x 426 at 100 %.

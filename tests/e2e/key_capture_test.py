@@ -40,7 +40,8 @@ def test(editor):
             """Select `row`, go to the key field with Alt+K, press `keys` there, then click
             the first row: the list takes the focus, which commits into `row`."""
             session.click(*FIRST_ROW)
-            session.keys(*(["Down"] * row), "alt+k")
+            # Rows are as high as the font makes them: Home finds the first one.
+            session.keys("Home", *(["Down"] * row), "alt+k")
             session.keys(*keys)
             session.click(*FIRST_ROW)
 

@@ -7,7 +7,7 @@ Usage: xvfb-run -a smoke_test.py EDITOR
 import os
 import sys
 
-from editor_session import (CAPTION, OPEN_DIALOG, EditorSession, Failure, key_file_2005, main,
+from editor_session import (CAPTION, EditorSession, Failure, key_file_2005, main,
                             read_file, wait_until, write_file)
 
 ORIGINAL = key_file_2005(0x45415202, [(30, 0, 0), (31, 0, 1)])
@@ -35,7 +35,7 @@ def test(editor):
         dialog = session.wait_for_dialog()
 
         session.at("go to the folder and pick 'All Files (*.*)'")
-        session.type(folder + "/")
+        session.type(session.native_path(folder + "/"))
         session.keys("Return")
         # The file type list follows the file name box, which has the focus.
         session.keys("Tab", "Down")
@@ -50,15 +50,17 @@ def test(editor):
                 session.click(300, 250, dialog)
                 session.keys("Home", "Return")
                 wait_until("the dialog to open the file",
-                           lambda: not session.visible_windows(OPEN_DIALOG), timeout=4)
+                           lambda: not session.dialogs(), timeout=4)
                 break
             except Failure:
-                if not session.visible_windows(OPEN_DIALOG):
+                if not session.dialogs():
                     break
         session.wait_for_no_dialog()
 
         session.at("rebind the first row and save")
-        session.click(100, 92)  # the first row
+        session.click(100, 92)  # a row; rows are as high as the font makes them
+        session.settle()
+        session.keys("Home")  # the first one
         session.settle()
         session.keys("alt+k", "x")
         session.click(100, 92)  # the key leaves the field: committed
