@@ -73,7 +73,7 @@ inline void print(const char* name, double value)
     std::fflush(stdout);
 }
 
-// Presses `key` on the list and waits until the window has been drawn; milliseconds.
+// Presses `key` on the list and waits until what it changed has been drawn; milliseconds.
 inline double press(const Editor& editor, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
 {
     QElapsedTimer timer;
@@ -82,8 +82,8 @@ inline double press(const Editor& editor, Qt::Key key, Qt::KeyboardModifiers mod
     QApplication::sendEvent(editor.view, &down);
     QKeyEvent up(QEvent::KeyRelease, key, modifiers);
     QApplication::sendEvent(editor.view, &up);
+    // Whatever the key changed is drawn when the window's update request is handled.
     QApplication::processEvents();
-    editor.window->repaint();
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
