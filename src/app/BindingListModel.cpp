@@ -19,13 +19,11 @@ QString toQString(std::u16string_view text)
 
 BindingListModel::BindingListModel(const document::KeyDocument& document, QObject* parent)
     : QAbstractTableModel(parent), m_document(document)
-{
-    m_nameOfScan.fill(-1);
-}
+{}
 
 int BindingListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : m_rowCount;
 }
 
 int BindingListModel::columnCount(const QModelIndex& parent) const
@@ -80,9 +78,8 @@ QVariant BindingListModel::headerData(int section, Qt::Orientation orientation, 
 void BindingListModel::clear()
 {
     beginResetModel();
-    std::vector<Row>().swap(m_rows);
-    m_keyNames.clear();
-    m_nameOfScan.fill(-1);
+    m_rowCount = 0;
+    m_named.reset();
     m_table = nullptr;
     endResetModel();
 }
@@ -90,37 +87,16 @@ void BindingListModel::clear()
 void BindingListModel::refill(const document::ActionTable& table)
 {
     beginResetModel();
-    // However the filling ends, the view is told the rows changed and redraws.
-    struct ResetEnd
-    {
-        BindingListModel* model;
-        ~ResetEnd() { model->endResetModel(); }
-    } resetEnd{this};
-
-    std::vector<Row>().swap(m_rows);
-    m_keyNames.clear();
-    m_nameOfScan.fill(-1);
+    m_named.reset();
     m_table = &table;
-    m_rows.reserve(m_document.bindingCount());
-    for (const document::KeyBinding& binding : m_document.bindings())
-        m_rows.push_back(makeRow(binding.keyCode, keyNameIndex(binding.keyCode)));
-}
-
-BindingListModel::Row BindingListModel::makeRow(std::uint32_t code, std::uint16_t keyName) const
-{
-    return static_cast<Row>(keyName | (keys::isExtendedKeyCode(code) ? ExtendedBit : 0));
+    m_rowCount = static_cast<int>(m_document.bindingCount());
+    endResetModel();
 }
 
 void BindingListModel::keyCodeChanged(int row)
 {
     const std::uint32_t code = m_document.binding(static_cast<std::size_t>(row)).keyCode;
-    // A new key is named afresh, even when this fill named the same scan code.
-    const QString name = toQString(keys::scanCodeToText(static_cast<std::int32_t>(code)));
-    auto known = std::find(m_keyNames.begin(), m_keyNames.end(), name);
-    if (known == m_keyNames.end())
-        known = m_keyNames.insert(m_keyNames.end(), name);
-    m_rows[static_cast<std::size_t>(row)] =
-        makeRow(code, static_cast<std::uint16_t>(known - m_keyNames.begin()));
+    m_named.reset(code & 127u);
     // Sharing can start or end for any row that holds either code, and its mark sits
     // in the first column: refresh every row.
     Q_EMIT dataChanged(index(0, ExtendedColumn), index(rowCount() - 1, KeyColumn));
@@ -135,16 +111,20 @@ QString BindingListModel::sharedKeyText(int row) const
 {
     if (!hasSharedKey(row))
         return {};
-    // Names are gathered on demand: a tooltip is rare, a fill of a huge file is not.
     constexpr std::size_t MaxNames = 10;
-    const std::vector<std::size_t> others =
-        m_document.duplicateKeys().othersOf(static_cast<std::size_t>(row));
+    static_assert(MaxNames < document::DuplicateKeys::KeptRows);
+    // The names shown and the number of rows: both known without a look at every row.
+    const document::DuplicateKeys& duplicates = m_document.duplicateKeys();
+    const auto selected = static_cast<std::size_t>(row);
+    const std::vector<std::size_t> others = duplicates.othersOf(selected, MaxNames);
+    const std::size_t otherCount =
+        duplicates.rowsWithCode(m_document.binding(selected).keyCode) - 1;
     QStringList names;
-    for (std::size_t i = 0; i < others.size() && i < MaxNames; ++i)
-        names << actionText(static_cast<int>(others[i]));
+    for (const std::size_t other : others)
+        names << actionText(static_cast<int>(other));
     QString text = QStringLiteral("Also bound to: ") + names.join(QStringLiteral(", "));
-    if (others.size() > MaxNames)
-        text += QStringLiteral(" and %1 more").arg(others.size() - MaxNames);
+    if (otherCount > MaxNames)
+        text += QStringLiteral(" and %1 more").arg(otherCount - MaxNames);
     return text;
 }
 
@@ -175,7 +155,7 @@ QStringList BindingListModel::columnTexts(Column column)
 
 QString BindingListModel::extendedText(int row) const
 {
-    return toQString((m_rows[static_cast<std::size_t>(row)] & ExtendedBit) != 0 ? u"Y" : u"N");
+    return toQString(keys::extendedMark(m_document.binding(static_cast<std::size_t>(row)).keyCode));
 }
 
 QString BindingListModel::actionText(int row) const
@@ -186,17 +166,17 @@ QString BindingListModel::actionText(int row) const
 
 QString BindingListModel::keyText(int row) const
 {
-    return m_keyNames[m_rows[static_cast<std::size_t>(row)] & ~ExtendedBit];
+    return keyName(m_document.binding(static_cast<std::size_t>(row)).keyCode);
 }
 
-std::uint16_t BindingListModel::keyNameIndex(std::uint32_t code)
+const QString& BindingListModel::keyName(std::uint32_t code) const
 {
-    std::int16_t& slot = m_nameOfScan[code & 127u];
-    if (slot < 0) {
-        m_keyNames.push_back(toQString(keys::scanCodeToText(static_cast<std::int32_t>(code))));
-        slot = static_cast<std::int16_t>(m_keyNames.size() - 1);
+    const std::uint32_t scan = code & 127u;
+    if (!m_named.test(scan)) {
+        m_keyNames[scan] = toQString(keys::scanCodeToText(static_cast<std::int32_t>(code)));
+        m_named.set(scan);
     }
-    return static_cast<std::uint16_t>(slot);
+    return m_keyNames[scan];
 }
 
 } // namespace tovek::app

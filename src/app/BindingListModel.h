@@ -7,8 +7,8 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <bitset>
 #include <cstdint>
-#include <vector>
 
 namespace tovek::app {
 
@@ -16,11 +16,11 @@ namespace tovek::app {
 // model reads the document and is told when it changed: refill() after an Open,
 // clear() before one, keyCodeChanged() after a binding took a new key.
 //
-// Rows are kept compact so that a huge file opened by mistake stays usable: the
-// extended mark is one bit, the action name is looked up in the constant table of the
-// edition that was current when the list was filled, and the key name is an index into
-// the names made during that fill (few differ, as only the low 7 bits of a code name
-// the key).
+// Rows hold nothing of their own, so that a huge file opened by mistake costs no more
+// than its records: each text is made from the binding when it is shown, the action
+// name from the constant table of the edition that was current when the list was
+// filled and the key name from the names made for each scan code since then (only the
+// low 7 bits of a code name the key).
 class BindingListModel final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -67,18 +67,14 @@ public:
     QString keyText(int row) const;
 
 private:
-    // Bit 15: the extended mark; bits 0..14: index into m_keyNames.
-    using Row = std::uint16_t;
-    static constexpr Row ExtendedBit = 0x8000;
-
-    Row makeRow(std::uint32_t code, std::uint16_t keyName) const;
-    std::uint16_t keyNameIndex(std::uint32_t code);
+    const QString& keyName(std::uint32_t code) const;
 
     const document::KeyDocument& m_document;
-    std::vector<Row> m_rows;
+    int m_rowCount = 0;
     const document::ActionTable* m_table = nullptr;
-    std::vector<QString> m_keyNames;
-    std::array<std::int16_t, 128> m_nameOfScan{}; // -1: not named yet in this fill
+    // Made on first use after a fill; a new key is named afresh.
+    mutable std::array<QString, 128> m_keyNames;
+    mutable std::bitset<128> m_named;
 };
 
 } // namespace tovek::app

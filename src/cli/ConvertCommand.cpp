@@ -66,7 +66,9 @@ int runConvert(std::span<const std::string> args, std::istream& in, std::ostream
         const auto output = outputOption(parsed, fileName);
 
         document::KeyDocument file;
-        const document::OpenedFile opened = openKeyFile(file, fileName, choice, in);
+        document::OpenedFile opened = openKeyFile(file, fileName, choice, in);
+        // Only the records are saved: the file as read need not stay beside its image.
+        std::vector<std::byte>().swap(opened.bytes);
         const document::FileLayout sourceLayout = document::layoutFor(opened.edition);
         if (file.bindingCount() == 0) {
             // The editor offers no Save for such a document either.

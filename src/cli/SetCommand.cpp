@@ -143,7 +143,9 @@ int runSet(std::span<const std::string> args, std::istream& in, std::ostream& ou
         const auto output = outputOption(parsed, fileName);
 
         document::KeyDocument file;
-        const document::OpenedFile opened = openKeyFile(file, fileName, choice, in);
+        document::OpenedFile opened = openKeyFile(file, fileName, choice, in);
+        // Only the records are saved: the file as read need not stay beside its image.
+        std::vector<std::byte>().swap(opened.bytes);
         const std::size_t count = file.bindingCount();
         const auto row = parseDecimal(rowText, count);
         if (!row || *row == 0) {

@@ -9,8 +9,13 @@
 #include "document/Utf.h"
 #include "keys/KeyNames.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 namespace tovek::cli {
 namespace {
@@ -54,6 +59,57 @@ std::string hexWord(std::uint32_t word)
     return text;
 }
 
+// The action and key names of a listing, made once for each action index and key code
+// that the tables and the keyboard know, so that a long listing names each row quickly.
+class NameCache final
+{
+public:
+    struct Name
+    {
+        std::string text;
+        std::size_t width = 0; // in code points
+    };
+
+    explicit NameCache(const document::ActionTable& actions) : m_actions(actions) {}
+
+    const Name& action(std::uint32_t index)
+    {
+        return cached(m_actionNames, m_actionScratch, index, [this, index] {
+            return document::toUtf8(document::actionNameText(m_actions, index));
+        });
+    }
+
+    const Name& key(std::uint32_t code)
+    {
+        return cached(m_keyNames, m_keyScratch, code, [code] {
+            return document::toUtf8(keys::scanCodeToText(static_cast<std::int32_t>(code)));
+        });
+    }
+
+private:
+    // Values below the table's size are kept; any other is made afresh each time.
+    static constexpr std::uint32_t Kept = 256;
+
+    template <typename Make>
+    static const Name& cached(std::vector<std::optional<Name>>& names, std::optional<Name>& scratch,
+                              std::uint32_t value, Make make)
+    {
+        std::optional<Name>& slot = value < Kept ? names[value] : scratch;
+        if (!slot || value >= Kept) {
+            std::string text = make();
+            const std::size_t width = document::codePointCount(text);
+            slot = Name{std::move(text), width};
+        }
+        return *slot;
+    }
+
+    const document::ActionTable& m_actions;
+    std::vector<std::optional<Name>> m_actionNames = std::vector<std::optional<Name>>(Kept);
+    std::vector<std::optional<Name>> m_keyNames = std::vector<std::optional<Name>>(Kept);
+    std::optional<Name> m_actionScratch;
+    std::optional<Name> m_keyScratch;
+};
+
 std::string editionLine(const document::KeyDocument& file, const document::OpenedFile& opened,
                         bool chosen)
 {
@@ -88,19 +144,43 @@ void printText(const document::KeyDocument& file, const document::OpenedFile& op
     using Align = TextTable::Align;
     TextTable table({Align::Right, Align::Left, Align::Left, Align::Left, Align::Right,
                      Align::Right, Align::Left});
-    table.addRow({"Row", "Extended", "Action", "Key", "Code", "Index", "Extra"});
-    const document::ActionTable& actions = document::actionTableFor(opened.edition);
+    const std::array<std::string_view, 7> header = {"Row",  "Extended", "Action", "Key",
+                                                    "Code", "Index",    "Extra"};
+    table.widen(header);
+    // The rows are printed as they are made, after one pass that finds the widths.
+    NameCache names(document::actionTableFor(opened.edition));
+    std::uint32_t largestCode = 0;
+    std::uint32_t largestIndex = 0;
+    for (const document::KeyBinding& binding : file.bindings()) {
+        largestCode = std::max(largestCode, binding.keyCode);
+        largestIndex = std::max(largestIndex, binding.actionIndex);
+        table.widenTo(2, names.action(binding.actionIndex).width);
+        table.widenTo(3, names.key(binding.keyCode).width);
+    }
+    table.widenTo(0, std::to_string(file.bindingCount()).size());
+    table.widenTo(1, 1);
+    table.widenTo(4, std::to_string(largestCode).size());
+    table.widenTo(5, std::to_string(largestIndex).size());
+    table.widenTo(6, hexWord(0).size());
+
+    out << '\n';
+    table.printRow(out, header);
     for (std::size_t i = 0; i < file.bindingCount(); ++i) {
         const document::KeyBinding& binding = file.binding(i);
-        table.addRow(
-            {std::to_string(i + 1), document::toUtf8(keys::extendedMark(binding.keyCode)),
-             document::toUtf8(document::actionNameText(actions, binding.actionIndex)),
-             document::toUtf8(keys::scanCodeToText(static_cast<std::int32_t>(binding.keyCode))),
-             std::to_string(binding.keyCode), std::to_string(binding.actionIndex),
-             hexWord(binding.extra)});
+        const std::string row = std::to_string(i + 1);
+        const std::string code = std::to_string(binding.keyCode);
+        const std::string index = std::to_string(binding.actionIndex);
+        const std::string extra = hexWord(binding.extra);
+        const std::array<std::string_view, 7> cells = {
+            row,
+            keys::isExtendedKeyCode(binding.keyCode) ? "Y" : "N",
+            names.action(binding.actionIndex).text,
+            names.key(binding.keyCode).text,
+            code,
+            index,
+            extra};
+        table.printRow(out, cells);
     }
-    out << '\n';
-    table.print(out);
 }
 
 void printJson(const document::KeyDocument& file, const document::OpenedFile& opened,
@@ -143,8 +223,9 @@ int runShow(std::span<const std::string> args, std::istream& in, std::ostream& o
         shownFile = shownArgument(fileName);
         const auto choice = parsed.value("--edition");
         document::KeyDocument file;
-        const document::OpenedFile opened =
+        document::OpenedFile opened =
             openKeyFile(file, fileName, choice ? parseEditionOption(*choice) : std::nullopt, in);
+        std::vector<std::byte>().swap(opened.bytes); // the records are all a listing needs
         if (parsed.has("--json"))
             printJson(file, opened, out);
         else

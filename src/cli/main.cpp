@@ -10,6 +10,8 @@ namespace {
 
 int run(std::vector<std::string> args)
 {
+    // The streams need not keep in step with C's, which slows every line of a listing.
+    std::ios::sync_with_stdio(false);
     const int code = tovek::cli::runCli(args, std::cin, std::cout, std::cerr);
     // A listing cut short (a full disk, a closed pipe) must not look like success.
     std::cout.flush();

@@ -2,8 +2,10 @@
 
 #include "document/KeyBinding.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -14,33 +16,62 @@ namespace tovek::document {
 // sends both whenever it is pressed, the most common mistake in a key file. Codes are
 // compared as whole 32-bit words, so a key and its extended twin (29 and 157) differ.
 //
-// Kept as a count of rows per code, which a new key updates in constant time; the rows
-// themselves are looked up in the bindings on request. Rows are 0-based positions in
-// `bindings`, which must outlive this object and keep their addresses.
+// Kept per code as the number of rows that hold it and the first few of those rows, so
+// that the notice of a selected row costs the same in a file of ten rows as in one of
+// millions. Key codes proper (scan code plus 128 for extended keys) fit in a byte and
+// index a flat table; any larger word a file holds is looked up in a map. Rows are
+// 0-based positions in `bindings`, which must outlive this object and keep their
+// addresses.
 class DuplicateKeys final
 {
 public:
+    // Rows kept per code: othersOf() with a limit below this takes constant time.
+    static constexpr std::size_t KeptRows = 16;
+
     DuplicateKeys() = default;
     explicit DuplicateKeys(std::span<const KeyBinding> bindings);
 
-    // To be called after a binding's code changed from `oldCode` to `newCode`.
-    void keyCodeChanged(std::uint32_t oldCode, std::uint32_t newCode);
+    // To be called just before binding `row`'s code changes from `oldCode` to `newCode`,
+    // while the bindings still hold the old one.
+    void keyCodeChanged(std::size_t row, std::uint32_t oldCode, std::uint32_t newCode);
 
     bool isShared(std::size_t row) const;
+    std::size_t rowsWithCode(std::uint32_t code) const;
 
     // Each group holds the rows of one key code bound more than once, in ascending
     // order; groups are ordered by their first row.
     std::vector<std::vector<std::size_t>> groups() const;
 
-    // The other rows bound to the same key code as `row`, ascending; empty when no other
-    // row has its code.
-    std::vector<std::size_t> othersOf(std::size_t row) const;
+    // The other rows bound to the same key code as `row`, ascending, at most `limit` of
+    // them; empty when no other row has its code.
+    std::vector<std::size_t>
+    othersOf(std::size_t row, std::size_t limit = std::numeric_limits<std::size_t>::max()) const;
 
 private:
-    std::uint32_t rowsWithCode(std::uint32_t code) const;
+    // The lowest rows that hold one code, ascending: all of them while they are fewer
+    // than KeptRows.
+    struct FirstRows
+    {
+        std::uint32_t size = 0;
+        std::array<std::uint32_t, KeptRows> rows{};
+
+        void insert(std::uint32_t row);
+        bool erase(std::uint32_t row);
+    };
+    static constexpr std::uint32_t TableCodes = 256;
+
+    const FirstRows* firstRowsOf(std::uint32_t code) const;
+    std::uint32_t nextRowWithCode(std::uint32_t code, std::size_t from, std::size_t skip) const;
+    void removeRow(std::size_t row, std::uint32_t code);
+    void addRow(std::size_t row, std::uint32_t code);
 
     std::span<const KeyBinding> m_bindings;
-    std::unordered_map<std::uint32_t, std::uint32_t> m_rowsPerCode;
+    // Codes below TableCodes.
+    std::vector<std::uint32_t> m_counts;
+    std::vector<FirstRows> m_firstRows;
+    // Larger words: their counts, and the first rows of those held more than once.
+    std::unordered_map<std::uint32_t, std::uint32_t> m_otherCounts;
+    std::unordered_map<std::uint32_t, FirstRows> m_otherFirstRows;
 };
 
 } // namespace tovek::document

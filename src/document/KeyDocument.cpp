@@ -4,6 +4,8 @@
 #include "document/KeyFileError.h"
 #include "document/Utf.h"
 
+#include <bit>
+#include <cstring>
 #include <string>
 
 namespace tovek::document {
@@ -22,12 +24,43 @@ std::u16string pathText(std::filesystem::path fileName)
 #endif
 }
 
+// The file's records are the bindings' own bytes on a little-endian machine.
+void copyRecords(std::span<const std::byte> from, std::span<KeyBinding> to)
+{
+    if (to.empty()) // memcpy takes no null pointers, which empty spans may hold
+        return;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(to.data(), from.data(), to.size_bytes());
+    } else {
+        for (std::size_t i = 0; i < to.size(); ++i) {
+            const std::byte* record = from.data() + RecordSize * i;
+            to[i] = {loadWord(record), loadWord(record + 4), loadWord(record + 8)};
+        }
+    }
+}
+
+void copyRecords(std::span<const KeyBinding> from, std::span<std::byte> to)
+{
+    if (from.empty())
+        return;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(to.data(), from.data(), from.size_bytes());
+    } else {
+        for (std::size_t i = 0; i < from.size(); ++i) {
+            std::byte* record = to.data() + RecordSize * i;
+            storeWord(record, from[i].keyCode);
+            storeWord(record + 4, from[i].extra);
+            storeWord(record + 8, from[i].actionIndex);
+        }
+    }
+}
+
 } // namespace
 
 void KeyDocument::setKeyCode(std::size_t row, std::uint32_t code)
 {
     KeyBinding& binding = m_bindings.at(row);
-    m_duplicates.keyCodeChanged(binding.keyCode, code);
+    m_duplicates.keyCodeChanged(row, binding.keyCode, code);
     binding.keyCode = code;
     m_modified = true;
 }
@@ -79,13 +112,10 @@ void KeyDocument::read(std::span<const std::byte> bytes, FileLayout layout)
                                    bytes.size(), layout);
 
     // Sized once: the bindings never move afterwards, which the duplicate analysis needs.
-    m_bindings.reserve(m_bindings.size() + static_cast<std::size_t>(count));
-    const std::size_t base = recordsOffset(layout);
-    for (std::int32_t i = 0; i < count; ++i) {
-        const std::size_t offset = base + RecordSize * static_cast<std::size_t>(i);
-        m_bindings.push_back(KeyBinding{readWord(bytes, offset), readWord(bytes, offset + 4),
-                                        readWord(bytes, offset + 8)});
-    }
+    // The records lie whole inside the file: the count leaves room for them.
+    const std::size_t first = m_bindings.size();
+    m_bindings.resize(first + static_cast<std::size_t>(count));
+    copyRecords(bytes.subspan(recordsOffset(layout)), std::span(m_bindings).subspan(first));
     m_duplicates = DuplicateKeys(m_bindings);
 }
 
@@ -97,11 +127,9 @@ std::vector<std::byte> KeyDocument::toBytes(FileLayout layout) const
     appendWord(out, m_header);
     if (is09)
         appendWord(out, m_rookieMode ? 1 : 0);
-    for (const KeyBinding& binding : m_bindings) {
-        appendWord(out, binding.keyCode);
-        appendWord(out, binding.extra);
-        appendWord(out, binding.actionIndex);
-    }
+    const std::size_t records = out.size();
+    out.resize(records + RecordSize * m_bindings.size());
+    copyRecords(m_bindings, std::span(out).subspan(records));
     if (is09)
         appendWord(out, 1);
     appendWord(out, 0);

@@ -11,18 +11,19 @@ std::int32_t recordCount(std::int64_t size, FileLayout layout)
 
 std::uint32_t readWord(std::span<const std::byte> bytes, std::size_t offset)
 {
+    if (offset <= bytes.size() && bytes.size() - offset >= WordSize)
+        return loadWord(bytes.data() + offset);
     std::uint32_t word = 0;
-    for (std::size_t i = 0; i < WordSize; ++i) {
-        if (offset + i < bytes.size())
-            word |= std::to_integer<std::uint32_t>(bytes[offset + i]) << (8 * i);
-    }
+    for (std::size_t i = 0; offset + i < bytes.size(); ++i)
+        word |= std::to_integer<std::uint32_t>(bytes[offset + i]) << (8 * i);
     return word;
 }
 
 void appendWord(std::vector<std::byte>& out, std::uint32_t word)
 {
-    for (std::size_t i = 0; i < WordSize; ++i)
-        out.push_back(static_cast<std::byte>((word >> (8 * i)) & 0xFFu));
+    const std::size_t size = out.size();
+    out.resize(size + WordSize);
+    storeWord(out.data() + size, word);
 }
 
 } // namespace tovek::document

@@ -2,8 +2,10 @@
 
 #include "document/KeyBinding.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -37,6 +39,23 @@ constexpr std::size_t recordsOffset(FileLayout layout)
 // Number of records a file of `size` bytes holds in `layout`: the signed 64-bit
 // quotient taken as a signed 32-bit count, so the short 09 files give -1.
 std::int32_t recordCount(std::int64_t size, FileLayout layout);
+
+// The little-endian word at `at`, which holds at least four bytes.
+inline std::uint32_t loadWord(const std::byte* at)
+{
+    std::uint32_t word = 0;
+    std::memcpy(&word, at, WordSize);
+    if constexpr (std::endian::native == std::endian::big)
+        word = (word >> 24) | ((word >> 8) & 0xFF00u) | ((word << 8) & 0xFF0000u) | (word << 24);
+    return word;
+}
+
+inline void storeWord(std::byte* at, std::uint32_t word)
+{
+    if constexpr (std::endian::native == std::endian::big)
+        word = (word >> 24) | ((word >> 8) & 0xFF00u) | ((word << 8) & 0xFF0000u) | (word << 24);
+    std::memcpy(at, &word, WordSize);
+}
 
 // Little-endian word at `offset`; bytes past the end of the file count as zero.
 std::uint32_t readWord(std::span<const std::byte> bytes, std::size_t offset);

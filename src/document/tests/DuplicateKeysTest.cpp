@@ -1,5 +1,6 @@
 #include "document/DuplicateKeys.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
@@ -72,7 +73,7 @@ TEST(DuplicateKeysTest, ANewKeyMovesItsRowBetweenGroups)
     std::vector<KeyBinding> bindings = withCodes({57, 31, 31, 1});
     DuplicateKeys duplicates(bindings);
     const auto rebind = [&](std::size_t row, std::uint32_t code) {
-        duplicates.keyCodeChanged(bindings[row].keyCode, code);
+        duplicates.keyCodeChanged(row, bindings[row].keyCode, code);
         bindings[row].keyCode = code;
     };
     rebind(2, 57); // leaves the pair on 31, joins row 0
@@ -84,6 +85,41 @@ TEST(DuplicateKeysTest, ANewKeyMovesItsRowBetweenGroups)
     EXPECT_EQ(duplicates.othersOf(3), (Rows{0, 2}));
     rebind(0, 31);
     EXPECT_EQ(duplicates.groups(), (std::vector<Rows>{{0, 1}, {2, 3}}));
+}
+
+// The rows kept per code for the notice must follow every edit: checked against a
+// plain search after each of many rebinds among few codes (so that groups outgrow the
+// kept rows), large words included (kept apart from the table of key codes).
+TEST(DuplicateKeysTest, TheFirstOtherRowsFollowEveryEdit)
+{
+    const std::vector<std::uint32_t> codes = {57, 31, 157, 0xFFFFFFFFu, 300, 0};
+    std::vector<KeyBinding> bindings;
+    std::uint32_t state = 12345;
+    const auto next = [&state](std::uint32_t bound) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % bound;
+    };
+    for (std::size_t row = 0; row < 120; ++row)
+        bindings.push_back({codes[next(3)], 0, 0});
+    DuplicateKeys duplicates(bindings);
+    for (int edit = 0; edit < 3000; ++edit) {
+        const std::size_t row = next(static_cast<std::uint32_t>(bindings.size()));
+        const std::uint32_t code = codes[next(static_cast<std::uint32_t>(codes.size()))];
+        duplicates.keyCodeChanged(row, bindings[row].keyCode, code);
+        bindings[row].keyCode = code;
+
+        const std::size_t probe = next(static_cast<std::uint32_t>(bindings.size()));
+        Rows expected;
+        for (std::size_t other = 0; other < bindings.size(); ++other) {
+            if (other != probe && bindings[other].keyCode == bindings[probe].keyCode)
+                expected.push_back(other);
+        }
+        SCOPED_TRACE("edit " + std::to_string(edit));
+        ASSERT_EQ(duplicates.rowsWithCode(bindings[probe].keyCode), expected.size() + 1);
+        ASSERT_EQ(duplicates.othersOf(probe), expected);
+        expected.resize(std::min<std::size_t>(expected.size(), 10));
+        ASSERT_EQ(duplicates.othersOf(probe, 10), expected);
+    }
 }
 
 } // namespace

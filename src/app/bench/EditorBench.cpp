@@ -1,0 +1,42 @@
+// The editor's window under the measurements of BenchHarness.h.
+
+#include "BenchHarness.h"
+#include "app/FileDialogs.h"
+#include "app/MainWindow.h"
+#include "app/MessageBoxes.h"
+
+namespace {
+
+class NoDialogs final : public tovek::app::FileDialogs
+{
+public:
+    QString getOpenFileName(QWidget*, const tovek::app::FileDialogRequest&) override { return {}; }
+    QString getSaveFileName(QWidget*, const tovek::app::FileDialogRequest&) override { return {}; }
+};
+
+class FailOnError final : public tovek::app::MessageBoxes
+{
+public:
+    Answer askSaveChanges(QWidget*) override { return Answer::No; }
+    void showError(QWidget*, const QString& message) override
+    {
+        qFatal("unexpected error: %s", qPrintable(message));
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    if (argc < 4)
+        return 2;
+    NoDialogs dialogs;
+    FailOnError boxes;
+    tovek::app::MainWindow window(dialogs, boxes);
+    auto* list = window.findChild<QTableView*>(QStringLiteral("lstScanCodes"));
+    const tovek::bench::Editor editor{[&window](const QString& file) { window.open(file); },
+                                      &window, list};
+    return tovek::bench::measure(editor, QString::fromLocal8Bit(argv[1]), std::atof(argv[2]),
+                                 std::atoi(argv[3]));
+}
