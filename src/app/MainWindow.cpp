@@ -1,17 +1,22 @@
 #include "app/MainWindow.h"
 
+#include "app/AccessibleEvents.h"
 #include "app/AppTexts.h"
 #include "app/BindingListModel.h"
 #include "app/BindingListView.h"
 #include "app/FileDialogs.h"
 #include "app/Icons.h"
 #include "app/KeyCaptureEdit.h"
+#include "app/KeyFileNotice.h"
 #include "app/MessageBoxes.h"
 #include "app/X11IconName.h"
 #include "document/ActionTables.h"
+#include "document/KeyFileCheck.h"
 #include "document/KeyFileError.h"
+#include "document/LayoutFit.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +30,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSessionManager>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTableView>
 #include <QToolBar>
@@ -59,6 +65,17 @@ QString withFinalPeriod(QString message)
     if (!message.isEmpty() && message.back().unicode() > u'.')
         message += QLatin1Char('.');
     return message;
+}
+
+// The "Also bound to" text beside the key field: screen readers hear it change, as
+// sighted players see it appear next to the key they just pressed.
+void setSharedKeyText(QLabel* label, const QString& text)
+{
+    if (label->text() == text)
+        return;
+    label->setText(text);
+    QAccessibleEvent changed(label, QAccessible::NameChanged);
+    notifyAccessible(changed);
 }
 
 QToolBar* makeBand(QMainWindow* window, const QString& name)
@@ -237,8 +254,16 @@ void MainWindow::createListAndPane()
     m_keyEdit = new KeyCaptureEdit(m_pane);
     m_keyEdit->setObjectName(QStringLiteral("edtNewKey2"));
     m_keyEdit->setAccessibleName(QStringLiteral("New key"));
-    m_keyEdit->setAccessibleDescription(
-        QStringLiteral("Press the new key; it is taken when the focus leaves the field"));
+    m_keyEdit->setAccessibleDescription(AppTexts::NewKeyHint);
+    m_keyEdit->setToolTip(AppTexts::NewKeyHint);
+    // Alt keys pass the field's capture, so these leave it, and commit, from the keyboard.
+    const auto addFocusShortcut = [this](QKeyCombination keys, QWidget* target) {
+        auto* shortcut = new QShortcut(QKeySequence(keys), this);
+        connect(shortcut, &QShortcut::activated, target,
+                [target] { target->setFocus(Qt::ShortcutFocusReason); });
+    };
+    addFocusShortcut(Qt::ALT | Qt::Key_L, m_bindingList);
+    addFocusShortcut(Qt::ALT | Qt::Key_E, m_editionList);
 
     connect(m_keyEdit, &KeyCaptureEdit::keyCodeCommitted, this,
             [this](std::int32_t code) { runHandler([this, code] { commitKeyCode(code); }); });
@@ -267,7 +292,19 @@ void MainWindow::createListAndPane()
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({337, 293});
-    setCentralWidget(m_splitter);
+
+    auto* central = new QWidget(this);
+    auto* centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    centralLayout->setSpacing(0);
+    m_keyFileNotice = new KeyFileNotice(central);
+    connect(m_keyFileNotice, &KeyFileNotice::reopenRequested, this,
+            [this](document::Edition edition) {
+                openAs(QString::fromStdU16String(m_document.fileName().u16string()), edition);
+            });
+    centralLayout->addWidget(m_keyFileNotice);
+    centralLayout->addWidget(m_splitter, 1);
+    setCentralWidget(central);
 }
 
 void MainWindow::layOutPane()
@@ -329,17 +366,35 @@ void MainWindow::openFromDialog()
 
 bool MainWindow::open(const QString& fileName)
 {
+    return openAs(fileName, std::nullopt);
+}
+
+bool MainWindow::openAs(const QString& fileName, std::optional<document::Edition> edition)
+{
     // The rows read the bindings the document is about to let go of.
     m_model->clear();
-    return runHandler([this, &fileName] {
+    m_keyFileNotice->hide();
+    return runHandler([this, &fileName, edition] {
         // A folder that names an edition selects it before the file is read in its
         // layout; otherwise the selection stays as it is.
-        m_document.open(toPath(fileName), [this](std::optional<document::Edition> recognised) {
-            if (recognised)
-                m_editionList->setCurrentIndex(*recognised);
-            return currentEdition();
-        });
+        const document::OpenedFile opened = m_document.open(
+            toPath(fileName), [this, edition](std::optional<document::Edition> recognised) {
+                if (edition)
+                    m_editionList->setCurrentIndex(*edition);
+                else if (recognised)
+                    m_editionList->setCurrentIndex(*recognised);
+                return currentEdition();
+            });
         fillList();
+        // A file read in the wrong layout would be saved in that layout: say so while
+        // the player can still open it again as the edition that fits.
+        document::LayoutFit fit = document::checkLayoutFit(opened);
+        if (edition)
+            fit.editionNamed = true; // the player has just named it
+        QStringList findings;
+        for (const std::string& finding : document::checkKeyFile(m_document, opened))
+            findings << QString::fromStdString(finding);
+        m_keyFileNotice->showFor(fit, fileName, opened.edition, findings);
     });
 }
 
@@ -428,7 +483,7 @@ void MainWindow::showSelectedBinding()
     m_actionLabel->setText(labelText(toQString(document::actionDescriptionText(
         document::actionTableFor(currentEdition()), binding.actionIndex))));
     m_keyEdit->setKeyCode(static_cast<std::int32_t>(binding.keyCode));
-    m_sharedKeyLabel->setText(m_model->sharedKeyText(row));
+    setSharedKeyText(m_sharedKeyLabel, m_model->sharedKeyText(row));
 }
 
 void MainWindow::commitKeyCode(std::int32_t code)
@@ -438,7 +493,7 @@ void MainWindow::commitKeyCode(std::int32_t code)
         return;
     m_document.setKeyCode(static_cast<std::size_t>(row), static_cast<std::uint32_t>(code));
     m_model->keyCodeChanged(row);
-    m_sharedKeyLabel->setText(m_model->sharedKeyText(row));
+    setSharedKeyText(m_sharedKeyLabel, m_model->sharedKeyText(row));
 }
 
 } // namespace tovek::app

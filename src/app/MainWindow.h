@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -22,6 +23,7 @@ namespace tovek::app {
 class BindingListModel;
 class FileDialogs;
 class KeyCaptureEdit;
+class KeyFileNotice;
 class MessageBoxes;
 
 // The editor's one window: it owns the document, runs the commands and shows the
@@ -65,6 +67,8 @@ private:
     void layOutPane();
 
     void openFromDialog();
+    // Open; `edition`, when given, overrides what the folder's name stands for.
+    bool openAs(const QString& fileName, std::optional<document::Edition> edition);
     void saveAsFromDialog();
     void fillList();
     int selectedRow() const;
@@ -97,7 +101,8 @@ private:
     QLabel* m_newKeyLabel = nullptr;
     KeyCaptureEdit* m_keyEdit = nullptr;
     QLabel* m_extendedLabel = nullptr;
-    QLabel* m_sharedKeyLabel = nullptr; // "Also bound to: ..." beside the key field
+    QLabel* m_sharedKeyLabel = nullptr;       // "Also bound to: ..." beside the key field
+    KeyFileNotice* m_keyFileNotice = nullptr; // above the list after a doubtful Open
     QAction* m_openAction = nullptr;
     QAction* m_saveAction = nullptr;
     QAction* m_saveAsAction = nullptr;
