@@ -8,6 +8,7 @@
 #include "app/Icons.h"
 #include "app/KeyCaptureEdit.h"
 #include "app/KeyFileNotice.h"
+#include "app/KeyFileSearch.h"
 #include "app/MessageBoxes.h"
 #include "app/X11IconName.h"
 #include "document/ActionTables.h"
@@ -356,10 +357,26 @@ void MainWindow::updateIdleState()
         m_pane->setVisible(showPane);
 }
 
+void MainWindow::startKeyFileSearch(const document::KeyFileEnvironment& environment)
+{
+    if (m_keyFileSearch == nullptr) {
+        m_keyFileSearch = new KeyFileSearch(this);
+        m_keyFileSearch->start(environment);
+    }
+}
+
+QList<QUrl> MainWindow::keyFileFolders() const
+{
+    return m_keyFileSearch == nullptr ? QList<QUrl>() : m_keyFileSearch->folders();
+}
+
 void MainWindow::openFromDialog()
 {
     const QString fileName = m_fileDialogs.getOpenFileName(
-        this, {{AppTexts::OpenFilterKeyFile, AppTexts::FilterAllFiles}, QString(), false});
+        this, {{AppTexts::OpenFilterKeyFile, AppTexts::FilterAllFiles},
+               QString(),
+               false,
+               keyFileFolders()});
     if (!fileName.isEmpty())
         open(fileName);
 }
@@ -409,8 +426,10 @@ bool MainWindow::save()
 void MainWindow::saveAsFromDialog()
 {
     const QString fileName = m_fileDialogs.getSaveFileName(
-        this,
-        {{AppTexts::SaveFilterKeyFile, AppTexts::FilterAllFiles}, AppTexts::DefaultFileName, true});
+        this, {{AppTexts::SaveFilterKeyFile, AppTexts::FilterAllFiles},
+               AppTexts::DefaultFileName,
+               true,
+               keyFileFolders()});
     if (!fileName.isEmpty())
         saveAs(fileName);
 }

@@ -2,8 +2,11 @@
 
 #include "document/Edition.h"
 #include "document/KeyDocument.h"
+#include "document/KeyFileFinder.h"
 
+#include <QList>
 #include <QMainWindow>
+#include <QUrl>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -24,6 +27,7 @@ class BindingListModel;
 class FileDialogs;
 class KeyCaptureEdit;
 class KeyFileNotice;
+class KeyFileSearch;
 class MessageBoxes;
 
 // The editor's one window: it owns the document, runs the commands and shows the
@@ -56,6 +60,10 @@ public:
 
     const document::KeyDocument& document() const { return m_document; }
 
+    // Looks for the players' key files in the background; the open and save dialogs list
+    // the folders found in their side bar.
+    void startKeyFileSearch(const document::KeyFileEnvironment& environment);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,6 +75,7 @@ private:
     void layOutPane();
 
     void openFromDialog();
+    QList<QUrl> keyFileFolders() const;
     // Open; `edition`, when given, overrides what the folder's name stands for.
     bool openAs(const QString& fileName, std::optional<document::Edition> edition);
     void saveAsFromDialog();
@@ -103,6 +112,7 @@ private:
     QLabel* m_extendedLabel = nullptr;
     QLabel* m_sharedKeyLabel = nullptr;       // "Also bound to: ..." beside the key field
     KeyFileNotice* m_keyFileNotice = nullptr; // above the list after a doubtful Open
+    KeyFileSearch* m_keyFileSearch = nullptr;
     QAction* m_openAction = nullptr;
     QAction* m_saveAction = nullptr;
     QAction* m_saveAsAction = nullptr;
