@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QSessionManager>
 #include <QShortcut>
 #include <QSplitter>
@@ -37,6 +38,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <cmath>
 #include <new>
 #include <vector>
 
@@ -310,19 +312,45 @@ void MainWindow::createListAndPane()
 
 void MainWindow::layOutPane()
 {
-    // Fixed places; the two texts widen with the pane and keep a 4-pixel right margin.
-    const int textWidth = std::max(m_pane->width() - 12, 0);
-    m_actionLabel->setGeometry(8, 6, textWidth, 99);
-    m_newKeyLabel->move(8, 112);
+    // Fixed places, laid out for text up to 16 pixels high; a larger font (a style sheet,
+    // a desktop setting) moves and grows them in proportion so that nothing is cut or
+    // overlaps. The two texts widen with the pane and keep a right margin.
+    const double scale = std::max(1.0, m_pane->fontMetrics().height() / 16.0);
+    const auto at = [scale](int designed) {
+        return static_cast<int>(std::lround(designed * scale));
+    };
+    const int textWidth = std::max(m_pane->width() - at(12), 0);
+    m_actionLabel->setGeometry(at(8), at(6), textWidth, at(99));
+    m_newKeyLabel->move(at(8), at(112));
     m_newKeyLabel->adjustSize();
-    m_keyEdit->setGeometry(8, 128, 121, 21);
-    m_sharedKeyLabel->setGeometry(135, 124, std::max(textWidth - 127, 0), 29);
-    m_extendedLabel->setGeometry(8, 160, textWidth, 233);
+    m_keyEdit->setGeometry(at(8), at(128), at(121), at(21));
+    // A long "Also bound to" text grows downwards and pushes the explanation below it.
+    const int sharedWidth = std::max(textWidth - at(127), 0);
+    const int sharedHeight = std::max(at(29), m_sharedKeyLabel->heightForWidth(sharedWidth));
+    m_sharedKeyLabel->setGeometry(at(135), at(124), sharedWidth, sharedHeight);
+    m_extendedLabel->setGeometry(at(8), std::max(at(160), at(124) + sharedHeight + at(4)),
+                                 textWidth, at(233));
+    // With a larger font the window does not shrink the pane below what its texts need.
+    const QSize least = scale > 1.0
+                            ? QSize(at(300), at(160) + m_extendedLabel->heightForWidth(at(288)))
+                            : QSize(0, 0);
+    if (m_pane->minimumSize() != least)
+        m_pane->setMinimumSize(least);
+    // ... nor the list below the width of its columns, which grow with the font too.
+    int columns =
+        2 * m_bindingList->frameWidth() + m_bindingList->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        columns += m_bindingList->columnWidth(column);
+    const int listWidth = scale > 1.0 ? std::max(at(337), columns) : 0;
+    if (m_bindingList->minimumWidth() != listWidth)
+        m_bindingList->setMinimumWidth(listWidth);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_pane && event->type() == QEvent::Resize)
+    if (watched == m_pane &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::FontChange ||
+         event->type() == QEvent::StyleChange || event->type() == QEvent::Polish))
         layOutPane();
     return QMainWindow::eventFilter(watched, event);
 }
@@ -503,6 +531,7 @@ void MainWindow::showSelectedBinding()
         document::actionTableFor(currentEdition()), binding.actionIndex))));
     m_keyEdit->setKeyCode(static_cast<std::int32_t>(binding.keyCode));
     setSharedKeyText(m_sharedKeyLabel, m_model->sharedKeyText(row));
+    layOutPane();
 }
 
 void MainWindow::commitKeyCode(std::int32_t code)
@@ -513,6 +542,7 @@ void MainWindow::commitKeyCode(std::int32_t code)
     m_document.setKeyCode(static_cast<std::size_t>(row), static_cast<std::uint32_t>(code));
     m_model->keyCodeChanged(row);
     setSharedKeyText(m_sharedKeyLabel, m_model->sharedKeyText(row));
+    layOutPane();
 }
 
 } // namespace tovek::app
