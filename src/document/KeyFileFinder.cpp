@@ -22,13 +22,16 @@ namespace {
 // Key files are a few hundred bytes; anything this large is some other user.log.
 constexpr std::uintmax_t LargestKeyFile = std::uintmax_t{16} * 1024 * 1024;
 
-bool equalsAsciiNoCase(std::string_view a, std::string_view b)
+// Only A..Z fold. File names are compared as UTF-16: a Windows name that the narrow code
+// page cannot hold must not end the search.
+template <typename Char>
+bool equalsAsciiNoCase(std::basic_string_view<Char> a, std::basic_string_view<Char> b)
 {
-    const auto lower = [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    const auto lower = [](Char c) {
+        return c >= Char('A') && c <= Char('Z') ? static_cast<Char>(c + 32) : c;
     };
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
+                                              [&](Char x, Char y) { return lower(x) == lower(y); });
 }
 
 bool isDirectory(const fs::path& path)
@@ -238,7 +241,8 @@ struct Walk
                 if (fs::is_directory(status)) {
                     if (depth < limits.depth)
                         below.emplace_back(it->path(), depth + 1);
-                } else if (equalsAsciiNoCase(it->path().filename().string(), "user.log") &&
+                } else if (equalsAsciiNoCase<char16_t>(it->path().filename().u16string(),
+                                                       u"user.log") &&
                            it->is_regular_file(kindError)) {
                     found.push_back(it->path());
                 }
@@ -313,7 +317,7 @@ std::vector<fs::path> steamLibraryPaths(std::string_view vdf)
     for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
         if (!tokens[i].quoted || !tokens[i + 1].quoted)
             continue;
-        if (equalsAsciiNoCase(tokens[i].text, "path") && !tokens[i + 1].text.empty())
+        if (equalsAsciiNoCase<char>(tokens[i].text, "path") && !tokens[i + 1].text.empty())
             paths.emplace_back(tokens[i + 1].text);
         ++i; // the value is no key
     }
@@ -392,7 +396,7 @@ KeyFileSearchResult findKeyFiles(const std::vector<SearchPlace>& places,
         const fs::path relative = hits[v].path.lexically_relative(hits[v].place->root);
         if (relative.empty() || relative.begin() == relative.end())
             continue;
-        const std::string top = relative.begin()->string();
+        const std::u16string top = relative.begin()->u16string();
         fs::path rest;
         for (auto part = std::next(relative.begin()); part != relative.end(); ++part)
             rest /= *part;
@@ -400,10 +404,11 @@ KeyFileSearchResult findKeyFiles(const std::vector<SearchPlace>& places,
             const SearchPlace& place = *hits[p].place;
             if (place.kind != SearchPlace::Kind::ProgramFiles ||
                 place.group != hits[v].place->group ||
-                !equalsAsciiNoCase(place.root.filename().string(), top))
+                !equalsAsciiNoCase<char16_t>(place.root.filename().u16string(), top))
                 continue;
-            if (equalsAsciiNoCase(hits[p].path.lexically_relative(place.root).generic_string(),
-                                  rest.generic_string()))
+            if (equalsAsciiNoCase<char16_t>(
+                    hits[p].path.lexically_relative(place.root).generic_u16string(),
+                    rest.generic_u16string()))
                 result.files[p].shadowedBy = hits[v].path;
         }
     }

@@ -70,12 +70,14 @@ protected:
         // Steam keeps the list of its libraries, itself included, in its own.
         writeText(home / ".local/share/Steam/steamapps/libraryfolders.vdf",
                   "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" +
-                      (home / ".local/share/Steam").string() +
+                      (home / ".local/share/Steam").generic_string() +
                       "\"\n\t\t\"label\"\t\t\"\"\n\t}\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" +
-                      library2.string() + "\"\n\t\t\"apps\"\n\t\t{\n\t\t}\n\t}\n}\n");
+                      library2.generic_string() + "\"\n\t\t\"apps\"\n\t\t{\n\t\t}\n\t}\n}\n");
         fs::create_directories(library2 / "steamapps" / "common" / "Some Game");
         fs::create_directories(home / ".steam");
-        fs::create_directory_symlink(home / ".local/share/Steam", home / ".steam/steam");
+        // Where links cannot be made (wine) the library is simply met once.
+        std::error_code noLink;
+        fs::create_directory_symlink(home / ".local/share/Steam", home / ".steam/steam", noLink);
         writeText(home / ".config/lutris/games/tovek-07.yml",
                   "game:\n  exe: drive_c/Program Files/Tovek07/tovek.exe\n  prefix: "
                   "~/lutris/tovek\nsystem: {}\n");
