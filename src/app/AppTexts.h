@@ -25,6 +25,11 @@ inline const QString RookieModeHint = QStringLiteral("This option only has effec
 
 inline const QString ActionPlaceholder = QStringLiteral("Action");
 inline const QString NewKeyCaption = QStringLiteral("New &Key");
+// Every key without Alt is the field's to capture, Tab and Esc too: these are the ways
+// out of it for the keyboard alone.
+inline const QString NewKeyHint =
+    QStringLiteral("Press the new key; it is taken when the focus leaves the field. "
+                   "Alt+L: back to the list, Alt+E: to the edition list (both take the key).");
 
 // Lines joined by single carriage returns, like every multi-line text of the editor.
 inline const QString ExtendedExplanation =

@@ -39,6 +39,14 @@ QVariant BindingListModel::data(const QModelIndex& index, int role) const
     // nothing; the key name keeps its column to itself. The notice is on the whole row.
     if (role == Qt::ToolTipRole)
         return hasSharedKey(index.row()) ? QVariant(sharedKeyText(index.row())) : QVariant();
+    // The mark is a picture; screen readers read this in its place.
+    if (role == Qt::AccessibleTextRole || role == Qt::AccessibleDescriptionRole) {
+        if (index.column() != ExtendedColumn || !hasSharedKey(index.row()))
+            return {};
+        return role == Qt::AccessibleTextRole
+                   ? QVariant(extendedText(index.row()) + QStringLiteral(", shared key"))
+                   : QVariant(sharedKeyText(index.row()));
+    }
     if (role == Qt::DecorationRole) {
         if (index.column() != ExtendedColumn || !hasSharedKey(index.row()))
             return {};

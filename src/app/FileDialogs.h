@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 class QWidget;
 
@@ -14,6 +16,7 @@ struct FileDialogRequest
     QStringList nameFilters;       // "Description (pattern)" entries, first one selected
     QString initialFileName;       // pre-filled name, may be empty
     bool confirmOverwrite = false; // ask before an existing file is replaced
+    QList<QUrl> sidebarFolders;    // key file folders found, added to the side bar
 };
 
 class FileDialogs

@@ -1,7 +1,9 @@
 #include "app/KeyCaptureEdit.h"
 
+#include "app/AccessibleEvents.h"
 #include "keys/KeyNames.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -29,7 +31,14 @@ void KeyCaptureEdit::setKeyCode(std::int32_t code)
 {
     m_keyCode = code;
     const std::u16string name = keys::scanCodeToText(code);
-    setText(QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size())));
+    const QString shown = QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size()));
+    const bool changed = shown != text();
+    setText(shown);
+    // The field's value is the key: a screen reader says the key the player pressed.
+    if (changed) {
+        QAccessibleValueChangeEvent event(this, shown);
+        notifyAccessible(event);
+    }
 }
 
 QVariant KeyCaptureEdit::inputMethodQuery(Qt::InputMethodQuery query) const

@@ -1,17 +1,23 @@
 #include "app/MainWindow.h"
 
+#include "app/AccessibleEvents.h"
 #include "app/AppTexts.h"
 #include "app/BindingListModel.h"
 #include "app/BindingListView.h"
 #include "app/FileDialogs.h"
 #include "app/Icons.h"
 #include "app/KeyCaptureEdit.h"
+#include "app/KeyFileNotice.h"
+#include "app/KeyFileSearch.h"
 #include "app/MessageBoxes.h"
 #include "app/X11IconName.h"
 #include "document/ActionTables.h"
+#include "document/KeyFileCheck.h"
 #include "document/KeyFileError.h"
+#include "document/LayoutFit.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -24,12 +30,15 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QSessionManager>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <cmath>
 #include <new>
 #include <vector>
 
@@ -59,6 +68,17 @@ QString withFinalPeriod(QString message)
     if (!message.isEmpty() && message.back().unicode() > u'.')
         message += QLatin1Char('.');
     return message;
+}
+
+// The "Also bound to" text beside the key field: screen readers hear it change, as
+// sighted players see it appear next to the key they just pressed.
+void setSharedKeyText(QLabel* label, const QString& text)
+{
+    if (label->text() == text)
+        return;
+    label->setText(text);
+    QAccessibleEvent changed(label, QAccessible::NameChanged);
+    notifyAccessible(changed);
 }
 
 QToolBar* makeBand(QMainWindow* window, const QString& name)
@@ -237,8 +257,16 @@ void MainWindow::createListAndPane()
     m_keyEdit = new KeyCaptureEdit(m_pane);
     m_keyEdit->setObjectName(QStringLiteral("edtNewKey2"));
     m_keyEdit->setAccessibleName(QStringLiteral("New key"));
-    m_keyEdit->setAccessibleDescription(
-        QStringLiteral("Press the new key; it is taken when the focus leaves the field"));
+    m_keyEdit->setAccessibleDescription(AppTexts::NewKeyHint);
+    m_keyEdit->setToolTip(AppTexts::NewKeyHint);
+    // Alt keys pass the field's capture, so these leave it, and commit, from the keyboard.
+    const auto addFocusShortcut = [this](QKeyCombination keys, QWidget* target) {
+        auto* shortcut = new QShortcut(QKeySequence(keys), this);
+        connect(shortcut, &QShortcut::activated, target,
+                [target] { target->setFocus(Qt::ShortcutFocusReason); });
+    };
+    addFocusShortcut(Qt::ALT | Qt::Key_L, m_bindingList);
+    addFocusShortcut(Qt::ALT | Qt::Key_E, m_editionList);
 
     connect(m_keyEdit, &KeyCaptureEdit::keyCodeCommitted, this,
             [this](std::int32_t code) { runHandler([this, code] { commitKeyCode(code); }); });
@@ -267,24 +295,62 @@ void MainWindow::createListAndPane()
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({337, 293});
-    setCentralWidget(m_splitter);
+
+    auto* central = new QWidget(this);
+    auto* centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    centralLayout->setSpacing(0);
+    m_keyFileNotice = new KeyFileNotice(central);
+    connect(m_keyFileNotice, &KeyFileNotice::reopenRequested, this,
+            [this](document::Edition edition) {
+                openAs(QString::fromStdU16String(m_document.fileName().u16string()), edition);
+            });
+    centralLayout->addWidget(m_keyFileNotice);
+    centralLayout->addWidget(m_splitter, 1);
+    setCentralWidget(central);
 }
 
 void MainWindow::layOutPane()
 {
-    // Fixed places; the two texts widen with the pane and keep a 4-pixel right margin.
-    const int textWidth = std::max(m_pane->width() - 12, 0);
-    m_actionLabel->setGeometry(8, 6, textWidth, 99);
-    m_newKeyLabel->move(8, 112);
+    // Fixed places, laid out for text up to 16 pixels high; a larger font (a style sheet,
+    // a desktop setting) moves and grows them in proportion so that nothing is cut or
+    // overlaps. The two texts widen with the pane and keep a right margin.
+    const double scale = std::max(1.0, m_pane->fontMetrics().height() / 16.0);
+    const auto at = [scale](int designed) {
+        return static_cast<int>(std::lround(designed * scale));
+    };
+    const int textWidth = std::max(m_pane->width() - at(12), 0);
+    m_actionLabel->setGeometry(at(8), at(6), textWidth, at(99));
+    m_newKeyLabel->move(at(8), at(112));
     m_newKeyLabel->adjustSize();
-    m_keyEdit->setGeometry(8, 128, 121, 21);
-    m_sharedKeyLabel->setGeometry(135, 124, std::max(textWidth - 127, 0), 29);
-    m_extendedLabel->setGeometry(8, 160, textWidth, 233);
+    m_keyEdit->setGeometry(at(8), at(128), at(121), at(21));
+    // A long "Also bound to" text grows downwards and pushes the explanation below it.
+    const int sharedWidth = std::max(textWidth - at(127), 0);
+    const int sharedHeight = std::max(at(29), m_sharedKeyLabel->heightForWidth(sharedWidth));
+    m_sharedKeyLabel->setGeometry(at(135), at(124), sharedWidth, sharedHeight);
+    m_extendedLabel->setGeometry(at(8), std::max(at(160), at(124) + sharedHeight + at(4)),
+                                 textWidth, at(233));
+    // With a larger font the window does not shrink the pane below what its texts need.
+    const QSize least = scale > 1.0
+                            ? QSize(at(300), at(160) + m_extendedLabel->heightForWidth(at(288)))
+                            : QSize(0, 0);
+    if (m_pane->minimumSize() != least)
+        m_pane->setMinimumSize(least);
+    // ... nor the list below the width of its columns, which grow with the font too.
+    int columns =
+        2 * m_bindingList->frameWidth() + m_bindingList->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        columns += m_bindingList->columnWidth(column);
+    const int listWidth = scale > 1.0 ? std::max(at(337), columns) : 0;
+    if (m_bindingList->minimumWidth() != listWidth)
+        m_bindingList->setMinimumWidth(listWidth);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_pane && event->type() == QEvent::Resize)
+    if (watched == m_pane &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::FontChange ||
+         event->type() == QEvent::StyleChange || event->type() == QEvent::Polish))
         layOutPane();
     return QMainWindow::eventFilter(watched, event);
 }
@@ -319,27 +385,61 @@ void MainWindow::updateIdleState()
         m_pane->setVisible(showPane);
 }
 
+void MainWindow::startKeyFileSearch(const document::KeyFileEnvironment& environment)
+{
+    if (m_keyFileSearch == nullptr) {
+        m_keyFileSearch = new KeyFileSearch(this);
+        m_keyFileSearch->start(environment);
+    }
+}
+
+QList<QUrl> MainWindow::keyFileFolders() const
+{
+    return m_keyFileSearch == nullptr ? QList<QUrl>() : m_keyFileSearch->folders();
+}
+
 void MainWindow::openFromDialog()
 {
     const QString fileName = m_fileDialogs.getOpenFileName(
-        this, {{AppTexts::OpenFilterKeyFile, AppTexts::FilterAllFiles}, QString(), false});
+        this, {{AppTexts::OpenFilterKeyFile, AppTexts::FilterAllFiles},
+               QString(),
+               false,
+               keyFileFolders()});
     if (!fileName.isEmpty())
         open(fileName);
 }
 
 bool MainWindow::open(const QString& fileName)
 {
+    return openAs(fileName, std::nullopt);
+}
+
+bool MainWindow::openAs(const QString& fileName, std::optional<document::Edition> edition)
+{
     // The rows read the bindings the document is about to let go of.
     m_model->clear();
-    return runHandler([this, &fileName] {
+    m_keyFileNotice->hide();
+    return runHandler([this, &fileName, edition] {
         // A folder that names an edition selects it before the file is read in its
         // layout; otherwise the selection stays as it is.
-        m_document.open(toPath(fileName), [this](std::optional<document::Edition> recognised) {
-            if (recognised)
-                m_editionList->setCurrentIndex(*recognised);
-            return currentEdition();
-        });
+        const document::OpenedFile opened = m_document.open(
+            toPath(fileName), [this, edition](std::optional<document::Edition> recognised) {
+                if (edition)
+                    m_editionList->setCurrentIndex(*edition);
+                else if (recognised)
+                    m_editionList->setCurrentIndex(*recognised);
+                return currentEdition();
+            });
         fillList();
+        // A file read in the wrong layout would be saved in that layout: say so while
+        // the player can still open it again as the edition that fits.
+        document::LayoutFit fit = document::checkLayoutFit(opened);
+        if (edition)
+            fit.editionNamed = true; // the player has just named it
+        QStringList findings;
+        for (const std::string& finding : document::checkKeyFile(m_document, opened))
+            findings << QString::fromStdString(finding);
+        m_keyFileNotice->showFor(fit, fileName, opened.edition, findings);
     });
 }
 
@@ -354,8 +454,10 @@ bool MainWindow::save()
 void MainWindow::saveAsFromDialog()
 {
     const QString fileName = m_fileDialogs.getSaveFileName(
-        this,
-        {{AppTexts::SaveFilterKeyFile, AppTexts::FilterAllFiles}, AppTexts::DefaultFileName, true});
+        this, {{AppTexts::SaveFilterKeyFile, AppTexts::FilterAllFiles},
+               AppTexts::DefaultFileName,
+               true,
+               keyFileFolders()});
     if (!fileName.isEmpty())
         saveAs(fileName);
 }
@@ -428,7 +530,8 @@ void MainWindow::showSelectedBinding()
     m_actionLabel->setText(labelText(toQString(document::actionDescriptionText(
         document::actionTableFor(currentEdition()), binding.actionIndex))));
     m_keyEdit->setKeyCode(static_cast<std::int32_t>(binding.keyCode));
-    m_sharedKeyLabel->setText(m_model->sharedKeyText(row));
+    setSharedKeyText(m_sharedKeyLabel, m_model->sharedKeyText(row));
+    layOutPane();
 }
 
 void MainWindow::commitKeyCode(std::int32_t code)
@@ -438,7 +541,8 @@ void MainWindow::commitKeyCode(std::int32_t code)
         return;
     m_document.setKeyCode(static_cast<std::size_t>(row), static_cast<std::uint32_t>(code));
     m_model->keyCodeChanged(row);
-    m_sharedKeyLabel->setText(m_model->sharedKeyText(row));
+    setSharedKeyText(m_sharedKeyLabel, m_model->sharedKeyText(row));
+    layOutPane();
 }
 
 } // namespace tovek::app

@@ -2,10 +2,14 @@
 
 #include "document/Edition.h"
 #include "document/KeyDocument.h"
+#include "document/KeyFileFinder.h"
 
+#include <QList>
 #include <QMainWindow>
+#include <QUrl>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -22,6 +26,8 @@ namespace tovek::app {
 class BindingListModel;
 class FileDialogs;
 class KeyCaptureEdit;
+class KeyFileNotice;
+class KeyFileSearch;
 class MessageBoxes;
 
 // The editor's one window: it owns the document, runs the commands and shows the
@@ -54,6 +60,10 @@ public:
 
     const document::KeyDocument& document() const { return m_document; }
 
+    // Looks for the players' key files in the background; the open and save dialogs list
+    // the folders found in their side bar.
+    void startKeyFileSearch(const document::KeyFileEnvironment& environment);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -65,6 +75,9 @@ private:
     void layOutPane();
 
     void openFromDialog();
+    QList<QUrl> keyFileFolders() const;
+    // Open; `edition`, when given, overrides what the folder's name stands for.
+    bool openAs(const QString& fileName, std::optional<document::Edition> edition);
     void saveAsFromDialog();
     void fillList();
     int selectedRow() const;
@@ -97,7 +110,9 @@ private:
     QLabel* m_newKeyLabel = nullptr;
     KeyCaptureEdit* m_keyEdit = nullptr;
     QLabel* m_extendedLabel = nullptr;
-    QLabel* m_sharedKeyLabel = nullptr; // "Also bound to: ..." beside the key field
+    QLabel* m_sharedKeyLabel = nullptr;       // "Also bound to: ..." beside the key field
+    KeyFileNotice* m_keyFileNotice = nullptr; // above the list after a doubtful Open
+    KeyFileSearch* m_keyFileSearch = nullptr;
     QAction* m_openAction = nullptr;
     QAction* m_saveAction = nullptr;
     QAction* m_saveAsAction = nullptr;

@@ -30,6 +30,17 @@ QString runDialog(QWidget* parent, const FileDialogRequest& request, QFileDialog
             model->setNameFilters({QStringLiteral("*")});
     };
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, widenAllFiles);
+    // The game's files often live in dot-folders (~/.wine, ~/.local/share/Steam): the
+    // folders found go to the side bar, and hidden folders are shown.
+    if (!request.sidebarFolders.isEmpty()) {
+        QList<QUrl> places = dialog.sidebarUrls();
+        for (const QUrl& folder : request.sidebarFolders) {
+            if (!places.contains(folder))
+                places.append(folder);
+        }
+        dialog.setSidebarUrls(places);
+        dialog.setFilter(dialog.filter() | QDir::Hidden);
+    }
 #endif
     if (dialog.exec() != QDialog::Accepted)
         return {};

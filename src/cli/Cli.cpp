@@ -9,11 +9,12 @@ namespace {
 
 using Command = int (*)(std::span<const std::string>, std::istream&, std::ostream&, std::ostream&);
 
-constexpr std::array<std::pair<std::string_view, Command>, 4> CommandTable = {{
+constexpr std::array<std::pair<std::string_view, Command>, 5> CommandTable = {{
     {"show", runShow},
     {"set", runSet},
     {"convert", runConvert},
     {"check", runCheck},
+    {"find", runFind},
 }};
 
 Command findCommand(std::string_view name)
@@ -42,6 +43,7 @@ void printHelp(std::ostream& out)
            "  convert   save the file in the layout of another edition\n"
            "  check     report odd sizes, trailer words, unknown actions and keys bound to\n"
            "            more than one action\n"
+           "  find      look for the key files where players have them (no FILE)\n"
            "\n"
            "\""
         << ProgramName

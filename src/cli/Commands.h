@@ -20,6 +20,9 @@ int runConvert(std::span<const std::string> args, std::istream& in, std::ostream
                std::ostream& err);
 int runCheck(std::span<const std::string> args, std::istream& in, std::ostream& out,
              std::ostream& err);
+// Looks for key files where players keep them; reads no FILE.
+int runFind(std::span<const std::string> args, std::istream& in, std::ostream& out,
+            std::ostream& err);
 
 // The whole command line after the program's name: a command and its arguments, or a
 // request for help.

@@ -2,6 +2,7 @@
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/EditionOption.h"
+#include "cli/LayoutGuard.h"
 #include "cli/UsageError.h"
 #include "document/Counted.h"
 
@@ -10,9 +11,10 @@
 namespace tovek::cli {
 namespace {
 
-constexpr std::string_view Usage = "convert FILE --to EDITION [--edition FROM] [-o OUT]";
+constexpr std::string_view Usage = "convert FILE --to EDITION [--edition FROM] [-o OUT] [--force]";
 
-constexpr std::array<OptionDefinition, 3> Options = {{
+constexpr std::array<OptionDefinition, 4> Options = {{
+    ForceOption,
     {"--to", "", true},
     {"--edition", "", true},
     {"--output", "-o", true},
@@ -29,7 +31,7 @@ void printHelp(std::ostream& out)
            "Options:\n"
            "  --to EDITION   the edition to save for: 2005, 06, 07, 08 (the 2005-08 layout)\n"
            "                 or 09 (the 09 layout); required\n"
-        << EditionOptionHelp
+        << EditionOptionHelp << ForceOptionHelp
         << "  -o, --output OUT\n"
            "                 save to OUT and leave FILE as it is; \"-o -\" writes the file\n"
            "                 to standard output and the summary to standard error\n"
@@ -67,6 +69,7 @@ int runConvert(std::span<const std::string> args, std::istream& in, std::ostream
 
         document::KeyDocument file;
         document::OpenedFile opened = openKeyFile(file, fileName, choice, in);
+        refuseMisreadFile(file, opened, parsed.has("--force"));
         // Only the records are saved: the file as read need not stay beside its image.
         std::vector<std::byte>().swap(opened.bytes);
         const document::FileLayout sourceLayout = document::layoutFor(opened.edition);

@@ -2,6 +2,7 @@
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/EditionOption.h"
+#include "cli/LayoutGuard.h"
 #include "cli/UsageError.h"
 #include "document/ActionTables.h"
 #include "document/Utf.h"
@@ -17,9 +18,11 @@
 namespace tovek::cli {
 namespace {
 
-constexpr std::string_view Usage = "set FILE ROW KEY [--extended | --plain] [--edition E] [-o OUT]";
+constexpr std::string_view Usage =
+    "set FILE ROW KEY [--extended | --plain] [--edition E] [-o OUT] [--force]";
 
-constexpr std::array<OptionDefinition, 4> Options = {{
+constexpr std::array<OptionDefinition, 5> Options = {{
+    ForceOption,
     {"--edition", "", true},
     {"--output", "-o", true},
     {"--extended", "", false},
@@ -49,7 +52,7 @@ void printHelp(std::ostream& out)
            "                 156 the numeric pad's) or \"Up\" (72 on the numeric pad, 200\n"
            "                 the arrow). Without either such a name is refused, with the\n"
            "                 keys it fits.\n"
-        << EditionOptionHelp
+        << EditionOptionHelp << ForceOptionHelp
         << "  -o, --output OUT\n"
            "                 save to OUT and leave FILE as it is; \"-o -\" writes the file\n"
            "                 to standard output and the summary to standard error\n"
@@ -144,6 +147,7 @@ int runSet(std::span<const std::string> args, std::istream& in, std::ostream& ou
 
         document::KeyDocument file;
         document::OpenedFile opened = openKeyFile(file, fileName, choice, in);
+        refuseMisreadFile(file, opened, parsed.has("--force"));
         // Only the records are saved: the file as read need not stay beside its image.
         std::vector<std::byte>().swap(opened.bytes);
         const std::size_t count = file.bindingCount();

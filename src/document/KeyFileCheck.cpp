@@ -3,6 +3,7 @@
 #include "document/ActionTables.h"
 #include "document/Counted.h"
 #include "document/KeyDocument.h"
+#include "document/LayoutFit.h"
 #include "document/Utf.h"
 #include "keys/KeyNames.h"
 
@@ -12,18 +13,13 @@
 namespace tovek::document {
 namespace {
 
-bool fitsExactly(std::size_t size, FileLayout layout)
-{
-    return size >= fixedBytes(layout) && (size - fixedBytes(layout)) % RecordSize == 0;
-}
-
 // A file written in the other layout is the likeliest cause of an odd size; the two
 // layouts' sizes differ modulo 12, so a size that fits the other one says which.
 std::string otherLayoutHint(std::size_t size, FileLayout layout)
 {
     const FileLayout other =
         layout == FileLayout::Layout09 ? FileLayout::Layout2005to08 : FileLayout::Layout09;
-    if (!fitsExactly(size, other))
+    if (!sizeFitsLayout(size, other))
         return {};
     return "; the size fits the " + std::string(layoutName(other)) + " layout (--edition " +
            (other == FileLayout::Layout09 ? "09" : "2005, 06, 07 or 08") + ")";

@@ -1,7 +1,9 @@
 #include "WindowFixture.h"
+#include "app/AccessibleEvents.h"
 #include "keys/NativeKeyCode.h"
 
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -39,6 +42,8 @@ namespace keys {
 const PhysicalKey A{Qt::Key_A, 38, 0x1E, QStringLiteral("a")};
 const PhysicalKey F{Qt::Key_F, 41, 0x21, QStringLiteral("f")};
 const PhysicalKey K{Qt::Key_K, 45, 0x25, QStringLiteral("k")};
+const PhysicalKey L{Qt::Key_L, 46, 0x26, QStringLiteral("l")};
+const PhysicalKey E{Qt::Key_E, 26, 0x12, QStringLiteral("e")};
 const PhysicalKey X{Qt::Key_X, 53, 0x2D, QStringLiteral("x")};
 const PhysicalKey One{Qt::Key_1, 10, 0x02, QStringLiteral("1")};
 const PhysicalKey Space{Qt::Key_Space, 65, 0x39, QStringLiteral(" ")};
@@ -529,6 +534,71 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), &field());
         QVERIFY(!window().document().isModified());
         QCOMPARE(scanCode(2), 32u);
+    }
+
+    void altLAndAltELeaveTheFieldWithTheKey_data()
+    {
+        QTest::addColumn<NativeKeySource>("source");
+        QTest::addColumn<PhysicalKey>("key");
+        QTest::addColumn<QString>("target");
+        addForms("Alt+L", [](QTestData& row) { row << keys::L << QStringLiteral("lstScanCodes"); });
+        addForms("Alt+E", [](QTestData& row) { row << keys::E << QStringLiteral("cmbTovekMode"); });
+    }
+
+    void altLAndAltELeaveTheFieldWithTheKey()
+    {
+        QFETCH(NativeKeySource, source);
+        QFETCH(PhysicalKey, key);
+        QFETCH(QString, target);
+        useSource(source);
+
+        // Tab and Esc are keys to capture, so Alt combinations are the keyboard's way out.
+        QVERIFY(focusKeyField(1));
+        stroke(keys::Tab);
+        QCOMPARE(field().keyCode(), 15);
+        QVERIFY(!window().document().isModified());
+        press(keys::Alt, Qt::AltModifier);
+        press(key, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget()->objectName(), target);
+        QCOMPARE(scanCode(1), 15u);
+        QVERIFY(window().document().isModified());
+        // The releases land on the new focus and change nothing.
+        release(key, Qt::AltModifier);
+        release(keys::Alt);
+        QCOMPARE(QApplication::focusWidget()->objectName(), target);
+        QCOMPARE(scanCode(1), 15u);
+        QCOMPARE(cell(1, 2), QStringLiteral("Tab"));
+        QVERIFY(field().toolTip().contains(QStringLiteral("Alt+L")));
+        QVERIFY(field().accessibleDescription().contains(QStringLiteral("Alt+E")));
+    }
+
+    void screenReadersHearTheKeyAndTheSharedKeyNotice()
+    {
+        QList<QPair<QObject*, QAccessible::Event>> heard;
+        QStringList values;
+        const AccessibleEventListener previous =
+            setAccessibleEventListener([&](QAccessibleEvent& event) {
+                heard.append({event.object(), event.type()});
+                if (event.type() == QAccessible::ValueChanged)
+                    values << static_cast<QAccessibleValueChangeEvent&>(event).value().toString();
+            });
+        const auto restore = qScopeGuard([previous] { setAccessibleEventListener(previous); });
+
+        QVERIFY(focusKeyField(1));
+        values.clear();  // the row's own key, shown on selection
+        stroke(keys::A); // row 0's key: the rows now share it
+        QCOMPARE(values, QStringList{QStringLiteral("A")});
+        lstScanCodes()->setFocus(Qt::MouseFocusReason);
+        QLabel* notice = lblSharedKey();
+        QVERIFY(notice->text().startsWith(QStringLiteral("Also bound to: ")));
+        QVERIFY(heard.contains({notice, QAccessible::NameChanged}));
+
+        // The list's shared-key mark is a picture; its cell says it in words.
+        const QModelIndex mark = rows().index(1, 0);
+        QVERIFY(!mark.data(Qt::DecorationRole).isNull());
+        QCOMPARE(mark.data(Qt::AccessibleTextRole).toString(), QStringLiteral("N, shared key"));
+        QCOMPARE(mark.data(Qt::AccessibleDescriptionRole).toString(), notice->text());
+        QVERIFY(rows().index(2, 0).data(Qt::AccessibleTextRole).isNull());
     }
 
     void menuOpenedWithAltFDoesNotCommit_data()

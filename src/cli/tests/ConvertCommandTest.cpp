@@ -55,10 +55,11 @@ TEST(ConvertCommandTest, WritesTheRecordsInTheTargetLayout)
          {"--edition", "none", "--to", "07"},
          file0508(Header, {A}),
          file0508(Header, {A})},
-        // Read as the editor reads it: a 09 file without its edition is shifted a word.
-        {"a 09 file read without an edition",
+        // Read as the editor reads it: a 09 file without its edition is shifted a word
+        // (refused without --force, as its size shows the misreading).
+        {"a 09 file read without an edition, forced",
          "Games",
-         {"--to", "09"},
+         {"--to", "09", "--force"},
          file09(Header, 1, {A, B}),
          wordBytes({Header, 0, 1, A.keyCode, A.extra, A.actionIndex, B.keyCode, B.extra, 1, 0})},
     };

@@ -1,0 +1,144 @@
+#include "app/KeyFileNotice.h"
+
+#include "app/AccessibleEvents.h"
+
+#include <QAccessible>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QStyle>
+#include <QToolButton>
+
+namespace tovek::app {
+namespace {
+
+QString editionText(document::Edition edition)
+{
+    const std::u16string_view name = document::EditionNames[static_cast<std::size_t>(edition)];
+    return QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+QString noticeText(const document::LayoutFit& fit, const QString& fileName,
+                   document::Edition readAs)
+{
+    if (fit.fittingLayout == document::FileLayout::Layout09)
+        return QStringLiteral("This file's size fits the Tovek 09 layout. Pick \"Tovek 09\" and "
+                              "open it again.");
+    if (fit.fittingLayout)
+        return QStringLiteral("This file's size fits the layout of Tovek 2005 to 08, not that of "
+                              "Tovek 09. Pick the game's edition and open it again.");
+    if (!fit.sizeFits)
+        return QStringLiteral("This file's size fits no edition's layout: it may be damaged. "
+                              "Saving keeps only the whole bindings read.");
+    const QString folder = QFileInfo(fileName).dir().dirName();
+    if (readAs == document::NoEdition)
+        return QStringLiteral("The folder \"%1\" names no edition, so the file was read without "
+                              "one. Pick the game's edition and open it again.")
+            .arg(folder);
+    return QStringLiteral("The folder \"%1\" names no edition; the file was read as \"%2\", the "
+                          "edition selected. If the game is another one, pick it and open the "
+                          "file again.")
+        .arg(folder, editionText(readAs));
+}
+
+} // namespace
+
+KeyFileNotice::KeyFileNotice(QWidget* parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("ntfKeyFile"));
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::ToolTipBase);
+    setForegroundRole(QPalette::ToolTipText);
+    setAccessibleName(QStringLiteral("File notice"));
+
+    m_icon = new QLabel(this);
+    m_icon->setObjectName(QStringLiteral("lblNoticeIcon"));
+    const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    m_icon->setPixmap(style()
+                          ->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this)
+                          .pixmap(iconSize, iconSize));
+    m_icon->setAccessibleName(QStringLiteral("Warning"));
+
+    m_text = new QLabel(this);
+    m_text->setObjectName(QStringLiteral("lblNoticeText"));
+    m_text->setTextFormat(Qt::PlainText);
+    m_text->setWordWrap(true);
+    m_text->setForegroundRole(QPalette::ToolTipText);
+
+    m_action = new QToolButton(this);
+    m_action->setObjectName(QStringLiteral("btnNoticeAction"));
+    m_action->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Tab runs through the window's four controls only; Alt+O reaches the button from
+    // anywhere, the key field included, whose capture lets Alt keys pass.
+    m_action->setFocusPolicy(Qt::ClickFocus);
+    m_action->setAccessibleDescription(QStringLiteral("Alt+O"));
+    m_editionMenu = new QMenu(m_action);
+    m_editionMenu->setObjectName(QStringLiteral("mnuNoticeEditions"));
+
+    m_close = new QToolButton(this);
+    m_close->setObjectName(QStringLiteral("btnNoticeClose"));
+    m_close->setAutoRaise(true);
+    m_close->setFocusPolicy(Qt::NoFocus);
+    m_close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, this));
+    m_close->setAccessibleName(QStringLiteral("Close the notice"));
+    m_close->setToolTip(QStringLiteral("Close the notice"));
+    connect(m_close, &QToolButton::clicked, this, &QWidget::hide);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 3, 3, 3);
+    layout->addWidget(m_icon, 0, Qt::AlignTop);
+    layout->addWidget(m_text, 1);
+    layout->addWidget(m_action, 0, Qt::AlignVCenter);
+    layout->addWidget(m_close, 0, Qt::AlignTop);
+    hide();
+}
+
+QString KeyFileNotice::text() const
+{
+    return m_text->text();
+}
+
+void KeyFileNotice::offer(const std::vector<document::Edition>& editions)
+{
+    m_editionMenu->clear();
+    disconnect(m_action, &QToolButton::clicked, nullptr, nullptr);
+    if (editions.size() == 1) {
+        const document::Edition edition = editions.front();
+        m_action->setMenu(nullptr);
+        m_action->setPopupMode(QToolButton::DelayedPopup);
+        m_action->setText(QStringLiteral("&Open as %1").arg(editionText(edition)));
+        connect(m_action, &QToolButton::clicked, this,
+                [this, edition] { Q_EMIT reopenRequested(edition); });
+        return;
+    }
+    for (const document::Edition edition : editions) {
+        QAction* entry = m_editionMenu->addAction(editionText(edition));
+        connect(entry, &QAction::triggered, this,
+                [this, edition] { Q_EMIT reopenRequested(edition); });
+    }
+    m_action->setText(QStringLiteral("&Open As"));
+    m_action->setMenu(m_editionMenu);
+    m_action->setPopupMode(QToolButton::InstantPopup);
+}
+
+void KeyFileNotice::showFor(const document::LayoutFit& fit, const QString& fileName,
+                            document::Edition readAs, const QStringList& findings)
+{
+    if (!fit.doubtful()) {
+        hide();
+        return;
+    }
+    m_text->setText(noticeText(fit, fileName, readAs));
+    m_text->setToolTip(findings.join(QLatin1Char('\n')));
+    setAccessibleDescription(m_text->text());
+    offer(fit.candidates);
+    show();
+    // Screen readers read an alert out at once, wherever the focus is.
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    notifyAccessible(alert);
+}
+
+} // namespace tovek::app

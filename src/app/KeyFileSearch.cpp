@@ -1,0 +1,45 @@
+#include "app/KeyFileSearch.h"
+
+#include <QMetaObject>
+
+namespace tovek::app {
+
+KeyFileSearch::KeyFileSearch(QObject* parent) : QObject(parent) {}
+
+KeyFileSearch::~KeyFileSearch()
+{
+    if (m_thread.joinable()) {
+        m_thread.request_stop();
+        m_thread.join();
+    }
+}
+
+void KeyFileSearch::start(const document::KeyFileEnvironment& environment)
+{
+    if (m_thread.joinable())
+        return;
+    m_thread = std::jthread([this, environment](std::stop_token stop) {
+        const document::KeyFileSearchResult result =
+            document::findKeyFiles(document::keyFileSearchPlaces(environment), {},
+                                   [&stop] { return stop.stop_requested(); });
+        // Queued: the result is taken on the GUI thread, and dropped with this object.
+        QMetaObject::invokeMethod(
+            this, [this, result] { takeResult(result); }, Qt::QueuedConnection);
+    });
+}
+
+void KeyFileSearch::takeResult(const document::KeyFileSearchResult& result)
+{
+    for (const document::FoundKeyFile& file : result.files) {
+        if (!file.shadowedBy.empty())
+            continue;
+        const QUrl folder =
+            QUrl::fromLocalFile(QString::fromStdU16String(file.path.parent_path().u16string()));
+        if (!m_folders.contains(folder))
+            m_folders.append(folder);
+    }
+    m_finished = true;
+    Q_EMIT finished();
+}
+
+} // namespace tovek::app

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "document/KeyFileFinder.h"
+
+#include <QList>
+#include <QObject>
+#include <QUrl>
+#include <thread>
+
+namespace tovek::app {
+
+// The search for the players' key files, run once off the GUI thread so that the window
+// never waits for a slow disk. What it finds reaches the GUI thread through a queued call.
+class KeyFileSearch final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit KeyFileSearch(QObject* parent = nullptr);
+    // Asks the walk to stop and waits for it; it looks at the request between folders.
+    ~KeyFileSearch() override;
+
+    void start(const document::KeyFileEnvironment& environment);
+    bool isFinished() const { return m_finished; }
+
+    // The folders holding the key files the game reads (a copy that VirtualStore stands
+    // in for is left out), in the order found: empty until the search has finished.
+    const QList<QUrl>& folders() const { return m_folders; }
+
+Q_SIGNALS:
+    void finished();
+
+private:
+    void takeResult(const document::KeyFileSearchResult& result);
+
+    std::jthread m_thread;
+    QList<QUrl> m_folders;
+    bool m_finished = false;
+};
+
+} // namespace tovek::app

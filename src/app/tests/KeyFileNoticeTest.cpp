@@ -1,0 +1,200 @@
+// The notice above the list after an Open the editor doubts: a size that does not fit
+// the layout read, or a folder that names no edition.
+
+#include "app/KeyFileNotice.h"
+
+#include "WindowFixture.h"
+#include "app/AccessibleEvents.h"
+
+#include <QAccessible>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScopeGuard>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace tovek::app;
+
+class KeyFileNoticeTest : public QObject, private WindowFixture
+{
+    Q_OBJECT
+
+private:
+    KeyFileNotice* ntfKeyFile() const { return control<KeyFileNotice>("ntfKeyFile"); }
+    QToolButton* btnNoticeAction() const { return control<QToolButton>("btnNoticeAction"); }
+    bool noticeShown() const { return ntfKeyFile()->isVisibleTo(&*mWindow); }
+
+    const tovek::test::Records mRecords = {{30, 0, 27}, {45, 7, 1}};
+
+private Q_SLOTS:
+    void init() { createWindow(); }
+    void cleanup() { destroyWindow(); }
+
+    void whatTheNoticeSaysAfterOpen_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("editionBefore");
+        QTest::addColumn<QString>("text");      // empty: no notice
+        QTest::addColumn<QStringList>("offer"); // the button's text, or its menu's entries
+
+        const QByteArray file09 = keyFile09(2, 1, mRecords);
+        const QByteArray file2005 = keyFile2005(2, mRecords);
+        const QString fits09 = QStringLiteral(
+            "This file's size fits the Tovek 09 layout. Pick \"Tovek 09\" and open it again.");
+        const QStringList older = {QStringLiteral("Tovek 2005"), QStringLiteral("Tovek 06"),
+                                   QStringLiteral("Tovek 07"), QStringLiteral("Tovek 08")};
+        QTest::newRow("09 file, named folder")
+            << QStringLiteral("Tovek09") << file09 << -1 << QString() << QStringList();
+        QTest::newRow("2005 file, named folder")
+            << QStringLiteral("Tovek 2005") << file2005 << -1 << QString() << QStringList();
+        QTest::newRow("09 file, unnamed folder")
+            << QStringLiteral("Tovek 09") << file09 << -1 << fits09
+            << QStringList{QStringLiteral("&Open as Tovek 09")};
+        QTest::newRow("09 file, unnamed folder, 07 selected")
+            << QStringLiteral("Games") << file09 << 2 << fits09
+            << QStringList{QStringLiteral("&Open as Tovek 09")};
+        QTest::newRow("09 file in a 08 folder")
+            << QStringLiteral("Tovek08") << file09 << -1 << fits09
+            << QStringList{QStringLiteral("&Open as Tovek 09")};
+        QTest::newRow("2005 file in a 09 folder")
+            << QStringLiteral("Tovek09") << file2005 << -1
+            << QStringLiteral("This file's size fits the layout of Tovek 2005 to 08, not that of "
+                              "Tovek 09. Pick the game's edition and open it again.")
+            << older;
+        QTest::newRow("2005 file, unnamed folder")
+            << QStringLiteral("backup") << file2005 << -1
+            << QStringLiteral("The folder \"backup\" names no edition, so the file was read "
+                              "without one. Pick the game's edition and open it again.")
+            << older;
+        QTest::newRow("2005 file, unnamed folder, 06 selected")
+            << QStringLiteral("backup") << file2005 << 1
+            << QStringLiteral("The folder \"backup\" names no edition; the file was read as "
+                              "\"Tovek 06\", the edition selected. If the game is another one, "
+                              "pick it and open the file again.")
+            << older;
+    }
+
+    void whatTheNoticeSaysAfterOpen()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, editionBefore);
+        QFETCH(QString, text);
+        QFETCH(QStringList, offer);
+
+        cmbTovekMode()->setCurrentIndex(editionBefore);
+        open(folder, bytes);
+        QCOMPARE(noticeShown(), !text.isEmpty());
+        if (text.isEmpty())
+            return;
+        QCOMPARE(ntfKeyFile()->text(), text);
+        QStringList offered;
+        if (QMenu* menu = btnNoticeAction()->menu()) {
+            for (const QAction* entry : menu->actions())
+                offered << entry->text();
+        } else {
+            offered << btnNoticeAction()->text();
+        }
+        QCOMPARE(offered, offer);
+    }
+
+    void buttonOpensTheFileAgainAsTheEditionThatFits()
+    {
+        const QByteArray bytes = keyFile09(2, 1, mRecords);
+        open(QStringLiteral("Games"), bytes);
+        QCOMPARE(rows().rowCount(), 2);   // 40 bytes as 2005-08: two records of garbage
+        QCOMPARE(cell(0, 2), keyName(1)); // the Rookie Mode word read as a key code
+
+        btnNoticeAction()->click();
+        QVERIFY(mBoxes.errors.isEmpty());
+        QVERIFY(!noticeShown());
+        QCOMPARE(cmbTovekMode()->currentIndex(), 4);
+        QCOMPARE(rows().rowCount(), 2);
+        QCOMPARE(cell(0, 2), keyName(30));
+        QVERIFY(chkRookieMode()->isChecked());
+
+        // Saved as it came.
+        lstScanCodes()->selectRow(0);
+        commitKey(30);
+        window().updateIdleState();
+        QVERIFY(window().save());
+        QCOMPARE(readAll(dir().path() + QStringLiteral("/Games/user.log")), bytes);
+    }
+
+    void menuEntryOverridesTheFoldersEdition()
+    {
+        const QByteArray bytes = keyFile2005(2, mRecords);
+        const QString path = writeKeyFile(dir().path(), QStringLiteral("Tovek09"), bytes);
+        open(path);
+        QVERIFY(noticeShown());
+        QMenu* menu = btnNoticeAction()->menu();
+        QVERIFY(menu != nullptr);
+        menu->actions().at(3)->trigger(); // Tovek 08
+        QCOMPARE(cmbTovekMode()->currentIndex(), 3);
+        QVERIFY(!noticeShown());
+        QCOMPARE(cell(0, 2), keyName(30));
+        QCOMPARE(cell(1, 2), keyName(45));
+    }
+
+    void neverBlocksSaveAndGoesAtTheNextOpen()
+    {
+        open(QStringLiteral("Games"), keyFile09(2, 1, mRecords));
+        QVERIFY(noticeShown());
+        lstScanCodes()->selectRow(1);
+        commitKey(44);
+        window().updateIdleState();
+        QVERIFY(actFileSave()->isEnabled());
+        QVERIFY(actFileSaveAs()->isEnabled());
+
+        open(QStringLiteral("Tovek09"), keyFile09(2, 1, mRecords));
+        QVERIFY(!noticeShown());
+        // A failed Open leaves no notice of the file before either.
+        open(QStringLiteral("Games"), keyFile09(2, 1, mRecords));
+        QVERIFY(noticeShown());
+        open(dir().path() + QStringLiteral("/none/user.log"));
+        QCOMPARE(mBoxes.errors.size(), 1);
+        QVERIFY(!noticeShown());
+    }
+
+    void screenReadersHearItAsAnAlert()
+    {
+        QList<QAccessible::Event> heard;
+        const AccessibleEventListener previous =
+            setAccessibleEventListener([&](QAccessibleEvent& event) {
+                if (event.object() == ntfKeyFile())
+                    heard << event.type();
+            });
+        const auto restore = qScopeGuard([previous] { setAccessibleEventListener(previous); });
+        open(QStringLiteral("Tovek09"), keyFile09(2, 1, mRecords));
+        QVERIFY(heard.isEmpty());
+        open(QStringLiteral("Games"), keyFile09(2, 1, mRecords));
+        QCOMPARE(heard, QList<QAccessible::Event>{QAccessible::Alert});
+        QCOMPARE(ntfKeyFile()->accessibleDescription(), ntfKeyFile()->text());
+    }
+
+    void altOOpensTheFileAgain()
+    {
+        QVERIFY(activate(window()));
+        open(QStringLiteral("Games"), keyFile09(2, 1, mRecords));
+        lstScanCodes()->setFocus(Qt::OtherFocusReason);
+        // Sent, not posted as the window system's: Qt then runs the shortcut map first.
+        QKeyEvent altO(QEvent::KeyPress, Qt::Key_O, Qt::AltModifier, QStringLiteral("o"));
+        QCoreApplication::sendEvent(lstScanCodes(), &altO);
+        // A button's mnemonic clicks it after showing it pressed for a moment.
+        QTRY_COMPARE(cmbTovekMode()->currentIndex(), 4);
+        QVERIFY(!noticeShown());
+    }
+
+    void closeButtonHidesIt()
+    {
+        open(QStringLiteral("Games"), keyFile09(2, 1, mRecords));
+        control<QToolButton>("btnNoticeClose")->click();
+        QVERIFY(!noticeShown());
+        QCOMPARE(control<QToolButton>("btnNoticeClose")->accessibleName(),
+                 QStringLiteral("Close the notice"));
+    }
+};
+
+QTEST_MAIN(KeyFileNoticeTest)
+#include "KeyFileNoticeTest.moc"

@@ -1,0 +1,130 @@
+// The search for key files behind the open and save dialogs' side bar.
+
+#include "WindowFixture.h"
+#include "app/AppTexts.h"
+#include "app/QtFileDialogs.h"
+#include "document/KeyFileFinder.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QTimer>
+#include <QUrl>
+#include <QtTest>
+
+using namespace tovek::app;
+
+class KeyFileSearchTest : public QObject, private WindowFixture
+{
+    Q_OBJECT
+
+private:
+    QString mHome;
+    QString mWine09;
+    QString mProton08;
+    QString mStore09;
+    QString mInstalled09;
+
+    static QUrl folderOf(const QString& file)
+    {
+        return QUrl::fromLocalFile(QFileInfo(file).canonicalPath());
+    }
+
+    // A home with Wine's prefix and a Proton prefix in the second of two Steam libraries,
+    // and a Windows-style tree whose VirtualStore holds a copy of an installed file.
+    tovek::document::KeyFileEnvironment environment()
+    {
+        const QString root = dir().path();
+        mHome = root + QStringLiteral("/home");
+        const QByteArray file = keyFile09(1, 1, {{30, 0, 0}});
+        mWine09 =
+            writeKeyFile(mHome, QStringLiteral(".wine/drive_c/Program Files/Maker/Tovek09"), file);
+        mProton08 = writeKeyFile(
+            root, QStringLiteral("lib2/steamapps/compatdata/99/pfx/drive_c/Program Files/Tovek08"),
+            keyFile2005(1, {{30, 0, 0}}));
+        QDir(mHome).mkpath(QStringLiteral(".local/share/Steam/steamapps"));
+        QFile vdf(mHome + QStringLiteral("/.local/share/Steam/steamapps/libraryfolders.vdf"));
+        if (!vdf.open(QIODevice::WriteOnly))
+            qFatal("cannot write libraryfolders.vdf");
+        const QString text =
+            QStringLiteral("\"libraryfolders\" { \"0\" { \"path\" \"%1/.local/share/Steam\" } "
+                           "\"1\" { \"path\" \"%2/lib2\" } }")
+                .arg(mHome, root);
+        vdf.write(text.toUtf8());
+        vdf.close();
+        mInstalled09 =
+            writeKeyFile(root, QStringLiteral("C/Program Files (x86)/Maker/Tovek09"), file);
+        mStore09 = writeKeyFile(
+            root,
+            QStringLiteral(
+                "C/Users/p/AppData/Local/VirtualStore/Program Files (x86)/Maker/Tovek09"),
+            file);
+
+        tovek::document::KeyFileEnvironment result;
+        result.home = mHome.toStdU16String();
+        const auto path = [&root](const QString& below) {
+            return std::filesystem::path(QString(root + below).toStdU16String());
+        };
+        result.programFiles = {path(QStringLiteral("/C/Program Files (x86)"))};
+        result.localAppData = path(QStringLiteral("/C/Users/p/AppData/Local"));
+        return result;
+    }
+
+private Q_SLOTS:
+    void init() { createWindow(); }
+    void cleanup() { destroyWindow(); }
+
+    void dialogsListTheFoldersFound()
+    {
+        // Before any search the dialogs are asked as ever.
+        open(QString());
+        QVERIFY(mDialogs.openRequests.back().sidebarFolders.isEmpty());
+
+        window().startKeyFileSearch(environment());
+        // The window's event loop carries the result over from the search's thread.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (open(QString()), !mDialogs.openRequests.back().sidebarFolders.isEmpty()), 20000);
+        const QList<QUrl> expected = {folderOf(mStore09), folderOf(mWine09), folderOf(mProton08)};
+        QCOMPARE(mDialogs.openRequests.back().sidebarFolders, expected);
+        // The rest of the request stays as it was.
+        QCOMPARE(mDialogs.openRequests.back().nameFilters,
+                 (QStringList{AppTexts::OpenFilterKeyFile, AppTexts::FilterAllFiles}));
+        QVERIFY(mDialogs.openRequests.back().initialFileName.isEmpty());
+
+        open(QStringLiteral("Tovek09"), keyFile09(1, 1, {{30, 0, 0}}));
+        actFileSaveAs()->trigger();
+        QCOMPARE(mDialogs.saveRequests.back().sidebarFolders, expected);
+        QCOMPARE(mDialogs.saveRequests.back().initialFileName, AppTexts::DefaultFileName);
+    }
+
+    void realDialogShowsThemAndHiddenFolders()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("the system's own dialog has its own side bar");
+#else
+        const QUrl folder = QUrl::fromLocalFile(dir().path() + QStringLiteral("/.wine"));
+        QDir(dir().path()).mkpath(QStringLiteral(".wine"));
+        QList<QUrl> shown;
+        QDir::Filters filter;
+        QStringList nameFilters;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            shown = dialog->sidebarUrls();
+            filter = dialog->filter();
+            nameFilters = dialog->nameFilters();
+            dialog->reject();
+        });
+        QtFileDialogs dialogs;
+        const QString answer = dialogs.getOpenFileName(
+            nullptr,
+            {{AppTexts::OpenFilterKeyFile, AppTexts::FilterAllFiles}, {}, false, {folder}});
+        QVERIFY(answer.isEmpty());
+        QVERIFY(shown.contains(folder));
+        QVERIFY(filter.testFlag(QDir::Hidden));
+        QCOMPARE(nameFilters, (QStringList{AppTexts::OpenFilterKeyFile, AppTexts::FilterAllFiles}));
+#endif
+    }
+};
+
+QTEST_MAIN(KeyFileSearchTest)
+#include "KeyFileSearchTest.moc"

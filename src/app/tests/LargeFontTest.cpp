@@ -1,0 +1,109 @@
+// The window with a large font: the pane's places grow with it, nothing is cut and
+// nothing overlaps. Set TOVEK_SHOTS to a folder to keep a picture of the window.
+
+#include "WindowFixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace tovek::app;
+
+class LargeFontTest : public QObject, private WindowFixture
+{
+    Q_OBJECT
+
+private:
+    // The texts a control needs to show whole.
+    static bool showsWhole(QWidget* widget)
+    {
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            if (label->text().isEmpty())
+                return true;
+            const int needed = label->wordWrap() ? label->heightForWidth(label->width())
+                                                 : label->sizeHint().height();
+            return label->height() >= needed &&
+                   (label->wordWrap() || label->width() >= label->sizeHint().width());
+        }
+        if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            return edit->height() >= edit->fontMetrics().height() + 2 &&
+                   edit->width() >= edit->fontMetrics().horizontalAdvance(edit->text());
+        return true;
+    }
+
+private Q_SLOTS:
+    void init() { createWindow(); }
+    void cleanup()
+    {
+        destroyWindow();
+        qApp->setStyleSheet(QString());
+    }
+
+    void paneGrowsWithTheFont_data()
+    {
+        QTest::addColumn<QString>("styleSheet");
+        QTest::newRow("desktop font") << QString();
+        QTest::newRow("15 pt") << QStringLiteral("* {font-size:15pt}");
+    }
+
+    void paneGrowsWithTheFont()
+    {
+        QFETCH(QString, styleSheet);
+        qApp->setStyleSheet(styleSheet);
+        // Tovek 2005's descriptions are the longest texts of the pane.
+        open(QStringLiteral("Tovek 2005"),
+             keyFile2005(1, {{57, 0, 0}, {45, 0, 1}, {57, 0, 7}, {157, 0, 3}}));
+        QVERIFY(activate(window()));
+        lstScanCodes()->selectRow(0);
+        window().updateIdleState();
+        QApplication::processEvents();
+
+        QWidget* pane = control<QWidget>("Panel");
+        QVERIFY(pane->isVisible());
+        const QList<QWidget*> parts = {lblAction(), lblNewKey(), edtNewKey2(), lblSharedKey(),
+                                       lblExtended()};
+        for (QWidget* part : parts) {
+            // A label's box may reach past the pane; its text may not.
+            QRect used = part->geometry();
+            if (auto* label = qobject_cast<QLabel*>(part); label != nullptr && label->wordWrap())
+                used.setHeight(std::min(used.height(), label->heightForWidth(used.width())));
+            QVERIFY2(pane->rect().contains(used), qPrintable(part->objectName()));
+            QVERIFY2(showsWhole(part), qPrintable(part->objectName()));
+            for (QWidget* other : parts) {
+                if (other != part && !(part == lblNewKey() && other == lblSharedKey()) &&
+                    !(part == lblSharedKey() && other == lblNewKey()))
+                    QVERIFY2(
+                        !part->geometry().intersects(other->geometry()),
+                        qPrintable(part->objectName() + QLatin1Char('/') + other->objectName()));
+            }
+        }
+        QVERIFY(lblSharedKey()->text().startsWith(QStringLiteral("Also bound to")));
+        // The list's columns fit their texts.
+        // The list shows its columns whole, without scrolling sideways.
+        int columnsWidth = 0;
+        for (int column = 0; column < rows().columnCount(); ++column)
+            columnsWidth += lstScanCodes()->columnWidth(column);
+        QVERIFY(lstScanCodes()->viewport()->width() >= columnsWidth);
+        const QFontMetrics metrics = lstScanCodes()->fontMetrics();
+        for (int column = 0; column < rows().columnCount(); ++column) {
+            for (int row = 0; row < rows().rowCount(); ++row) {
+                QVERIFY2(lstScanCodes()->columnWidth(column) >=
+                             metrics.horizontalAdvance(cell(row, column)) + 4,
+                         qPrintable(cell(row, column)));
+            }
+        }
+
+        const QString shots = qEnvironmentVariable("TOVEK_SHOTS");
+        if (!shots.isEmpty()) {
+            const QString name =
+                QStringLiteral("%1/%2-scale%3.png")
+                    .arg(shots,
+                         styleSheet.isEmpty() ? QStringLiteral("desktop") : QStringLiteral("15pt"),
+                         qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")));
+            QVERIFY(window().grab().save(name));
+        }
+    }
+};
+
+QTEST_MAIN(LargeFontTest)
+#include "LargeFontTest.moc"

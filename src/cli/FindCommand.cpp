@@ -1,0 +1,142 @@
+#include "cli/Arguments.h"
+#include "cli/CommandSupport.h"
+#include "cli/Commands.h"
+#include "cli/Json.h"
+#include "cli/TextTable.h"
+#include "cli/UsageError.h"
+#include "document/FileAccess.h"
+#include "document/KeyFileFinder.h"
+#include "document/Utf.h"
+
+#include <array>
+
+namespace tovek::cli {
+namespace {
+
+constexpr std::string_view Usage = "find [--json]";
+
+constexpr std::array<OptionDefinition, 1> Options = {{
+    {"--json", "", false},
+}};
+
+void printHelp(std::ostream& out)
+{
+    out << "Usage: " << ProgramName << " " << Usage
+        << "\n\n"
+           "Looks for the games' key files (user.log) where players have them and prints\n"
+           "each one's path, the edition its folder names and whether its size fits that\n"
+           "edition's layout:\n"
+           "  - on Windows under Program Files, in the VirtualStore copies under\n"
+           "    %LOCALAPPDATA% (an old game writing under Program Files is redirected there,\n"
+           "    and that copy is the one it reads: it is listed first) and in Documents;\n"
+           "  - on Linux in the Wine prefixes: $WINEPREFIX, ~/.wine, Steam's Proton prefixes\n"
+           "    (steamapps/compatdata/*/pfx in every library libraryfolders.vdf lists),\n"
+           "    Lutris and Bottles prefixes; and in the Steam libraries' games.\n"
+           "The search goes four folders deep and stops after a few seconds.\n"
+           "\n"
+           "Options:\n"
+           "  --json         print one JSON object instead: \"complete\" (false when the\n"
+           "                 search stopped early) and \"files\", one object per file with\n"
+           "                 \"file\", \"edition\" (null for none), \"layout\", \"size\",\n"
+           "                 \"fits\", \"fitting_layout\" (the other layout when the size fits\n"
+           "                 that one, else null), \"shadowed_by\" (the VirtualStore copy the\n"
+           "                 game reads instead, else null) and \"findings\" (as check prints)\n"
+           "  -h, --help     show this text\n"
+           "\n"
+           "Exit status: 0 when a key file was found, 1 when none was, 2 on an error.\n";
+}
+
+std::string shown(const std::filesystem::path& path)
+{
+    return document::displayPath(path);
+}
+
+std::string layoutText(const document::FoundKeyFile& file)
+{
+    const std::string layout(
+        document::layoutName(document::layoutFor(file.edition.value_or(document::NoEdition))));
+    if (file.fittingLayout)
+        return "fits the " + std::string(document::layoutName(*file.fittingLayout)) +
+               " layout, not the " + layout + " layout it is read in";
+    if (!file.readable)
+        return file.findings.empty() ? std::string("cannot be read") : file.findings.front();
+    if (!file.sizeFits)
+        return "fits neither layout";
+    return "fits the " + layout + " layout";
+}
+
+void printText(const document::KeyFileSearchResult& result, std::ostream& out)
+{
+    TextTable table({TextTable::Align::Left, TextTable::Align::Left, TextTable::Align::Left});
+    table.addRow({"File", "Edition", "Check"});
+    for (const document::FoundKeyFile& file : result.files) {
+        std::string check = layoutText(file);
+        if (!file.shadowedBy.empty())
+            check += "; the game reads " + shown(file.shadowedBy) + " instead";
+        table.addRow({shown(file.path),
+                      file.edition ? document::editionName(*file.edition) : std::string("none"),
+                      check});
+    }
+    if (!result.files.empty())
+        table.print(out);
+    if (!result.complete)
+        out << "(the search stopped early; there may be more)\n";
+}
+
+std::string jsonText(std::string_view utf8)
+{
+    return jsonQuoted(document::fromUtf8(utf8));
+}
+
+void printJson(const document::KeyFileSearchResult& result, std::ostream& out)
+{
+    out << "{\n  \"complete\": " << (result.complete ? "true" : "false") << ",\n  \"files\": [";
+    const char* separator = "\n";
+    for (const document::FoundKeyFile& file : result.files) {
+        const document::Edition edition = file.edition.value_or(document::NoEdition);
+        out << separator << "    {\n      \"file\": " << jsonText(shown(file.path))
+            << ",\n      \"edition\": "
+            << (file.edition ? jsonText(document::editionName(edition)) : "null")
+            << ",\n      \"layout\": "
+            << jsonText(document::layoutName(document::layoutFor(edition)))
+            << ",\n      \"size\": " << file.size
+            << ",\n      \"fits\": " << (file.readable && file.sizeFits ? "true" : "false")
+            << ",\n      \"fitting_layout\": "
+            << (file.fittingLayout ? jsonText(document::layoutName(*file.fittingLayout)) : "null")
+            << ",\n      \"shadowed_by\": "
+            << (file.shadowedBy.empty() ? "null" : jsonText(shown(file.shadowedBy)))
+            << ",\n      \"findings\": [";
+        const char* findingSeparator = "";
+        for (const std::string& finding : file.findings) {
+            out << findingSeparator << jsonText(finding);
+            findingSeparator = ", ";
+        }
+        out << "]\n    }";
+        separator = ",\n";
+    }
+    out << (result.files.empty() ? "]\n" : "\n  ]\n") << "}\n";
+}
+
+} // namespace
+
+int runFind(std::span<const std::string> args, std::istream&, std::ostream& out, std::ostream& err)
+{
+    if (asksForHelp(args)) {
+        printHelp(out);
+        return ExitDone;
+    }
+    return runReportingErrors("find", err, [&](std::string&) {
+        const ParsedArguments parsed = parseArguments(args, Options);
+        if (!parsed.operands.empty())
+            throw UsageError("find takes no FILE, expected: " + std::string(Usage));
+        const document::KeyFileSearchResult result = document::findKeyFiles(
+            document::keyFileSearchPlaces(document::systemKeyFileEnvironment()));
+        if (parsed.has("--json"))
+            printJson(result, out);
+        else
+            printText(result, out);
+        return result.files.empty() ? ExitFindings : ExitDone;
+    });
+}
+
+} // namespace tovek::cli

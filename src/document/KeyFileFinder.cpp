@@ -1,0 +1,428 @@
+#include "document/KeyFileFinder.h"
+
+#include "document/KeyDocument.h"
+#include "document/KeyFileCheck.h"
+#include "document/KeyFileError.h"
+#include "document/LayoutFit.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <system_error>
+#include <utility>
+
+namespace tovek::document {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Key files are a few hundred bytes; anything this large is some other user.log.
+constexpr std::uintmax_t LargestKeyFile = std::uintmax_t{16} * 1024 * 1024;
+
+// Only A..Z fold. File names are compared as UTF-16: a Windows name that the narrow code
+// page cannot hold must not end the search.
+template <typename Char>
+bool equalsAsciiNoCase(std::basic_string_view<Char> a, std::basic_string_view<Char> b)
+{
+    const auto lower = [](Char c) {
+        return c >= Char('A') && c <= Char('Z') ? static_cast<Char>(c + 32) : c;
+    };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](Char x, Char y) { return lower(x) == lower(y); });
+}
+
+bool isDirectory(const fs::path& path)
+{
+    std::error_code error;
+    return fs::is_directory(path, error);
+}
+
+// The folders directly inside `folder`, in name order so results do not depend on the
+// file system's order.
+std::vector<fs::path> subfolders(const fs::path& folder)
+{
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error),
+         end;
+         !error && it != end; it.increment(error)) {
+        std::error_code kindError;
+        if (it->is_directory(kindError))
+            found.push_back(it->path());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::string readText(const fs::path& fileName)
+{
+    std::ifstream in(fileName, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+#ifndef _WIN32
+std::string environmentVariable(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+}
+#endif
+
+#ifdef _WIN32
+fs::path environmentPath(const wchar_t* name)
+{
+    const wchar_t* value = _wgetenv(name);
+    return value == nullptr ? fs::path() : fs::path(value);
+}
+#endif
+
+class PlaceList
+{
+public:
+    std::vector<SearchPlace> places;
+    std::vector<SearchPlace> lastPlaces; // large trees, walked when the prefixes are done
+    int group = 0;
+
+    void add(const fs::path& root, SearchPlace::Kind kind, bool last = false)
+    {
+        if (root.empty() || !isDirectory(root))
+            return;
+        // Found files are named by their real path, whatever link led to them.
+        std::error_code error;
+        fs::path canonical = fs::weakly_canonical(root, error);
+        if (error)
+            canonical = root;
+        if (!m_seen.insert(canonical).second)
+            return;
+        (last ? lastPlaces : places).push_back({canonical, kind, group});
+    }
+
+    // A Wine prefix holds a Windows installation in drive_c.
+    void addPrefix(const fs::path& prefix)
+    {
+        const fs::path drive = prefix / "drive_c";
+        if (prefix.empty() || !isDirectory(drive))
+            return;
+        ++group;
+        add(drive / "Program Files", SearchPlace::Kind::ProgramFiles);
+        add(drive / "Program Files (x86)", SearchPlace::Kind::ProgramFiles);
+        for (const fs::path& user : subfolders(drive / "users")) {
+            add(user / "AppData" / "Local" / "VirtualStore", SearchPlace::Kind::VirtualStore);
+            add(user / "Documents", SearchPlace::Kind::Other);
+            add(user / "My Documents", SearchPlace::Kind::Other);
+        }
+    }
+
+private:
+    std::set<fs::path> m_seen;
+};
+
+void addSteamPrefixes(PlaceList& list, const fs::path& home)
+{
+    const std::vector<fs::path> steamRoots = {
+        home / ".steam" / "steam",
+        home / ".steam" / "root",
+        home / ".local" / "share" / "Steam",
+        home / ".var" / "app" / "com.valvesoftware.Steam" / ".local" / "share" / "Steam",
+        home / ".var" / "app" / "com.valvesoftware.Steam" / "data" / "Steam",
+    };
+    std::vector<fs::path> libraries;
+    for (const fs::path& root : steamRoots) {
+        if (!isDirectory(root))
+            continue;
+        libraries.push_back(root);
+        for (const fs::path& vdf :
+             {root / "steamapps" / "libraryfolders.vdf", root / "config" / "libraryfolders.vdf"}) {
+            const std::vector<fs::path> listed = steamLibraryPaths(readText(vdf));
+            libraries.insert(libraries.end(), listed.begin(), listed.end());
+        }
+    }
+    std::set<fs::path> seen;
+    for (const fs::path& library : libraries) {
+        std::error_code error;
+        const fs::path canonical = fs::weakly_canonical(library, error);
+        if (!seen.insert(error ? library : canonical).second)
+            continue;
+        for (const fs::path& game : subfolders(library / "steamapps" / "compatdata"))
+            list.addPrefix(game / "pfx");
+        // A game Steam installed runs from here and may keep its files beside it.
+        ++list.group;
+        list.add(library / "steamapps" / "common", SearchPlace::Kind::Other, true);
+    }
+}
+
+// Lutris names each game's prefix in its configuration ("prefix: /path"), and installs
+// into ~/Games by default.
+void addLutrisPrefixes(PlaceList& list, const fs::path& home)
+{
+    std::error_code error;
+    const fs::path configs = home / ".config" / "lutris" / "games";
+    std::vector<fs::path> files;
+    for (fs::directory_iterator it(configs, error), end; !error && it != end; it.increment(error))
+        files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        std::istringstream lines(readText(file));
+        for (std::string line; std::getline(lines, line);) {
+            const std::size_t key = line.find("prefix:");
+            if (key == std::string::npos || line.find_first_not_of(' ') != key)
+                continue;
+            std::string value = line.substr(key + 7);
+            const auto blank = [](char c) {
+                return c == ' ' || c == '\t' || c == '\r';
+            };
+            while (!value.empty() && blank(value.front()))
+                value.erase(value.begin());
+            while (!value.empty() && blank(value.back()))
+                value.pop_back();
+            if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+                value.back() == value.front())
+                value = value.substr(1, value.size() - 2);
+            if (value.starts_with("~/"))
+                list.addPrefix(home / value.substr(2));
+            else if (!value.empty())
+                list.addPrefix(value);
+        }
+    }
+    for (const fs::path& game : subfolders(home / "Games"))
+        list.addPrefix(game);
+}
+
+void addBottlesPrefixes(PlaceList& list, const fs::path& home)
+{
+    for (const fs::path& bottles :
+         {home / ".local" / "share" / "bottles" / "bottles",
+          home / ".var" / "app" / "com.usebottles.bottles" / "data" / "bottles" / "bottles"}) {
+        for (const fs::path& bottle : subfolders(bottles))
+            list.addPrefix(bottle);
+    }
+}
+
+struct Walk
+{
+    const KeyFileSearchLimits& limits;
+    const std::function<bool()>& stopRequested;
+    std::chrono::steady_clock::time_point deadline;
+    std::size_t entries = 0;
+    bool complete = true;
+
+    bool mustStop()
+    {
+        if (entries > limits.entries || std::chrono::steady_clock::now() > deadline ||
+            (stopRequested && stopRequested())) {
+            complete = false;
+            return true;
+        }
+        return false;
+    }
+
+    void place(const fs::path& root, std::vector<fs::path>& found)
+    {
+        std::vector<std::pair<fs::path, int>> pending = {{root, 0}};
+        while (!pending.empty() && !mustStop()) {
+            const auto [folder, depth] = pending.back();
+            pending.pop_back();
+            std::error_code error;
+            std::vector<std::pair<fs::path, int>> below;
+            for (fs::directory_iterator
+                     it(folder, fs::directory_options::skip_permission_denied, error),
+                 end;
+                 !error && it != end; it.increment(error)) {
+                ++entries;
+                std::error_code kindError;
+                const fs::file_status status = it->symlink_status(kindError);
+                if (kindError)
+                    continue;
+                if (fs::is_directory(status)) {
+                    if (depth < limits.depth)
+                        below.emplace_back(it->path(), depth + 1);
+                } else if (equalsAsciiNoCase<char16_t>(it->path().filename().u16string(),
+                                                       u"user.log") &&
+                           it->is_regular_file(kindError)) {
+                    found.push_back(it->path());
+                }
+            }
+            // Walked in name order: the stack takes the last name first.
+            std::sort(below.begin(), below.end(), std::greater<>());
+            pending.insert(pending.end(), below.begin(), below.end());
+        }
+    }
+};
+
+FoundKeyFile examine(const fs::path& path)
+{
+    FoundKeyFile file;
+    file.path = path;
+    file.edition = recognizeEdition(path.u16string());
+    const Edition edition = file.edition.value_or(NoEdition);
+    const FileLayout layout = layoutFor(edition);
+    const FileLayout other =
+        layout == FileLayout::Layout09 ? FileLayout::Layout2005to08 : FileLayout::Layout09;
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (error || size > LargestKeyFile) {
+        file.readable = false;
+        file.sizeFits = false;
+        return file;
+    }
+    file.size = static_cast<std::size_t>(size);
+    file.sizeFits = sizeFitsLayout(file.size, layout);
+    if (!file.sizeFits && sizeFitsLayout(file.size, other))
+        file.fittingLayout = other;
+    try {
+        KeyDocument document;
+        const OpenedFile opened =
+            document.open(path, [edition](std::optional<Edition>) { return edition; });
+        file.findings = checkKeyFile(document, opened);
+    } catch (const KeyFileError& failure) {
+        file.readable = false;
+        file.findings = {failure.what()};
+    }
+    return file;
+}
+
+} // namespace
+
+std::vector<fs::path> steamLibraryPaths(std::string_view vdf)
+{
+    // Quoted strings with backslash escapes, and braces around sections: a string
+    // followed by a string is a key and its value, one followed by a brace names a section.
+    struct Token
+    {
+        std::string text;
+        bool quoted;
+    };
+    std::vector<Token> tokens;
+    for (std::size_t i = 0; i < vdf.size(); ++i) {
+        if (vdf[i] == '{' || vdf[i] == '}') {
+            tokens.push_back({std::string(1, vdf[i]), false});
+            continue;
+        }
+        if (vdf[i] != '"')
+            continue;
+        std::string token;
+        for (++i; i < vdf.size() && vdf[i] != '"'; ++i) {
+            if (vdf[i] == '\\' && i + 1 < vdf.size())
+                ++i;
+            token += vdf[i];
+        }
+        tokens.push_back({std::move(token), true});
+    }
+    std::vector<fs::path> paths;
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+        if (!tokens[i].quoted || !tokens[i + 1].quoted)
+            continue;
+        if (equalsAsciiNoCase<char>(tokens[i].text, "path") && !tokens[i + 1].text.empty())
+            paths.emplace_back(tokens[i + 1].text);
+        ++i; // the value is no key
+    }
+    return paths;
+}
+
+KeyFileEnvironment systemKeyFileEnvironment()
+{
+    KeyFileEnvironment environment;
+#ifdef _WIN32
+    for (const wchar_t* name : {L"ProgramFiles(x86)", L"ProgramFiles", L"ProgramW6432"})
+        environment.programFiles.push_back(environmentPath(name));
+    environment.localAppData = environmentPath(L"LOCALAPPDATA");
+    const fs::path profile = environmentPath(L"USERPROFILE");
+    if (!profile.empty())
+        environment.documents = profile / "Documents";
+#else
+    environment.home = environmentVariable("HOME");
+    environment.winePrefix = environmentVariable("WINEPREFIX");
+#endif
+    return environment;
+}
+
+std::vector<SearchPlace> keyFileSearchPlaces(const KeyFileEnvironment& environment)
+{
+    PlaceList list;
+    // Windows itself: the VirtualStore copy is the one an old game reads and writes.
+    ++list.group;
+    for (const fs::path& folder : environment.programFiles)
+        list.add(folder, SearchPlace::Kind::ProgramFiles);
+    if (!environment.localAppData.empty())
+        list.add(environment.localAppData / "VirtualStore", SearchPlace::Kind::VirtualStore);
+    list.add(environment.documents, SearchPlace::Kind::Other);
+
+    list.addPrefix(environment.winePrefix);
+    if (!environment.home.empty()) {
+        list.addPrefix(environment.home / ".wine");
+        addSteamPrefixes(list, environment.home);
+        addLutrisPrefixes(list, environment.home);
+        addBottlesPrefixes(list, environment.home);
+    }
+    std::vector<SearchPlace> places = std::move(list.places);
+    places.insert(places.end(), list.lastPlaces.begin(), list.lastPlaces.end());
+    return places;
+}
+
+KeyFileSearchResult findKeyFiles(const std::vector<SearchPlace>& places,
+                                 const KeyFileSearchLimits& limits,
+                                 const std::function<bool()>& stopRequested)
+{
+    Walk walk{limits, stopRequested, std::chrono::steady_clock::now() + limits.time};
+    struct Hit
+    {
+        fs::path path;
+        const SearchPlace* place;
+    };
+    std::vector<Hit> hits;
+    for (const SearchPlace& place : places) {
+        std::vector<fs::path> found;
+        walk.place(place.root, found);
+        for (fs::path& path : found)
+            hits.push_back({std::move(path), &place});
+        if (!walk.complete)
+            break;
+    }
+
+    KeyFileSearchResult result;
+    result.complete = walk.complete;
+    for (const Hit& hit : hits)
+        result.files.push_back(examine(hit.path));
+
+    // VirtualStore\<Program Files folder>\<rest> stands in for <that folder>\<rest>.
+    for (std::size_t v = 0; v < hits.size(); ++v) {
+        if (hits[v].place->kind != SearchPlace::Kind::VirtualStore)
+            continue;
+        const fs::path relative = hits[v].path.lexically_relative(hits[v].place->root);
+        if (relative.empty() || relative.begin() == relative.end())
+            continue;
+        const std::u16string top = relative.begin()->u16string();
+        fs::path rest;
+        for (auto part = std::next(relative.begin()); part != relative.end(); ++part)
+            rest /= *part;
+        for (std::size_t p = 0; p < hits.size(); ++p) {
+            const SearchPlace& place = *hits[p].place;
+            if (place.kind != SearchPlace::Kind::ProgramFiles ||
+                place.group != hits[v].place->group ||
+                !equalsAsciiNoCase<char16_t>(place.root.filename().u16string(), top))
+                continue;
+            if (equalsAsciiNoCase<char16_t>(
+                    hits[p].path.lexically_relative(place.root).generic_u16string(),
+                    rest.generic_u16string()))
+                result.files[p].shadowedBy = hits[v].path;
+        }
+    }
+    // The copies the game reads come first.
+    std::vector<FoundKeyFile> ordered;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < hits.size(); ++i) {
+            const bool store = hits[i].place->kind == SearchPlace::Kind::VirtualStore;
+            if (store == (pass == 0))
+                ordered.push_back(std::move(result.files[i]));
+        }
+    }
+    result.files = std::move(ordered);
+    return result;
+}
+
+} // namespace tovek::document

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "document/Edition.h"
+#include "document/KeyFileLayout.h"
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tovek::document {
+
+// Where players' key files live, as far as the environment tells. Built from the real
+// environment by `systemKeyFileEnvironment()`; tests hand in a fake home.
+struct KeyFileEnvironment
+{
+    // Linux: the home folder and $WINEPREFIX (empty when unset).
+    std::filesystem::path home;
+    std::filesystem::path winePrefix;
+    // Windows: %ProgramFiles%, %ProgramFiles(x86)%, %ProgramW6432%; %LOCALAPPDATA%;
+    // the Documents folder. Empty entries are skipped.
+    std::vector<std::filesystem::path> programFiles;
+    std::filesystem::path localAppData;
+    std::filesystem::path documents;
+};
+
+KeyFileEnvironment systemKeyFileEnvironment();
+
+// One folder the search walks, and what kind of place it is.
+struct SearchPlace
+{
+    enum class Kind
+    {
+        ProgramFiles, // a game installed by its setup
+        VirtualStore, // Windows' per-user copies of what an old game wrote under Program Files
+        Other,        // Documents, a Steam library's games
+    };
+    std::filesystem::path root;
+    Kind kind = Kind::Other;
+    int group = 0; // places of one Windows installation or Wine prefix share a group
+};
+
+// The places of every Wine prefix the environment knows: $WINEPREFIX, ~/.wine, Steam's
+// Proton prefixes in each library libraryfolders.vdf lists, Lutris and Bottles prefixes;
+// and of Windows itself. Only folders that exist are listed, each once.
+std::vector<SearchPlace> keyFileSearchPlaces(const KeyFileEnvironment& environment);
+
+// The "path" entries of a Steam libraryfolders.vdf.
+std::vector<std::filesystem::path> steamLibraryPaths(std::string_view vdf);
+
+struct FoundKeyFile
+{
+    std::filesystem::path path;
+    std::optional<Edition> edition; // recognised from the folder's name
+    std::size_t size = 0;
+    bool readable = true; // loaded and long enough for the layout it is read in
+    bool sizeFits = true; // its size fits the layout of the edition recognised (or none)
+    std::optional<FileLayout> fittingLayout; // the other layout, when its size fits that
+    // The VirtualStore copy that the game reads instead of this one, if any.
+    std::filesystem::path shadowedBy;
+    std::vector<std::string> findings; // the file check's sentences
+};
+
+struct KeyFileSearchResult
+{
+    // VirtualStore copies before the copies they shadow; otherwise in the order found.
+    std::vector<FoundKeyFile> files;
+    bool complete = true; // false when the depth-first walk ran out of time or was stopped
+};
+
+struct KeyFileSearchLimits
+{
+    int depth = 4; // folders below a place's root
+    std::chrono::milliseconds time{3000};
+    std::size_t entries = 200000; // directory entries looked at, over all places
+};
+
+// Walks `places` for files named user.log (any case). Symbolic links to folders are not
+// followed inside a place. `stopRequested`, when set, is asked between folders.
+KeyFileSearchResult findKeyFiles(const std::vector<SearchPlace>& places,
+                                 const KeyFileSearchLimits& limits = {},
+                                 const std::function<bool()>& stopRequested = {});
+
+} // namespace tovek::document

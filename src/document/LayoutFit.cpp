@@ -1,0 +1,30 @@
+#include "document/LayoutFit.h"
+
+namespace tovek::document {
+
+bool sizeFitsLayout(std::size_t size, FileLayout layout)
+{
+    return size >= fixedBytes(layout) && (size - fixedBytes(layout)) % RecordSize == 0;
+}
+
+LayoutFit checkLayoutFit(const OpenedFile& opened)
+{
+    const std::size_t size = opened.bytes.size();
+    const FileLayout layout = layoutFor(opened.edition);
+    const FileLayout other =
+        layout == FileLayout::Layout09 ? FileLayout::Layout2005to08 : FileLayout::Layout09;
+
+    LayoutFit fit;
+    fit.sizeFits = sizeFitsLayout(size, layout);
+    fit.editionNamed = opened.recognised;
+    if (!fit.sizeFits && sizeFitsLayout(size, other))
+        fit.fittingLayout = other;
+    const bool fitsNeither = !fit.sizeFits && !fit.fittingLayout;
+    for (Edition edition = 0; edition < EditionCount; ++edition) {
+        if (fitsNeither || sizeFitsLayout(size, layoutFor(edition)))
+            fit.candidates.push_back(edition);
+    }
+    return fit;
+}
+
+} // namespace tovek::document

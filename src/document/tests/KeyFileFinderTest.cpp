@@ -1,0 +1,202 @@
+#include "document/KeyFileFinder.h"
+
+#include "support/KeyFileImages.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace tovek::document {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Bytes;
+using test::file0508;
+using test::file09;
+using test::ScratchFolder;
+using test::writeBytes;
+
+const Bytes File09 = file09(1, 1, {{30, 0, 0}, {45, 0, 1}});
+const Bytes File2005 = file0508(1, {{30, 0, 0}, {45, 0, 1}});
+
+void writeText(const fs::path& fileName, const std::string& text)
+{
+    fs::create_directories(fileName.parent_path());
+    std::ofstream(fileName, std::ios::binary) << text;
+}
+
+// Found files are named by their real paths: the scratch folder may lie behind a link.
+const FoundKeyFile* findPath(const KeyFileSearchResult& result, const fs::path& wanted)
+{
+    const fs::path path = fs::weakly_canonical(wanted);
+    const auto it = std::find_if(result.files.begin(), result.files.end(),
+                                 [&](const FoundKeyFile& file) { return file.path == path; });
+    return it == result.files.end() ? nullptr : &*it;
+}
+
+// A home as players have it: Wine's default prefix, two Steam libraries with a Proton
+// prefix each, a Lutris and a Bottles prefix, and $WINEPREFIX elsewhere.
+class KeyFileFinderTest : public ::testing::Test
+{
+protected:
+    ScratchFolder scratch;
+    fs::path home = scratch / "home" / "p";
+    fs::path library2 = scratch / "disk2" / "SteamLibrary";
+    fs::path envPrefix = scratch / "prefixes" / "tovek";
+
+    fs::path wine09 = home / ".wine/drive_c/Program Files (x86)/Maker/Tovek09/user.log";
+    fs::path proton08 =
+        library2 / "steamapps/compatdata/12345/pfx/drive_c/Program Files/Maker/Tovek08/user.log";
+    fs::path proton06 = home / ".local/share/Steam/steamapps/compatdata/777/pfx/drive_c/users/"
+                               "steamuser/Documents/Tovek06/user.log";
+    fs::path lutris07 = home / "lutris/tovek/drive_c/Program Files/Tovek07/User.Log";
+    fs::path bottles09 =
+        home / ".local/share/bottles/bottles/Hockey/drive_c/Program Files/Tovek 09 copy/user.log";
+    fs::path env2005 = envPrefix / "drive_c/Program Files/Tovek 2005/user.log";
+    fs::path tooDeep = home / ".wine/drive_c/Program Files/a/b/c/d/Tovek09/user.log";
+
+    void SetUp() override
+    {
+        writeBytes(wine09, File09);
+        writeBytes(proton08, File2005);
+        writeBytes(proton06, File2005);
+        writeBytes(lutris07, File2005);
+        writeBytes(bottles09, File09); // a folder that names no edition
+        writeBytes(env2005, File2005);
+        writeBytes(tooDeep, File09);
+        writeBytes(home / ".wine/drive_c/Program Files/Maker/readme.txt", Bytes{});
+        // Steam keeps the list of its libraries, itself included, in its own.
+        writeText(home / ".local/share/Steam/steamapps/libraryfolders.vdf",
+                  "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" +
+                      (home / ".local/share/Steam").generic_string() +
+                      "\"\n\t\t\"label\"\t\t\"\"\n\t}\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" +
+                      library2.generic_string() + "\"\n\t\t\"apps\"\n\t\t{\n\t\t}\n\t}\n}\n");
+        fs::create_directories(library2 / "steamapps" / "common" / "Some Game");
+        fs::create_directories(home / ".steam");
+        // Where links cannot be made (wine) the library is simply met once.
+        std::error_code noLink;
+        fs::create_directory_symlink(home / ".local/share/Steam", home / ".steam/steam", noLink);
+        writeText(home / ".config/lutris/games/tovek-07.yml",
+                  "game:\n  exe: drive_c/Program Files/Tovek07/tovek.exe\n  prefix: "
+                  "~/lutris/tovek\nsystem: {}\n");
+    }
+
+    KeyFileEnvironment environment() const
+    {
+        KeyFileEnvironment result;
+        result.home = home;
+        result.winePrefix = envPrefix;
+        return result;
+    }
+};
+
+TEST_F(KeyFileFinderTest, FindsTheKeyFilesOfEveryPrefixWithTheirEditionAndCheck)
+{
+    const KeyFileSearchResult result = findKeyFiles(keyFileSearchPlaces(environment()));
+    EXPECT_TRUE(result.complete);
+    ASSERT_EQ(result.files.size(), 6u);
+
+    struct Expected
+    {
+        fs::path path;
+        std::optional<Edition> edition;
+        bool sizeFits;
+        std::optional<FileLayout> fittingLayout;
+    };
+    const std::vector<Expected> expected = {
+        {wine09, Edition09, true, {}},
+        {proton08, Edition08, true, {}},
+        {proton06, Edition06, true, {}},
+        {lutris07, Edition07, true, {}},
+        {bottles09, std::nullopt, false, FileLayout::Layout09},
+        {env2005, Edition2005, true, {}},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.path.string());
+        const FoundKeyFile* file = findPath(result, e.path);
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(file->edition, e.edition);
+        EXPECT_TRUE(file->readable);
+        EXPECT_EQ(file->sizeFits, e.sizeFits);
+        EXPECT_EQ(file->fittingLayout, e.fittingLayout);
+        EXPECT_EQ(file->size,
+                  e.fittingLayout || e.edition == Edition09 ? File09.size() : File2005.size());
+        EXPECT_TRUE(file->shadowedBy.empty());
+    }
+    // Read in the layout it does not have, the copy's check says so.
+    const FoundKeyFile* misread = findPath(result, bottles09);
+    ASSERT_FALSE(misread->findings.empty());
+    EXPECT_NE(misread->findings.front().find("fits the 09 layout"), std::string::npos);
+    EXPECT_EQ(findPath(result, tooDeep), nullptr);
+}
+
+TEST_F(KeyFileFinderTest, ListsEachPlaceOnceAndOnlyPlacesThatExist)
+{
+    const std::vector<SearchPlace> places = keyFileSearchPlaces(environment());
+    std::vector<fs::path> roots;
+    for (const SearchPlace& place : places) {
+        EXPECT_TRUE(fs::is_directory(place.root)) << place.root;
+        roots.push_back(fs::weakly_canonical(place.root));
+    }
+    std::sort(roots.begin(), roots.end());
+    EXPECT_EQ(std::adjacent_find(roots.begin(), roots.end()), roots.end());
+    // Both libraries' games are walked too, after every prefix.
+    EXPECT_EQ(places.back().root, fs::weakly_canonical(library2 / "steamapps" / "common"));
+}
+
+TEST(KeyFileFinder, PrefersTheVirtualStoreCopyOnWindows)
+{
+    const ScratchFolder scratch;
+    const fs::path drive = scratch / "C";
+    const fs::path installed = drive / "Program Files (x86)/Maker/Tovek09/user.log";
+    const fs::path store = drive / "Users/p/AppData/Local/VirtualStore/Program Files (x86)/Maker/"
+                                   "Tovek09/user.log";
+    const fs::path alone = drive / "Program Files/Other/Tovek08/user.log";
+    const fs::path documents = drive / "Users/p/Documents/Tovek06/user.log";
+    for (const fs::path& file : {installed, store})
+        writeBytes(file, File09);
+    writeBytes(alone, File2005);
+    writeBytes(documents, File2005);
+
+    KeyFileEnvironment environment;
+    environment.programFiles = {drive / "Program Files (x86)", drive / "Program Files", {}};
+    environment.localAppData = drive / "Users/p/AppData/Local";
+    environment.documents = drive / "Users/p/Documents";
+    const KeyFileSearchResult result = findKeyFiles(keyFileSearchPlaces(environment));
+    ASSERT_EQ(result.files.size(), 4u);
+    EXPECT_EQ(result.files.front().path, fs::weakly_canonical(store));
+    EXPECT_TRUE(result.files.front().shadowedBy.empty());
+    EXPECT_EQ(findPath(result, installed)->shadowedBy, fs::weakly_canonical(store));
+    EXPECT_TRUE(findPath(result, alone)->shadowedBy.empty());
+    EXPECT_EQ(findPath(result, documents)->edition, Edition06);
+}
+
+TEST_F(KeyFileFinderTest, StopsWhenAskedOrOutOfEntries)
+{
+    const std::vector<SearchPlace> places = keyFileSearchPlaces(environment());
+    const KeyFileSearchResult stopped = findKeyFiles(places, {}, [] { return true; });
+    EXPECT_FALSE(stopped.complete);
+    EXPECT_TRUE(stopped.files.empty());
+
+    KeyFileSearchLimits few;
+    few.entries = 3;
+    const KeyFileSearchResult cut = findKeyFiles(places, few);
+    EXPECT_FALSE(cut.complete);
+    EXPECT_LT(cut.files.size(), 6u);
+}
+
+TEST(SteamLibraryPaths, ReadsThePathEntries)
+{
+    const std::string vdf = "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"C:\\\\Program "
+                            "Files (x86)\\\\Steam\"\n\t}\n\t\"1\"\t{ \"PATH\" \"/mnt/games\" "
+                            "\"label\" \"path\" }\n\t\"2\" { \"path\" \"\" }\n}";
+    EXPECT_EQ(steamLibraryPaths(vdf),
+              (std::vector<fs::path>{"C:\\Program Files (x86)\\Steam", "/mnt/games"}));
+    EXPECT_TRUE(steamLibraryPaths("").empty());
+    EXPECT_TRUE(steamLibraryPaths("\"path\"").empty());
+}
+
+} // namespace
+} // namespace tovek::document
