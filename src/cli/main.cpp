@@ -1,6 +1,7 @@
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "document/Utf.h"
+#include "keys/KeyboardServices.h"
 
 #include <iostream>
 #include <string>
@@ -10,6 +11,9 @@ namespace {
 
 int run(std::vector<std::string> args)
 {
+    // Keys are named by the player's layout, as in the editor, unless
+    // --keyboard-layout names another.
+    tovek::keys::followPlayerKeyboardLayout(true);
     const int code = tovek::cli::runCli(args, std::cin, std::cout, std::cerr);
     // A listing cut short (a full disk, a closed pipe) must not look like success.
     std::cout.flush();
