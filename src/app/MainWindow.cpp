@@ -10,6 +10,7 @@
 #include "app/X11IconName.h"
 #include "document/ActionTables.h"
 #include "document/KeyFileError.h"
+#include "keys/KeyboardServices.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -280,6 +281,25 @@ void MainWindow::layOutPane()
     m_keyEdit->setGeometry(8, 128, 121, 21);
     m_sharedKeyLabel->setGeometry(135, 124, std::max(textWidth - 127, 0), 29);
     m_extendedLabel->setGeometry(8, 160, textWidth, 233);
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // X does not tell Qt when the player switches layouts in another window, so the
+    // layout is read again whenever the window becomes active; Qt's own notice is
+    // taken where a platform sends it.
+    const bool activated = event->type() == QEvent::ActivationChange && isActiveWindow();
+    if ((activated || event->type() == QEvent::KeyboardLayoutChange) &&
+        keys::refreshPlayerKeyboardLayout())
+        keyboardLayoutChanged();
+}
+
+void MainWindow::keyboardLayoutChanged()
+{
+    m_model->renameKeys();
+    // Only the name: a key held in the field and not yet committed stays held.
+    m_keyEdit->setKeyCode(m_keyEdit->keyCode());
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)

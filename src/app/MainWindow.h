@@ -54,8 +54,13 @@ public:
 
     const document::KeyDocument& document() const { return m_document; }
 
+    // Names the keys of the list and the key field afresh, by the layout the system
+    // keyboard names keys by now.
+    void keyboardLayoutChanged();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -23,6 +23,11 @@ bool followPlayerKeyboardLayout(bool /*askXServer*/)
     return false;
 }
 
+bool refreshPlayerKeyboardLayout()
+{
+    return false;
+}
+
 void useUsKeyboardLayout() {}
 
 } // namespace tovek::keys

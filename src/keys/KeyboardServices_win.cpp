@@ -59,6 +59,11 @@ bool followPlayerKeyboardLayout(bool /*askXServer*/)
     return false;
 }
 
+bool refreshPlayerKeyboardLayout()
+{
+    return false;
+}
+
 void useUsKeyboardLayout() {}
 
 } // namespace tovek::keys

@@ -51,6 +51,9 @@ SystemKeyboard& theSystemKeyboard()
     return keyboard;
 }
 
+// Where the player's layout was read from, while the names follow it.
+std::optional<bool> followedXServer;
+
 } // namespace
 
 const KeyboardServices& systemKeyboard()
@@ -63,6 +66,7 @@ LayoutChoice useKeyboardLayout(const KeyboardLayoutName& name)
     const std::optional<KeyCharacters> characters = xkb::charactersOfLayout(name);
     if (!characters)
         return LayoutChoice::UnknownLayout;
+    followedXServer.reset();
     theSystemKeyboard().use(characters);
     return LayoutChoice::Done;
 }
@@ -74,11 +78,18 @@ bool followPlayerKeyboardLayout(bool askXServer)
         characters = xkb::charactersOfXServer();
     if (!characters)
         characters = xkb::charactersOfSystemSettings();
+    followedXServer = askXServer;
     return theSystemKeyboard().use(characters);
+}
+
+bool refreshPlayerKeyboardLayout()
+{
+    return followedXServer && followPlayerKeyboardLayout(*followedXServer);
 }
 
 void useUsKeyboardLayout()
 {
+    followedXServer.reset();
     theSystemKeyboard().use(std::nullopt);
 }
 

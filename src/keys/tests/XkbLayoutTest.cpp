@@ -347,5 +347,24 @@ TEST_F(SystemKeyboardLayout, FollowsThePlayersLayoutAndTellsWhetherNamesChanged)
     EXPECT_EQ(scanCodeToText(21), u"Z");
 }
 
+TEST_F(SystemKeyboardLayout, RefreshesOnlyWhileFollowingThePlayer)
+{
+    const ScopedVariable variant("XKB_DEFAULT_VARIANT", nullptr);
+    const ScopedVariable layout("XKB_DEFAULT_LAYOUT", "de");
+    EXPECT_FALSE(refreshPlayerKeyboardLayout()) << "US names until the program follows";
+    EXPECT_EQ(scanCodeToText(21), u"Y");
+    followPlayerKeyboardLayout(false);
+    EXPECT_FALSE(refreshPlayerKeyboardLayout()) << "nothing changed";
+    {
+        const ScopedVariable french("XKB_DEFAULT_LAYOUT", "fr");
+        EXPECT_TRUE(refreshPlayerKeyboardLayout());
+        EXPECT_EQ(scanCodeToText(16), u"A");
+        // A layout chosen by name ends the following.
+        ASSERT_EQ(useKeyboardLayout({"us", "dvorak"}), LayoutChoice::Done);
+    }
+    EXPECT_FALSE(refreshPlayerKeyboardLayout());
+    EXPECT_EQ(scanCodeToText(45), u"Q");
+}
+
 } // namespace
 } // namespace tovek::keys
