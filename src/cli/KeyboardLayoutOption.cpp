@@ -48,8 +48,7 @@ void applyKeyboardLayoutOption(std::vector<std::string>& args)
                          "\": give LAYOUT or LAYOUT(VARIANT) as xkeyboard-config names them, "
                          "such as de, fr or us(dvorak)");
     case keys::LayoutChoice::NotAvailable:
-        throw UsageError("option --keyboard-layout is not available on this system, which "
-                         "names keys by its active keyboard layout");
+        throw UsageError("option --keyboard-layout is not available on this system");
     }
 }
 

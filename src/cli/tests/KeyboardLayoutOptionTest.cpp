@@ -93,14 +93,16 @@ TEST_F(KeyboardLayoutOptionTest, RefusesWhatNamesNoLayoutAndWritesNothing)
         std::vector<std::string> options;
         std::string message;
     };
-    const std::string unknownOrUnavailable =
-        m_available ? "unknown keyboard layout \"xx\"" : "not available on this system";
+    // Where names cannot follow another layout, a well-formed name is refused as such.
+    const auto refused = [this](const std::string& layout) {
+        return m_available
+                   ? "unknown keyboard layout \"" + layout + "\""
+                   : std::string("option --keyboard-layout is not available on this system");
+    };
     const std::vector<Case> cases = {
-        {{"--keyboard-layout", "xx"}, unknownOrUnavailable},
-        {{"--keyboard-layout=us(no-such-variant)"},
-         m_available ? "unknown keyboard layout \"us(no-such-variant)\""
-                     : "not available on this system"},
-        {{"--keyboard-layout", "de+fr"}, m_available ? "unknown keyboard layout" : "not available"},
+        {{"--keyboard-layout", "xx"}, refused("xx")},
+        {{"--keyboard-layout=us(no-such-variant)"}, refused("us(no-such-variant)")},
+        {{"--keyboard-layout", "de+fr"}, "unknown keyboard layout \"de+fr\""},
         {{"--keyboard-layout"}, "option --keyboard-layout needs a value"},
         {{"--keyboard-layout", "de", "--keyboard-layout=fr"},
          "option --keyboard-layout is given twice"},
