@@ -110,6 +110,18 @@ void BindingListModel::keyCodeChanged(int row)
     Q_EMIT dataChanged(index(0, ExtendedColumn), index(rowCount() - 1, KeyColumn));
 }
 
+void BindingListModel::renameKeys()
+{
+    m_keyNames.clear();
+    m_nameOfScan.fill(-1);
+    for (std::size_t row = 0; row < m_rows.size(); ++row) {
+        const std::uint32_t code = m_document.binding(row).keyCode;
+        m_rows[row] = makeRow(code, keyNameIndex(code));
+    }
+    if (!m_rows.empty())
+        Q_EMIT dataChanged(index(0, KeyColumn), index(rowCount() - 1, KeyColumn));
+}
+
 bool BindingListModel::hasSharedKey(int row) const
 {
     return m_document.duplicateKeys().isShared(static_cast<std::size_t>(row));

@@ -52,6 +52,10 @@ public:
     // Makes the row's "Extended" and "Key" texts afresh for its binding's new key.
     void keyCodeChanged(int row);
 
+    // Names every row's key afresh, after the keyboard layout changed; the rows, and
+    // with them the selection, stay.
+    void renameKeys();
+
     // Rows whose key code another row also holds: two actions on one key is the most
     // common mistake in a key file.
     bool hasSharedKey(int row) const;

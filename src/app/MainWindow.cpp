@@ -15,6 +15,7 @@
 #include "document/KeyFileCheck.h"
 #include "document/KeyFileError.h"
 #include "document/LayoutFit.h"
+#include "keys/KeyboardServices.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAccessible>
@@ -344,6 +345,25 @@ void MainWindow::layOutPane()
     const int listWidth = scale > 1.0 ? std::max(at(337), columns) : 0;
     if (m_bindingList->minimumWidth() != listWidth)
         m_bindingList->setMinimumWidth(listWidth);
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // X does not tell Qt when the player switches layouts in another window, so the
+    // layout is read again whenever the window becomes active; Qt's own notice is
+    // taken where a platform sends it.
+    const bool activated = event->type() == QEvent::ActivationChange && isActiveWindow();
+    if ((activated || event->type() == QEvent::KeyboardLayoutChange) &&
+        keys::refreshPlayerKeyboardLayout())
+        keyboardLayoutChanged();
+}
+
+void MainWindow::keyboardLayoutChanged()
+{
+    m_model->renameKeys();
+    // Only the name: a key held in the field and not yet committed stays held.
+    m_keyEdit->setKeyCode(m_keyEdit->keyCode());
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)

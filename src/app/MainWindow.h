@@ -64,8 +64,13 @@ public:
     // the folders found in their side bar.
     void startKeyFileSearch(const document::KeyFileEnvironment& environment);
 
+    // Names the keys of the list and the key field afresh, by the layout the system
+    // keyboard names keys by now.
+    void keyboardLayoutChanged();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

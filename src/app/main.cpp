@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "app/QtFileDialogs.h"
 #include "app/QtMessageBoxes.h"
+#include "keys/KeyboardServices.h"
 
 #include <QApplication>
 
@@ -13,6 +14,10 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("tovek-keys"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tovekkeys.ConfigureKeyboard"));
     QApplication::setWindowIcon(tovek::app::icon(QStringLiteral("tovek-keys")));
+    // Keys are named by the player's own layout: on X the server's, which the window
+    // reads again when it becomes active.
+    tovek::keys::followPlayerKeyboardLayout(QGuiApplication::platformName() ==
+                                            QLatin1String("xcb"));
 
     tovek::app::QtFileDialogs fileDialogs;
     tovek::app::QtMessageBoxes messageBoxes;

@@ -1,8 +1,10 @@
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "cli/KeyboardLayoutOption.h"
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 namespace tovek::cli {
 namespace {
@@ -51,7 +53,8 @@ void printHelp(std::ostream& out)
            "standard input, OUT \"-\" writes standard output.\n"
            "\n"
            "Exit status: 0 done (check: nothing to report), 1 check has something to\n"
-           "report, 2 an error, after which no file has been written.\n";
+           "report, 2 an error, after which no file has been written.\n"
+        << KeyboardLayoutOptionHelp;
 }
 
 } // namespace
@@ -82,8 +85,21 @@ int runCli(std::span<const std::string> args, std::istream& in, std::ostream& ou
         printHelp(out);
         return ExitDone;
     }
-    if (const Command command = findCommand(name))
-        return command(args.subspan(1), in, out, err);
+    if (const Command command = findCommand(name)) {
+        std::vector<std::string> commandArgs(args.begin() + 1, args.end());
+        if (asksForHelp(commandArgs)) {
+            const int code = command(commandArgs, in, out, err);
+            out << KeyboardLayoutOptionHelp;
+            return code;
+        }
+        const int chosen = runReportingErrors(name, err, [&commandArgs](std::string&) {
+            applyKeyboardLayoutOption(commandArgs);
+            return int{ExitDone};
+        });
+        if (chosen != ExitDone)
+            return chosen;
+        return command(commandArgs, in, out, err);
+    }
     err << ProgramName << ": unknown command \"" << name << "\" (see \"" << ProgramName
         << " --help\")\n";
     return ExitFailure;

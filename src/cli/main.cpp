@@ -1,6 +1,7 @@
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "document/Utf.h"
+#include "keys/KeyboardServices.h"
 
 #include <iostream>
 #include <string>
@@ -12,6 +13,9 @@ int run(std::vector<std::string> args)
 {
     // The streams need not keep in step with C's, which slows every line of a listing.
     std::ios::sync_with_stdio(false);
+    // Keys are named by the player's layout, as in the editor, unless
+    // --keyboard-layout names another.
+    tovek::keys::followPlayerKeyboardLayout(true);
     const int code = tovek::cli::runCli(args, std::cin, std::cout, std::cerr);
     // A listing cut short (a full disk, a closed pipe) must not look like success.
     std::cout.flush();

@@ -1,12 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace tovek::keys {
 
 // The two keyboard services key names are made from, shaped like the user32 calls
-// they stand for. The Windows backend calls user32 with the active layout; other
-// systems answer from our own tables of the US English layout as Windows defines it.
+// they stand for. The Windows backend calls user32 with the active layout; on Linux
+// the keys that type a character are named by the layout xkbcommon reads (the
+// player's, or one chosen by name) and every other key from our own tables of the US
+// English layout as Windows defines it, which alone name all keys where xkbcommon
+// is not there.
 class KeyboardServices
 {
 public:
@@ -25,7 +31,49 @@ public:
     virtual int GetKeyNameText(std::int32_t lParam, char16_t* buffer, int size) const = 0;
 };
 
-// The backend of the system the program runs on.
+// The backend of the system the program runs on. The reference stays valid when the
+// layout it names keys by changes.
 const KeyboardServices& systemKeyboard();
+
+// A keyboard layout as xkeyboard-config names it: "de", or "us" with variant "dvorak".
+struct KeyboardLayoutName
+{
+    std::string layout;
+    std::string variant; // empty: the layout's basic variant
+
+    bool operator==(const KeyboardLayoutName&) const = default;
+};
+
+// "LAYOUT" or "LAYOUT(VARIANT)", as setxkbmap and the xkb files write it; nothing for
+// any other text. Names hold letters, digits, "_" and "-" only.
+std::optional<KeyboardLayoutName> parseKeyboardLayoutName(std::string_view text);
+
+enum class LayoutChoice
+{
+    Done,
+    UnknownLayout,
+    // The system names keys by its own active layout (Windows).
+    NotAvailable,
+};
+
+// From now on systemKeyboard() names keys by the layout `name`; when it is unknown,
+// the names stay as they were.
+LayoutChoice useKeyboardLayout(const KeyboardLayoutName& name);
+
+// From now on systemKeyboard() names keys by the layout the player uses now: the X
+// server's active keymap and group when `askXServer` and DISPLAY is set, else the
+// XKB_DEFAULT_* variables, else the system's keyboard settings (/etc/default/keyboard),
+// else the US tables. Until a program calls this or useKeyboardLayout, keys have
+// their US names, so that tests do not depend on the machine. True when a name
+// changed. Does nothing on Windows, where user32 always answers with the active layout.
+bool followPlayerKeyboardLayout(bool askXServer);
+
+// Reads the player's layout again, from where followPlayerKeyboardLayout read it, when
+// that was the last choice; true when a name changed. Cheap enough for every time the
+// program's window becomes active.
+bool refreshPlayerKeyboardLayout();
+
+// Back to the US names of every key.
+void useUsKeyboardLayout();
 
 } // namespace tovek::keys

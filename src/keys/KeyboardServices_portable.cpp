@@ -12,4 +12,22 @@ const KeyboardServices& systemKeyboard()
     return layout;
 }
 
+// Layouts other than the US one need xkbcommon, which this build is without.
+LayoutChoice useKeyboardLayout(const KeyboardLayoutName& name)
+{
+    return name == KeyboardLayoutName{"us", {}} ? LayoutChoice::Done : LayoutChoice::NotAvailable;
+}
+
+bool followPlayerKeyboardLayout(bool /*askXServer*/)
+{
+    return false;
+}
+
+bool refreshPlayerKeyboardLayout()
+{
+    return false;
+}
+
+void useUsKeyboardLayout() {}
+
 } // namespace tovek::keys

@@ -48,4 +48,22 @@ const KeyboardServices& systemKeyboard()
     return keyboard;
 }
 
+// user32 names keys by the layout active at each call; another one is not offered.
+LayoutChoice useKeyboardLayout(const KeyboardLayoutName& /*name*/)
+{
+    return LayoutChoice::NotAvailable;
+}
+
+bool followPlayerKeyboardLayout(bool /*askXServer*/)
+{
+    return false;
+}
+
+bool refreshPlayerKeyboardLayout()
+{
+    return false;
+}
+
+void useUsKeyboardLayout() {}
+
 } // namespace tovek::keys

@@ -113,7 +113,28 @@ std::int32_t fromLinuxInputCode(unsigned inputCode)
     return 0;
 }
 
+unsigned linuxInputCodeOf(unsigned scanCode)
+{
+    const auto entry = std::ranges::find(linuxKeys, scanCode, &LinuxKey::scanCode);
+    if (entry != linuxKeys.end())
+        return entry->inputCode;
+    // Plain 0x45 is listed above (Pause), so input code 69 never stands for it here.
+    if (scanCode >= 1 && scanCode <= lastPcKeyboardCode)
+        return scanCode;
+    return 0;
+}
+
 } // namespace
+
+std::uint32_t x11KeycodeFromKeyCode(std::int32_t code)
+{
+    if (code < 0 || code >= 2 * extendedKeyCode)
+        return 0;
+    const auto scan = static_cast<unsigned>(code & (extendedKeyCode - 1));
+    const unsigned scanCode = code >= extendedKeyCode ? 0xE000 | scan : scan;
+    const unsigned inputCode = linuxInputCodeOf(scanCode);
+    return inputCode == 0 ? 0 : inputCode + xKeycodeOffset;
+}
 
 std::int32_t keyCodeFromNativeScanCode(std::uint32_t nativeScanCode, NativeKeySource source)
 {

@@ -24,4 +24,8 @@ inline constexpr NativeKeySource SystemNativeKeySource = NativeKeySource::X11;
 // the same physical key in the game. 0 for a key that has no Windows scan code.
 std::int32_t keyCodeFromNativeScanCode(std::uint32_t nativeScanCode, NativeKeySource source);
 
+// The X keycode of the key that carries key code `code` (scan code, + 128 when extended):
+// the inverse of keyCodeFromNativeScanCode for X11. 0 for a code no Linux key sends.
+std::uint32_t x11KeycodeFromKeyCode(std::int32_t code);
+
 } // namespace tovek::keys

@@ -2,6 +2,7 @@
 #include "app/BindingListView.h"
 #include "document/ActionTables.h"
 #include "keys/KeyNames.h"
+#include "keys/KeyboardServices.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -441,6 +442,39 @@ private Q_SLOTS:
         QCOMPARE(window().document().bindings()[1].keyCode, 157u);
         QCOMPARE(window().document().bindings()[1].extra, 8u);
         QVERIFY(window().document().isModified());
+    }
+
+    void keysAreRenamedWhenTheLayoutChanges()
+    {
+        if (tovek::keys::useKeyboardLayout({"de", {}}) == tovek::keys::LayoutChoice::NotAvailable)
+            QSKIP("this system names keys by its own active layout");
+        tovek::keys::useUsKeyboardLayout();
+        struct UsNamesAgain
+        {
+            ~UsNamesAgain() { tovek::keys::useUsKeyboardLayout(); }
+        } usNamesAgain;
+
+        open(QStringLiteral("Tovek06"), keyFile2005(1, {{21, 0, 0}, {44, 0, 1}, {157, 0, 2}}));
+        lstScanCodes()->selectRow(0);
+        QCOMPARE(cell(0, 2), QStringLiteral("Y"));
+        // A key held in the field and not committed: it stays held, under its new name.
+        edtNewKey2()->setKeyCode(44);
+
+        QCOMPARE(tovek::keys::useKeyboardLayout({"de", {}}), tovek::keys::LayoutChoice::Done);
+        window().keyboardLayoutChanged();
+        QCOMPARE(cell(0, 2), QStringLiteral("Z"));
+        QCOMPARE(cell(1, 2), QStringLiteral("Y"));
+        QCOMPARE(cell(2, 2), QStringLiteral("Ctrl"));
+        QCOMPARE(edtNewKey2()->text(), QStringLiteral("Y"));
+        QCOMPARE(edtNewKey2()->keyCode(), 44);
+        QCOMPARE(lstScanCodes()->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(lstScanCodes()->selectionModel()->selectedRows().constFirst().row(), 0);
+        QVERIFY(!window().document().isModified());
+
+        tovek::keys::useUsKeyboardLayout();
+        window().keyboardLayoutChanged();
+        QCOMPARE(cell(0, 2), QStringLiteral("Y"));
+        QCOMPARE(edtNewKey2()->text(), QStringLiteral("Z"));
     }
 };
 

@@ -187,6 +187,29 @@ TEST(KeyCodeFromNativeScanCode, GivesNoKeyForXKeycodesWithoutAWindowsScanCode)
     }
 }
 
+// The keycode a layout is asked about for a key code must be the key that sends it.
+TEST(X11KeycodeFromKeyCode, IsTheInverseOfReadingAnXKeycode)
+{
+    int keys = 0;
+    for (std::int32_t code = 0; code < 256; ++code) {
+        SCOPED_TRACE(code);
+        const std::uint32_t keycode = x11KeycodeFromKeyCode(code);
+        if (keycode == 0)
+            continue;
+        ++keys;
+        EXPECT_EQ(keyCodeFromNativeScanCode(keycode, NativeKeySource::X11), code);
+    }
+    // Every key of the ISO keyboard has one.
+    for (const Key& key : isoKeyboard)
+        EXPECT_EQ(x11KeycodeFromKeyCode(key.code), key.linuxInputCode + 8) << key.name;
+    EXPECT_GE(keys, 105);
+    // Pause and Num Lock share scan code 0x45: plain is Pause, extended Num Lock.
+    EXPECT_EQ(x11KeycodeFromKeyCode(69), 119u + 8);
+    EXPECT_EQ(x11KeycodeFromKeyCode(197), 69u + 8);
+    for (const std::int32_t none : {0, 84, 128, -1, 256, 0x7FFFFFFF})
+        EXPECT_EQ(x11KeycodeFromKeyCode(none), 0u) << none;
+}
+
 TEST(KeyCodeFromNativeScanCode, ReadsOnlyTheScanCodeByteAndExtendedBitOnWindows)
 {
     struct Case

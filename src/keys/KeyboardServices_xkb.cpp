@@ -1,0 +1,96 @@
+#include "keys/KeyboardServices.h"
+#include "keys/LayoutKeyboard.h"
+#include "keys/UsKeyboardLayout.h"
+#include "keys/XkbKeymaps.h"
+
+#include <memory>
+#include <optional>
+
+namespace tovek::keys {
+
+namespace {
+
+// One object for the program's life that answers with the layout chosen last, so that
+// a reference to it never dangles. Layouts are chosen from the thread that names keys.
+class SystemKeyboard final : public KeyboardServices
+{
+public:
+    unsigned MapVirtualKey(unsigned code, unsigned mapType) const override
+    {
+        return current().MapVirtualKey(code, mapType);
+    }
+
+    int GetKeyNameText(std::int32_t lParam, char16_t* buffer, int size) const override
+    {
+        return current().GetKeyNameText(lParam, buffer, size);
+    }
+
+    // True when the characters differ from those in use: the names changed.
+    bool use(const std::optional<KeyCharacters>& characters)
+    {
+        const bool changed =
+            characters ? !m_layout || m_layout->characters() != *characters : m_layout != nullptr;
+        if (changed)
+            m_layout = characters ? std::make_unique<LayoutKeyboard>(*characters) : nullptr;
+        return changed;
+    }
+
+private:
+    const KeyboardServices& current() const
+    {
+        return m_layout ? static_cast<const KeyboardServices&>(*m_layout) : m_us;
+    }
+
+    UsKeyboardLayout m_us;
+    std::unique_ptr<LayoutKeyboard> m_layout; // none: the US tables
+};
+
+SystemKeyboard& theSystemKeyboard()
+{
+    static SystemKeyboard keyboard;
+    return keyboard;
+}
+
+// Where the player's layout was read from, while the names follow it.
+std::optional<bool> followedXServer;
+
+} // namespace
+
+const KeyboardServices& systemKeyboard()
+{
+    return theSystemKeyboard();
+}
+
+LayoutChoice useKeyboardLayout(const KeyboardLayoutName& name)
+{
+    const std::optional<KeyCharacters> characters = xkb::charactersOfLayout(name);
+    if (!characters)
+        return LayoutChoice::UnknownLayout;
+    followedXServer.reset();
+    theSystemKeyboard().use(characters);
+    return LayoutChoice::Done;
+}
+
+bool followPlayerKeyboardLayout(bool askXServer)
+{
+    std::optional<KeyCharacters> characters;
+    if (askXServer)
+        characters = xkb::charactersOfXServer();
+    if (!characters)
+        characters = xkb::charactersOfSystemSettings();
+    followedXServer = askXServer;
+    return theSystemKeyboard().use(characters);
+}
+
+bool refreshPlayerKeyboardLayout()
+{
+    return followedXServer && followPlayerKeyboardLayout(*followedXServer);
+}
+
+void useUsKeyboardLayout()
+{
+    followedXServer.reset();
+    theSystemKeyboard().use(std::nullopt);
+}
+
+} // namespace tovek::keys
