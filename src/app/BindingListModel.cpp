@@ -112,13 +112,9 @@ void BindingListModel::keyCodeChanged(int row)
 
 void BindingListModel::renameKeys()
 {
-    m_keyNames.clear();
-    m_nameOfScan.fill(-1);
-    for (std::size_t row = 0; row < m_rows.size(); ++row) {
-        const std::uint32_t code = m_document.binding(row).keyCode;
-        m_rows[row] = makeRow(code, keyNameIndex(code));
-    }
-    if (!m_rows.empty())
+    // Rows keep no names of their own: forgetting the ones made is enough.
+    m_named.reset();
+    if (m_rowCount > 0)
         Q_EMIT dataChanged(index(0, KeyColumn), index(rowCount() - 1, KeyColumn));
 }
 
