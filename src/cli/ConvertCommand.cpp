@@ -65,6 +65,7 @@ int runConvert(std::span<const std::string> args, std::istream& in, std::ostream
         const auto choice = editionText ? parseEditionOption(*editionText) : std::nullopt;
         const auto output = outputOption(parsed, fileName);
 
+        const auto lock = lockForUpdate(fileName);
         document::KeyDocument file;
         const document::OpenedFile opened = openKeyFile(file, fileName, choice, in);
         const document::FileLayout sourceLayout = document::layoutFor(opened.edition);
@@ -79,11 +80,13 @@ int runConvert(std::span<const std::string> args, std::istream& in, std::ostream
 
         // With the file on standard output, the summary goes to standard error.
         std::ostream& summary = output == StandardStream ? err : out;
-        summary << "read " << document::counted(file.bindingCount(), "binding", "bindings")
-                << " in the " << document::layoutName(sourceLayout) << " layout ("
-                << document::editionName(opened.edition) << "); " << saved << " in the "
-                << document::layoutName(layout) << " layout (" << document::editionName(target)
-                << ")\n";
+        printSummary("convert",
+                     "read " + document::counted(file.bindingCount(), "binding", "bindings") +
+                         " in the " + std::string(document::layoutName(sourceLayout)) +
+                         " layout (" + document::editionName(opened.edition) + "); " + saved +
+                         " in the " + std::string(document::layoutName(layout)) + " layout (" +
+                         document::editionName(target) + ")",
+                     summary, err);
         return ExitDone;
     });
 }

@@ -142,6 +142,7 @@ int runSet(std::span<const std::string> args, std::istream& in, std::ostream& ou
         const auto choice = editionText ? parseEditionOption(*editionText) : std::nullopt;
         const auto output = outputOption(parsed, fileName);
 
+        const auto lock = lockForUpdate(fileName);
         document::KeyDocument file;
         const document::OpenedFile opened = openKeyFile(file, fileName, choice, in);
         const std::size_t count = file.bindingCount();
@@ -163,11 +164,14 @@ int runSet(std::span<const std::string> args, std::istream& in, std::ostream& ou
         // With the file on standard output, the summary goes to standard error.
         std::ostream& summary = output == StandardStream ? err : out;
         const document::KeyBinding& binding = file.binding(index);
-        summary << "row " << *row << " \""
-                << document::toUtf8(document::actionNameText(
-                       document::actionTableFor(opened.edition), binding.actionIndex))
-                << "\": key code " << keyText(oldCode) << " -> " << keyText(binding.keyCode) << "; "
-                << saved << " in the " << document::layoutName(layout) << " layout\n";
+        printSummary("set",
+                     "row " + std::to_string(*row) + " \"" +
+                         document::toUtf8(document::actionNameText(
+                             document::actionTableFor(opened.edition), binding.actionIndex)) +
+                         "\": key code " + keyText(oldCode) + " -> " + keyText(binding.keyCode) +
+                         "; " + saved + " in the " +
+                         std::string(document::layoutName(layout)) + " layout",
+                     summary, err);
         return ExitDone;
     });
 }
