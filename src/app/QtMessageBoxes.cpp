@@ -29,8 +29,8 @@ MessageBoxes::Answer QtMessageBoxes::askSaveChanges(QWidget* parent)
 
 bool QtMessageBoxes::askSaveOverChangedFile(QWidget* parent)
 {
-    QMessageBox box(QMessageBox::Warning, AppTexts::ConfirmCaption,
-                    AppTexts::ChangedOnDiskQuestion, QMessageBox::NoButton, parent);
+    QMessageBox box(QMessageBox::Warning, AppTexts::ConfirmCaption, AppTexts::ChangedOnDiskQuestion,
+                    QMessageBox::NoButton, parent);
     QPushButton* yes = box.addButton(QMessageBox::Yes);
     QPushButton* no = box.addButton(QMessageBox::No);
     yes->setText(QStringLiteral("&Yes"));

@@ -1,10 +1,10 @@
 #include "cli/CommandSupport.h"
 
 #include "cli/Paths.h"
-#include "document/FileLock.h"
 #include "cli/UsageError.h"
 #include "document/Counted.h"
 #include "document/FileAccess.h"
+#include "document/FileLock.h"
 #include "document/KeyFileError.h"
 
 #include <array>
@@ -104,8 +104,7 @@ std::unique_ptr<document::FileLock> lockForUpdate(const std::string& file)
 {
     if (file == StandardStream)
         return nullptr;
-    return std::make_unique<document::FileLock>(
-        document::normalFilePath(pathFromArgument(file)));
+    return std::make_unique<document::FileLock>(document::normalFilePath(pathFromArgument(file)));
 }
 
 void printSummary(std::string_view command, const std::string& summary, std::ostream& out,

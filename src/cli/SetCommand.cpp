@@ -169,8 +169,8 @@ int runSet(std::span<const std::string> args, std::istream& in, std::ostream& ou
                          document::toUtf8(document::actionNameText(
                              document::actionTableFor(opened.edition), binding.actionIndex)) +
                          "\": key code " + keyText(oldCode) + " -> " + keyText(binding.keyCode) +
-                         "; " + saved + " in the " +
-                         std::string(document::layoutName(layout)) + " layout",
+                         "; " + saved + " in the " + std::string(document::layoutName(layout)) +
+                         " layout",
                      summary, err);
         return ExitDone;
     });

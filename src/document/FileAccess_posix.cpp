@@ -1,5 +1,4 @@
 #include "document/FileAccess.h"
-
 #include "document/FileErrors.h"
 
 #include <array>
@@ -127,8 +126,8 @@ bool writeAllAt(int fd, std::span<const std::byte> bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t wrote = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
-                                       static_cast<off_t>(done));
+        const ssize_t wrote =
+            ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote <= 0) {
@@ -233,12 +232,13 @@ void rewriteInPlace(const std::filesystem::path& fileName, int fd, const struct 
                     std::span<const std::byte> bytes, FileStamp* stamp)
 {
     if (static_cast<std::uintmax_t>(status.st_size) > MaxKeyFileSize)
-        failCreate(fileName, fileerrors::tooLargeReason(static_cast<std::uintmax_t>(status.st_size)));
+        failCreate(fileName,
+                   fileerrors::tooLargeReason(static_cast<std::uintmax_t>(status.st_size)));
     std::vector<std::byte> old;
     old.reserve(static_cast<std::size_t>(status.st_size));
     if (!readAll(fd, old))
-        failCreate(fileName, errno == 0 ? fileerrors::tooLargeReason(old.size() + 1)
-                                        : systemMessage(errno));
+        failCreate(fileName,
+                   errno == 0 ? fileerrors::tooLargeReason(old.size() + 1) : systemMessage(errno));
     const int result = runToTheEnd([&] { return writeOver(fd, bytes, old); });
     if (result != 0)
         failCreate(fileName, systemMessage(result));
@@ -356,8 +356,8 @@ Replaced replaceAtomically(const std::filesystem::path& fileName, int folder,
         renamed = ::renameat(folder, temporaryName.c_str(), folder, name.c_str());
     } else {
         // A file that appeared meanwhile is not ours to clobber.
-        renamed = ::renameat2(folder, temporaryName.c_str(), folder, name.c_str(),
-                              RENAME_NOREPLACE);
+        renamed =
+            ::renameat2(folder, temporaryName.c_str(), folder, name.c_str(), RENAME_NOREPLACE);
         if (renamed != 0 && (errno == EINVAL || errno == ENOSYS))
             renamed = ::renameat(folder, temporaryName.c_str(), folder, name.c_str());
     }
@@ -469,8 +469,7 @@ void saveFile(const std::filesystem::path& fileName, std::span<const std::byte> 
     // A new file beside it would not be the same file to its other names, nor carry
     // its extended attributes and ACL.
     if (!throughLink && status.st_nlink == 1 && !hasExtendedAttributes(target.get()) &&
-        replaceAtomically(fileName, folder.get(), name, &status, bytes, stamp) ==
-            Replaced::Done)
+        replaceAtomically(fileName, folder.get(), name, &status, bytes, stamp) == Replaced::Done)
         return;
     rewriteInPlace(fileName, target.get(), status, bytes, stamp);
 }

@@ -1,5 +1,4 @@
 #include "document/FileAccess.h"
-
 #include "document/FileErrors.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -8,8 +7,6 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <windows.h>
-
 #include <cerrno>
 #include <fcntl.h>
 #include <io.h>
@@ -19,6 +16,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
+#include <windows.h>
 
 namespace tovek::document {
 namespace {

@@ -36,8 +36,8 @@ FileLock::FileLock(const std::filesystem::path& fileName)
         // The holder may have replaced the file while we waited: the lock must be on
         // the file the name leads to now.
         struct stat named = {};
-        if (result == 0 && ::stat(fileName.c_str(), &named) == 0 &&
-            named.st_dev == locked.st_dev && named.st_ino == locked.st_ino) {
+        if (result == 0 && ::stat(fileName.c_str(), &named) == 0 && named.st_dev == locked.st_dev &&
+            named.st_ino == locked.st_ino) {
             m_fd = fd;
             return;
         }

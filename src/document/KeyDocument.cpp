@@ -119,8 +119,7 @@ void KeyDocument::save(FileLayout layout, FileKinds kinds)
     m_modified = false;
 }
 
-void KeyDocument::saveAs(const std::filesystem::path& fileName, FileLayout layout,
-                         FileKinds kinds)
+void KeyDocument::saveAs(const std::filesystem::path& fileName, FileLayout layout, FileKinds kinds)
 {
     m_fileName = normalFilePath(fileName);
     m_stamp.reset();

@@ -61,11 +61,11 @@ public:
     void setRookieMode(bool on);
 
     // Open: frees every binding, takes `fileName` (made absolute and normal, see
-    // normalFilePath) as the document's name, loads the whole file (of `kinds`), recognises the edition from the folder that holds it, lets
-    // `chooseEdition` pick the edition to read it as, and reads it in that edition's
-    // layout. Leaves the modified flag alone. Throws KeyFileError when the file cannot
-    // be loaded and KeyFileTooShortError when it cannot be read; the document is then
-    // empty but keeps the name (and, after a failed read, the header read so far).
+    // normalFilePath) as the document's name, loads the whole file (of `kinds`), recognises the
+    // edition from the folder that holds it, lets `chooseEdition` pick the edition to read it as,
+    // and reads it in that edition's layout. Leaves the modified flag alone. Throws KeyFileError
+    // when the file cannot be loaded and KeyFileTooShortError when it cannot be read; the document
+    // is then empty but keeps the name (and, after a failed read, the header read so far).
     OpenedFile open(const std::filesystem::path& fileName, const EditionChoice& chooseEdition,
                     FileKinds kinds = FileKinds::RegularOnly);
 

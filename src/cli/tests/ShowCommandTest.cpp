@@ -332,7 +332,8 @@ TEST(ShowCommandTest, JsonStaysValidForAnyFileName)
     const RunResult result = runCommand({"show", pathArg(file), "--json"});
     ASSERT_EQ(result.code, 0) << result.err;
     EXPECT_EQ(nlohmann::json::parse(result.out).at("file").get<std::string>(),
-              pathArg(document::normalFilePath(scratch.path())) + "/a \"b\" \\ c\nd \xEF\xBF\xBD/user.log");
+              pathArg(document::normalFilePath(scratch.path())) +
+                  "/a \"b\" \\ c\nd \xEF\xBF\xBD/user.log");
 }
 
 TEST(ShowCommandTest, AFileNameWithALineBreakStillFailsOnOneLine)

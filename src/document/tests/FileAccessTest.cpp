@@ -13,9 +13,15 @@
 
 #ifndef _WIN32
 #include <csignal>
+#include <fcntl.h>
+#include <fstream>
 #include <grp.h>
+#include <iterator>
+#include <set>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #endif
 
@@ -274,6 +280,7 @@ struct SaveFailureCase
     int error;
     bool asNobody = false;
     std::uintmax_t fileSizeLimit = 0;
+    const char* reason = nullptr; // in place of the system's description of `error`
 };
 
 void PrintTo(const SaveFailureCase& c, std::ostream* os)
@@ -314,7 +321,8 @@ TEST_P(SaveFailure, LeavesTheFolderAsItWas)
         report = errorOf(save);
     }
 
-    EXPECT_EQ(report, "Cannot create file \"" + shown(target) + "\". " + systemText(c.error));
+    EXPECT_EQ(report, "Cannot create file \"" + shown(target) + "\". " +
+                          (c.reason != nullptr ? std::string(c.reason) : systemText(c.error)));
     EXPECT_EQ(test::snapshot(folder.path()), before);
 }
 
@@ -352,6 +360,21 @@ const SaveFailureCase SaveFailureCases[] = {
          return f / "user.log";
      },
      EFBIG, false, 4096},
+    // Rewritten in place, the write fails midway and the old bytes are put back.
+    {"InPlaceWriteFailsMidway",
+     [](const fs::path& f) {
+         test::writeBytes(f / "user.log", counting(20, 0));
+         fs::create_hard_link(f / "user.log", f / "other-name");
+         return f / "user.log";
+     },
+     EFBIG, false, 4096},
+    {"NameEndsInSeparator",
+     [](const fs::path& f) {
+         test::writeBytes(f / "user.log", counting(20, 0));
+         return f / "user.log/";
+     },
+     0, false, 0,
+     "The name ends in a folder separator, \".\" or \"..\": it names a folder, not a file"},
 #endif
 };
 
@@ -372,6 +395,366 @@ TEST(LoadWholeFile, RefusesAFileThePlayerMayNotRead)
         GTEST_SKIP() << "cannot read as an unprivileged user in " << folder.path();
     EXPECT_EQ(outcome.report,
               "Cannot open file \"" + shown(fileName) + "\". " + systemText(EACCES));
+}
+#endif
+
+// --- File names -------------------------------------------------------------------
+
+TEST(NormalFilePath, IsAbsoluteWithDotStepsTakenByName)
+{
+    const fs::path here = fs::current_path();
+    const struct
+    {
+        const char* given;
+        fs::path expected;
+    } cases[] = {
+        {"user.log", here / "user.log"},
+        {"./Tovek09/./user.log", here / "Tovek09" / "user.log"},
+        {"/games/Tovek09/sub/../user.log", fs::path("/games/Tovek09/user.log")},
+        {"/games//Tovek09/user.log", fs::path("/games/Tovek09/user.log")},
+        {"/games/Tovek09/user.log/", fs::path("/games/Tovek09/user.log/")},
+        {"/games/user.log/..", fs::path("/games/")},
+        {"/games/user.log/.", fs::path("/games/user.log/")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        const fs::path normal = normalFilePath(c.given);
+        EXPECT_EQ(normal, c.expected.lexically_normal().make_preferred());
+        EXPECT_EQ(namesFolder(normal), !c.expected.has_filename());
+    }
+}
+
+// --- Opening what is not a regular file -------------------------------------------
+
+#ifndef _WIN32
+TEST(LoadWholeFile, RefusesPipesDevicesAndHugeFilesWithTheirName)
+{
+    const ScratchFolder folder;
+    const fs::path pipe = folder / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path huge = folder / "huge.log";
+    test::writeBytes(huge, {});
+    fs::resize_file(huge, MaxKeyFileSize + 1); // sparse: nothing is read before the refusal
+    const fs::path slash = normalFilePath(folder / "user.log/");
+    test::writeBytes(folder / "user.log", counting(20));
+
+    const struct
+    {
+        fs::path fileName;
+        std::string reason;
+    } cases[] = {
+        // Without a writer, a blocking open of the pipe would never return.
+        {pipe, "It is a named pipe, not a regular file"},
+        {"/dev/null", "It is a device, not a regular file"},
+        {huge, "It holds 268435457 bytes, more than a key file can (268435456 bytes)"},
+        {slash, "The name ends in a folder separator, \".\" or \"..\": it names a folder, not a "
+                "file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        EXPECT_EQ(errorOf([&] { loadWholeFile(c.fileName); }),
+                  "Cannot open file \"" + shown(c.fileName) + "\". " + c.reason);
+    }
+}
+
+// The command line reads pipes and devices, still within the bound.
+TEST(LoadWholeFile, ReadsAPipeOrDeviceWhenAskedToWithinTheBound)
+{
+    const ScratchFolder folder;
+    const fs::path pipe = folder / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const Bytes bytes = counting(100000, 3);
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        const int fd = ::open(pipe.c_str(), O_WRONLY);
+        const bool wrote = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) ==
+                                          static_cast<ssize_t>(bytes.size());
+        ::_exit(wrote ? 0 : 1);
+    }
+    EXPECT_EQ(loadWholeFile(pipe, FileKinds::Any), bytes);
+    int status = 0;
+    ::waitpid(writer, &status, 0);
+    EXPECT_EQ(status, 0);
+
+    EXPECT_EQ(errorOf([] { loadWholeFile("/dev/zero", FileKinds::Any); }),
+              "Cannot open file \"/dev/zero\". It holds 268435457 bytes, more than a key file "
+              "can (268435456 bytes) or more");
+}
+#endif
+
+// --- Saving keeps the file's identity ---------------------------------------------
+
+#ifndef _WIN32
+// What a file is besides its bytes.
+struct Identity
+{
+    ino_t inode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0;
+    nlink_t links = 0;
+    std::string attribute; // user.tovek, "" when none
+};
+
+Identity identityOf(const fs::path& fileName)
+{
+    struct stat status = {};
+    Identity identity;
+    if (::stat(fileName.c_str(), &status) != 0)
+        return identity;
+    identity = {status.st_ino, status.st_uid, status.st_gid, status.st_mode, status.st_nlink, {}};
+    char value[64] = {};
+    const ssize_t size = ::getxattr(fileName.c_str(), "user.tovek", value, sizeof value);
+    if (size > 0)
+        identity.attribute.assign(value, static_cast<std::size_t>(size));
+    return identity;
+}
+
+enum class Inode
+{
+    Replaced, // the atomic rename
+    Kept,     // rewritten in place
+};
+
+struct IdentityCase
+{
+    const char* name;
+    // Builds the situation in `folder` (a scratch folder) and returns the name to save to.
+    fs::path (*prepare)(const fs::path& folder);
+    Inode inode;
+    bool asNobody = false;
+    // The file whose identity is compared: the target, or where its link leads.
+    const char* realFile = nullptr;
+};
+
+void PrintTo(const IdentityCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const Bytes OldBytes = counting(20, 0);
+const Bytes NewBytes = counting(8 + 12 * 700, 0x30);
+
+fs::path plainFile(const fs::path& folder)
+{
+    test::writeBytes(folder / "user.log", OldBytes);
+    fs::permissions(folder / "user.log",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    return folder / "user.log";
+}
+
+class SaveIdentity : public testing::TestWithParam<IdentityCase>
+{};
+
+// A save writes the new bytes and leaves the file what it was: the same owner, group,
+// permissions, attributes and links, and nothing beside it.
+TEST_P(SaveIdentity, WritesTheBytesAndKeepsWhatTheFileIs)
+{
+    const IdentityCase& c = GetParam();
+    const ScratchFolder scratch;
+    fs::create_directory(scratch / "game");
+    const fs::path folder = scratch / "game";
+    const fs::path target = c.prepare(folder);
+    const fs::path real = c.realFile != nullptr ? folder / c.realFile : target;
+    const Identity before = identityOf(real);
+    std::set<fs::path> entries;
+    for (const auto& entry : fs::directory_iterator(folder))
+        entries.insert(entry.path());
+
+    const auto save = [&] {
+        saveFile(target, NewBytes);
+    };
+    if (c.asNobody) {
+        const ChildOutcome outcome = runAsNobody(folder, save);
+        if (outcome.exitCode == ChildCouldNotDropRoot)
+            GTEST_SKIP() << "cannot save as an unprivileged user in " << folder;
+        ASSERT_EQ(outcome.exitCode, ChildRan);
+        EXPECT_EQ(outcome.report, "");
+    } else {
+        EXPECT_EQ(errorOf(save), "");
+    }
+
+    EXPECT_EQ(test::readBytes(real), NewBytes);
+    const Identity after = identityOf(real);
+    if (c.inode == Inode::Kept)
+        EXPECT_EQ(after.inode, before.inode) << "rewritten in place";
+    else
+        EXPECT_NE(after.inode, before.inode) << "replaced by a renamed new file";
+    EXPECT_EQ(after.owner, before.owner);
+    EXPECT_EQ(after.group, before.group);
+    EXPECT_EQ(after.mode, before.mode);
+    EXPECT_EQ(after.links, before.links);
+    EXPECT_EQ(after.attribute, before.attribute);
+    std::set<fs::path> entriesAfter;
+    for (const auto& entry : fs::directory_iterator(folder))
+        entriesAfter.insert(entry.path());
+    EXPECT_EQ(entriesAfter, entries) << "a temporary file was left or a name replaced";
+    if (fs::exists(folder / "other-name")) {
+        EXPECT_EQ(test::readBytes(folder / "other-name"), NewBytes);
+    }
+    if (c.realFile != nullptr) {
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(target))) << "the link stays a link";
+    }
+}
+
+const IdentityCase IdentityCases[] = {
+    {"PlainFile", plainFile, Inode::Replaced},
+    // Root saving a player's file hands it back to the player.
+    {"AnotherUsersFile",
+     [](const fs::path& f) {
+         const fs::path file = plainFile(f);
+         // Only root can give it away; for anyone else this is the plain case.
+         [[maybe_unused]] const int given = ::chown(file.c_str(), 65534, 65534);
+         return file;
+     },
+     Inode::Replaced},
+    {"HardLinked",
+     [](const fs::path& f) {
+         const fs::path file = plainFile(f);
+         fs::create_hard_link(file, f / "other-name");
+         return file;
+     },
+     Inode::Kept},
+    {"ExtendedAttribute",
+     [](const fs::path& f) {
+         const fs::path file = plainFile(f);
+         ::setxattr(file.c_str(), "user.tovek", "kept", 4, 0);
+         return file;
+     },
+     Inode::Kept},
+    {"SymbolicLink",
+     [](const fs::path& f) {
+         plainFile(f);
+         fs::create_symlink("user.log", f / "link.log");
+         return f / "link.log";
+     },
+     Inode::Kept, false, "user.log"},
+    {"NameOf255Bytes",
+     [](const fs::path& f) {
+         const fs::path file = f / (std::string(251, 'n') + ".log");
+         test::writeBytes(file, OldBytes);
+         return file;
+     },
+     Inode::Replaced},
+    // Games installed by an administrator: the file is the player's to write, the
+    // folder is not.
+    {"ReadOnlyFolder",
+     [](const fs::path& f) {
+         const fs::path file = plainFile(f);
+         fs::permissions(file, fs::perms::all);
+         fs::permissions(f, ReadOnlyFolder);
+         return file;
+     },
+     Inode::Kept, true},
+    // Another user's writable file in a shared sticky folder may be written, not replaced.
+    {"AnotherUsersFileInStickyFolder",
+     [](const fs::path& f) {
+         const fs::path file = plainFile(f);
+         fs::permissions(file, fs::perms::all);
+         fs::permissions(f, fs::perms::all | fs::perms::sticky_bit);
+         return file;
+     },
+     Inode::Kept, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(SaveFile, SaveIdentity, testing::ValuesIn(IdentityCases),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(SaveFile, ExtendedAttributesCanBeSetHere)
+{
+    const ScratchFolder folder;
+    test::writeBytes(folder / "user.log", OldBytes);
+    if (::setxattr((folder / "user.log").c_str(), "user.tovek", "kept", 4, 0) != 0)
+        GTEST_SKIP() << "the temporary folder's file system takes no user.* attributes ("
+                     << systemText(errno) << "): the ExtendedAttribute case shows nothing";
+    EXPECT_EQ(identityOf(folder / "user.log").attribute, "kept");
+}
+#endif
+
+#ifndef _WIN32
+TEST(SaveFile, WritesIntoAPipeOrDeviceOnlyWhenAskedTo)
+{
+    const ScratchFolder folder;
+    const fs::path pipe = folder / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(errorOf([&] { saveFile(pipe, NewBytes); }),
+              "Cannot create file \"" + shown(pipe) + "\". It is a named pipe, not a regular file");
+
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    const pid_t reader = ::fork();
+    if (reader == 0) {
+        ::close(channel[0]);
+        const int fd = ::open(pipe.c_str(), O_RDONLY);
+        char buffer[4096];
+        for (ssize_t got; fd >= 0 && (got = ::read(fd, buffer, sizeof buffer)) > 0;) {
+            if (::write(channel[1], buffer, static_cast<std::size_t>(got)) != got)
+                ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    EXPECT_EQ(errorOf([&] { saveFile(pipe, NewBytes, FileKinds::Any); }), "");
+    Bytes received;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
+        const auto* first = reinterpret_cast<const std::byte*>(buffer);
+        received.insert(received.end(), first, first + got);
+    }
+    ::close(channel[0]);
+    ::waitpid(reader, nullptr, 0);
+    EXPECT_EQ(received, NewBytes);
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(pipe)));
+
+    // Written into, never replaced: the system's node stays a device.
+    EXPECT_EQ(errorOf([&] { saveFile("/dev/null", NewBytes, FileKinds::Any); }), "");
+    EXPECT_TRUE(fs::is_character_file(fs::symlink_status("/dev/null")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+}
+
+// A link another user planted in a shared sticky folder is followed by the system's
+// rules, so root's save cannot be turned against a file the link points to.
+TEST(SaveFile, FollowsALinkInAStickyFolderAsTheSystemAllows)
+{
+    std::ifstream setting("/proc/sys/fs/protected_symlinks");
+    int protectedLinks = 0;
+    if (!(setting >> protectedLinks) || protectedLinks != 1 || ::geteuid() != 0)
+        GTEST_SKIP() << "needs root and fs.protected_symlinks = 1 (the system's own guard that "
+                        "this save relies on, rather than resolving the link itself)";
+    const ScratchFolder scratch;
+    const fs::path secret = scratch / "secret";
+    test::writeBytes(secret, OldBytes);
+    fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+    const fs::path shared = scratch / "shared";
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    fs::create_symlink(secret, shared / "user.log");
+    ASSERT_EQ(::lchown((shared / "user.log").c_str(), 65534, 65534), 0);
+
+    EXPECT_EQ(errorOf([&] { saveFile(shared / "user.log", NewBytes, FileKinds::Any); }),
+              "Cannot create file \"" + shown(shared / "user.log") + "\". " + systemText(EACCES));
+    EXPECT_EQ(test::readBytes(secret), OldBytes);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(shared / "user.log")));
+}
+
+// A process killed while saving leaves its temporary file; the next save beside it
+// removes it, and leaves another live process's alone.
+TEST(SaveFile, RemovesTemporaryFilesOfDeadProcesses)
+{
+    const ScratchFolder folder;
+    test::writeBytes(folder / "user.log", OldBytes);
+    const pid_t dead = ::fork();
+    if (dead == 0)
+        ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    const fs::path stale = folder / (".tovek-" + std::to_string(dead) + "-123");
+    const fs::path live = folder / (".tovek-" + std::to_string(::getppid()) + "-123");
+    test::writeBytes(stale, OldBytes);
+    test::writeBytes(live, OldBytes);
+
+    saveFile(folder / "user.log", NewBytes);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(live));
 }
 #endif
 
