@@ -36,6 +36,11 @@ std::string tooLargeReason(std::uintmax_t size)
            ", more than a key file can (" + counted(MaxKeyFileSize, "byte", "bytes") + ")";
 }
 
+std::string tooLargeReason()
+{
+    return "It holds more than a key file can (" + counted(MaxKeyFileSize, "byte", "bytes") + ")";
+}
+
 std::string notRegularReason(const std::string& what)
 {
     return "It is " + what + ", not a regular file";

@@ -238,7 +238,7 @@ void rewriteInPlace(const std::filesystem::path& fileName, int fd, const struct 
     old.reserve(static_cast<std::size_t>(status.st_size));
     if (!readAll(fd, old))
         failCreate(fileName,
-                   errno == 0 ? fileerrors::tooLargeReason(old.size() + 1) : systemMessage(errno));
+                   errno == 0 ? fileerrors::tooLargeReason() : systemMessage(errno));
     const int result = runToTheEnd([&] { return writeOver(fd, bytes, old); });
     if (result != 0)
         failCreate(fileName, systemMessage(result));
@@ -407,7 +407,7 @@ std::vector<std::byte> loadWholeFile(const std::filesystem::path& fileName, File
     if (!readAll(file.get(), bytes)) {
         if (errno != 0)
             failOpen(fileName, systemMessage(errno));
-        failOpen(fileName, fileerrors::tooLargeReason(bytes.size() + 1) + " or more");
+        failOpen(fileName, fileerrors::tooLargeReason());
     }
     if (stamp != nullptr)
         *stamp = stampOf(status);

@@ -101,7 +101,7 @@ std::vector<std::byte> loadWholeFile(const std::filesystem::path& fileName, File
         errno = 0;
         const std::size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
         if (got > MaxKeyFileSize - bytes.size())
-            failOpen(fileName, fileerrors::tooLargeReason(bytes.size() + got) + " or more");
+            failOpen(fileName, fileerrors::tooLargeReason());
         bytes.insert(bytes.end(), chunk, chunk + got);
         if (got < sizeof chunk) {
             if (std::ferror(file.get()))

@@ -15,8 +15,10 @@ std::string systemMessage(int error);
 
 // A name that ends in a separator, "." or "..".
 std::string namesFolderReason();
-// A file larger than any key file.
+// A file larger than any key file: of `size` bytes, or of a size found only by
+// reading past the bound (a pipe, a device, a file that grows).
 std::string tooLargeReason(std::uintmax_t size);
+std::string tooLargeReason();
 // A pipe, device or socket where a regular file is needed; `what` says which.
 std::string notRegularReason(const std::string& what);
 

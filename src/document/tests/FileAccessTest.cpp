@@ -477,8 +477,8 @@ TEST(LoadWholeFile, ReadsAPipeOrDeviceWhenAskedToWithinTheBound)
     EXPECT_EQ(status, 0);
 
     EXPECT_EQ(errorOf([] { loadWholeFile("/dev/zero", FileKinds::Any); }),
-              "Cannot open file \"/dev/zero\". It holds 268435457 bytes, more than a key file "
-              "can (268435456 bytes) or more");
+              "Cannot open file \"/dev/zero\". It holds more than a key file can (268435456 "
+              "bytes)");
 }
 #endif
 
