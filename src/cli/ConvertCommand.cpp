@@ -39,7 +39,8 @@ void printHelp(std::ostream& out)
            "converted to 09 gets Rookie Mode off (or keeps it when read as 09), one\n"
            "converted from 09 loses it. Bytes after the last whole record are not kept,\n"
            "and the trailer is written as the target layout has it. A file without\n"
-           "bindings is not saved, as in the editor. The file is replaced atomically.\n"
+           "bindings is not saved, as in the editor. FILE is saved as the editor saves:\n"
+           "never partly, and keeping its owner, permissions and links.\n"
            "\n"
            "Exit status: 0 when the file was saved, 2 on an error (nothing is written).\n";
 }

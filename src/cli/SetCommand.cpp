@@ -55,9 +55,9 @@ void printHelp(std::ostream& out)
            "                 to standard output and the summary to standard error\n"
            "  -h, --help     show this text\n"
            "\n"
-           "The file is replaced atomically: a new file is written beside it and renamed\n"
-           "over it. Bytes after the last whole record are not kept, and the trailer is\n"
-           "written as the layout has it.\n"
+           "FILE is saved as the editor saves: never partly, and keeping its owner,\n"
+           "permissions and links. Bytes after the last whole record are not kept, and\n"
+           "the trailer is written as the layout has it.\n"
            "\n"
            "Exit status: 0 when the file was saved, 2 on an error (nothing is written).\n";
 }

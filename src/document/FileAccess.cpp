@@ -4,6 +4,7 @@
 #include "document/FileErrors.h"
 #include "document/KeyFileError.h"
 
+#include <cerrno>
 #include <system_error>
 
 namespace tovek::document {

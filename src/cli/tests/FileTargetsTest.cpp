@@ -46,17 +46,20 @@ TEST(FileTargetsTest, ANameEndingInASeparatorIsNoFile)
     const ScratchFolder scratch;
     const auto file = writeKeyFile(scratch, "Tovek09", file09(Header, 0, {A, B, C}));
     const auto before = snapshot(scratch.path());
-    const std::string folderName = " it names a folder, not a file";
-    expectError(runCommand({"show", pathArg(file) + "/"}),
-                "Cannot open file \"" + pathArg(file) + "/\". The name ends in a folder");
-    expectError(runCommand({"set", pathArg(file), "1", "30", "-o", pathArg(scratch / "new") + "/"}),
-                "Cannot create file \"" + pathArg(scratch / "new") +
-                    "/\". The name ends in a "
-                    "folder separator, \".\" or \"..\":" +
-                    folderName);
+    const std::string reason =
+        "The name ends in a folder separator, \".\" or \"..\": it names a folder, not a file";
+    const std::string asFolder = pathArg(file) + "/";
+    expectError(runCommand({"show", asFolder}), "Cannot open file \"" +
+                                                    pathArg(document::normalFilePath(asFolder)) +
+                                                    "\". " + reason);
+    const std::string newFolder = pathArg(scratch / "new") + "/";
+    expectError(runCommand({"set", pathArg(file), "1", "30", "-o", newFolder}),
+                "Cannot create file \"" + pathArg(document::normalFilePath(newFolder)) + "\". " +
+                    reason);
     EXPECT_EQ(snapshot(scratch.path()), before);
 }
 
+#ifndef _WIN32
 // Text output stays one line per item whatever the file's name holds.
 TEST(FileTargetsTest, TheFileLineEscapesControlCharacters)
 {
@@ -68,6 +71,7 @@ TEST(FileTargetsTest, TheFileLineEscapesControlCharacters)
               "File:        " + pathArg(document::normalFilePath(scratch.path())) +
                   "/two\\nlines\\t\\x01/user.log");
 }
+#endif
 
 // A stream whose every write fails, as standard output on a full disk or closed pipe.
 class FailingBuffer final : public std::streambuf

@@ -419,7 +419,8 @@ TEST(NormalFilePath, IsAbsoluteWithDotStepsTakenByName)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.given);
         const fs::path normal = normalFilePath(c.given);
-        EXPECT_EQ(normal, c.expected.lexically_normal().make_preferred());
+        // On Windows a path from the root is made absolute on the current drive.
+        EXPECT_EQ(normal, fs::absolute(c.expected).lexically_normal().make_preferred());
         EXPECT_EQ(namesFolder(normal), !c.expected.has_filename());
     }
 }
