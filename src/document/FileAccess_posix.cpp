@@ -237,8 +237,7 @@ void rewriteInPlace(const std::filesystem::path& fileName, int fd, const struct 
     std::vector<std::byte> old;
     old.reserve(static_cast<std::size_t>(status.st_size));
     if (!readAll(fd, old))
-        failCreate(fileName,
-                   errno == 0 ? fileerrors::tooLargeReason() : systemMessage(errno));
+        failCreate(fileName, errno == 0 ? fileerrors::tooLargeReason() : systemMessage(errno));
     const int result = runToTheEnd([&] { return writeOver(fd, bytes, old); });
     if (result != 0)
         failCreate(fileName, systemMessage(result));
