@@ -8,9 +8,15 @@
 #include "document/KeyFileError.h"
 
 #include <array>
+#include <cstdint>
 #include <exception>
 #include <new>
 #include <string>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace tovek::cli {
 namespace {
@@ -98,6 +104,23 @@ std::vector<std::byte> readStandardInput(std::istream& in, std::size_t limit)
     if (in.bad())
         throw document::KeyFileError("Cannot read standard input.");
     return bytes;
+}
+
+std::ostream& summaryStream([[maybe_unused]] const document::KeyDocument& document,
+                            const std::optional<std::string>& output, std::ostream& out,
+                            std::ostream& err)
+{
+    if (output == StandardStream)
+        return err;
+#ifndef _WIN32
+    struct stat standardOutput = {};
+    const auto& saved = document.stamp();
+    if (output && saved && ::fstat(STDOUT_FILENO, &standardOutput) == 0 &&
+        static_cast<std::uint64_t>(standardOutput.st_dev) == saved->device &&
+        static_cast<std::uint64_t>(standardOutput.st_ino) == saved->inode)
+        return err;
+#endif
+    return out;
 }
 
 std::unique_ptr<document::FileLock> lockForUpdate(const std::string& file)

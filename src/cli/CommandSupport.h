@@ -60,6 +60,12 @@ std::vector<std::byte> readStandardInput(std::istream& in, std::size_t limit = S
 document::OpenedFile openKeyFile(document::KeyDocument& document, const std::string& file,
                                  std::optional<document::Edition> choice, std::istream& in);
 
+// The stream a save's summary goes to: standard error `err` when the file went to
+// standard output, as "-" or as a name for it such as /dev/stdout, else `out`.
+std::ostream& summaryStream(const document::KeyDocument& document,
+                            const std::optional<std::string>& output, std::ostream& out,
+                            std::ostream& err);
+
 // The lock a command that saves over FILE holds from reading it to saving it, so that
 // concurrent commands on one file never lose each other's changes. None for "-".
 std::unique_ptr<document::FileLock> lockForUpdate(const std::string& file);

@@ -80,7 +80,7 @@ int runConvert(std::span<const std::string> args, std::istream& in, std::ostream
         const std::string saved = saveKeyFile(file, output, layout, out);
 
         // With the file on standard output, the summary goes to standard error.
-        std::ostream& summary = output == StandardStream ? err : out;
+        std::ostream& summary = summaryStream(file, output, out, err);
         printSummary("convert",
                      "read " + document::counted(file.bindingCount(), "binding", "bindings") +
                          " in the " + std::string(document::layoutName(sourceLayout)) +

@@ -162,7 +162,7 @@ int runSet(std::span<const std::string> args, std::istream& in, std::ostream& ou
         const std::string saved = saveKeyFile(file, output, layout, out);
 
         // With the file on standard output, the summary goes to standard error.
-        std::ostream& summary = output == StandardStream ? err : out;
+        std::ostream& summary = summaryStream(file, output, out, err);
         const document::KeyBinding& binding = file.binding(index);
         printSummary("set",
                      "row " + std::to_string(*row) + " \"" +

@@ -52,6 +52,8 @@ public:
     bool rookieMode() const { return m_rookieMode; }
     const std::filesystem::path& fileName() const { return m_fileName; }
     bool isModified() const { return m_modified; }
+    // The stamp of the file as last read or written, if any.
+    const std::optional<FileStamp>& stamp() const { return m_stamp; }
     const DuplicateKeys& duplicateKeys() const { return m_duplicates; }
 
     // Gives binding `row` the key `code` and marks the document modified, also when

@@ -169,6 +169,30 @@ TEST(FileTargetsTest, OutputIntoAPipeOrADeviceIsWrittenStraightIn)
     EXPECT_EQ(readBytes(file), file0508(Header, {A, B}));
 }
 
+// "-o /dev/stdout" writes through the link into whatever standard output is, a file
+// here, and the summary keeps out of it.
+TEST(FileTargetsTest, OutputToTheStandardOutputLinkWritesIntoStandardOutput)
+{
+    const ScratchFolder scratch;
+    const auto file = writeKeyFile(scratch, "Tovek08", file0508(Header, {A, B}));
+    const auto captured = scratch / "captured";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0)
+            ::_exit(10);
+        const RunResult result = runCommand({"set", pathArg(file), "1", "30", "-o", "/dev/stdout"});
+        ::_exit(result.code != 0 ? 11 : !result.out.empty() ? 12 : result.err.empty() ? 13 : 0);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "11: failed, 12: summary on standard output, 13: none";
+    EXPECT_EQ(readBytes(captured), file0508(Header, {{30, 0xA0, 0}, B}));
+    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status("/dev/stdout")));
+    EXPECT_EQ(readBytes(file), file0508(Header, {A, B}));
+}
+
 // Saving over FILE takes a regular file only: a pipe read once cannot be saved over.
 TEST(FileTargetsTest, APipeIsNotSavedOver)
 {
