@@ -12,6 +12,7 @@
 #include <system_error>
 
 #ifndef _WIN32
+#include <climits>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
@@ -756,6 +757,39 @@ TEST(SaveFile, RemovesTemporaryFilesOfDeadProcesses)
     saveFile(folder / "user.log", NewBytes);
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_TRUE(fs::exists(live));
+}
+#endif
+
+#ifndef _WIN32
+// A relative name is made absolute for messages and edition recognition; the file is
+// still reached when that absolute name is longer than the system takes.
+TEST(SaveFile, ARelativeNameWorksWhereItsAbsoluteFormIsTooLong)
+{
+    const ScratchFolder scratch;
+    const int home = ::open(".", O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(home, 0);
+    ASSERT_EQ(::chdir(scratch.path().c_str()), 0);
+    const std::string step(200, 'd');
+    constexpr int Depth = PATH_MAX / 200 + 1;
+    int depth = 0;
+    while (depth < Depth && ::mkdir(step.c_str(), 0700) == 0 && ::chdir(step.c_str()) == 0)
+        ++depth;
+    std::string saveError = "not tried";
+    Bytes loaded;
+    if (depth == Depth) {
+        saveError = errorOf([] { saveFile(normalFilePath("user.log"), NewBytes); });
+        loaded = loadWholeFile(normalFilePath("./user.log"));
+        ::unlink("user.log");
+    }
+    for (int up = depth; up > 0; --up) {
+        if (::chdir("..") != 0 || ::rmdir(step.c_str()) != 0)
+            break;
+    }
+    EXPECT_EQ(::fchdir(home), 0);
+    ::close(home);
+    ASSERT_EQ(depth, Depth) << "could not build the deep folder";
+    EXPECT_EQ(saveError, "");
+    EXPECT_EQ(loaded, NewBytes);
 }
 #endif
 
