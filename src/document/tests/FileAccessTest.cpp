@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
+#include <tuple>
 #include <unistd.h>
 #endif
 
@@ -496,7 +497,15 @@ struct Identity
     mode_t mode = 0;
     nlink_t links = 0;
     std::string attribute; // user.tovek, "" when none
+    std::string acl;       // the access ACL as the system stores it, "" when none
 };
+
+std::string attributeOf(const fs::path& fileName, const char* name)
+{
+    char value[256] = {};
+    const ssize_t size = ::getxattr(fileName.c_str(), name, value, sizeof value);
+    return size > 0 ? std::string(value, static_cast<std::size_t>(size)) : std::string();
+}
 
 Identity identityOf(const fs::path& fileName)
 {
@@ -504,11 +513,13 @@ Identity identityOf(const fs::path& fileName)
     Identity identity;
     if (::stat(fileName.c_str(), &status) != 0)
         return identity;
-    identity = {status.st_ino, status.st_uid, status.st_gid, status.st_mode, status.st_nlink, {}};
-    char value[64] = {};
-    const ssize_t size = ::getxattr(fileName.c_str(), "user.tovek", value, sizeof value);
-    if (size > 0)
-        identity.attribute.assign(value, static_cast<std::size_t>(size));
+    identity = {status.st_ino,
+                status.st_uid,
+                status.st_gid,
+                status.st_mode,
+                status.st_nlink,
+                attributeOf(fileName, "user.tovek"),
+                attributeOf(fileName, "system.posix_acl_access")};
     return identity;
 }
 
@@ -527,7 +538,35 @@ struct IdentityCase
     bool asNobody = false;
     // The file whose identity is compared: the target, or where its link leads.
     const char* realFile = nullptr;
+    // What the file system must support for the case to show anything.
+    enum class Needs
+    {
+        Nothing,
+        UserAttributes,
+        Acls,
+    } needs = Needs::Nothing;
 };
+
+// An access ACL that lets user 65534 read and write, in the form the system stores
+// (version 2; tag, permissions and id of each entry, little-endian).
+std::string aclForNobody()
+{
+    std::string acl;
+    const auto put = [&acl](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            acl.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    put(2, 4);
+    for (const auto& [tag, permissions, id] :
+         {std::tuple{0x01u, 6u, 0xFFFFFFFFu}, std::tuple{0x02u, 6u, 65534u},
+          std::tuple{0x04u, 4u, 0xFFFFFFFFu}, std::tuple{0x10u, 6u, 0xFFFFFFFFu},
+          std::tuple{0x20u, 4u, 0xFFFFFFFFu}}) {
+        put(tag, 2);
+        put(permissions, 2);
+        put(id, 4);
+    }
+    return acl;
+}
 
 void PrintTo(const IdentityCase& c, std::ostream* os)
 {
@@ -559,6 +598,10 @@ TEST_P(SaveIdentity, WritesTheBytesAndKeepsWhatTheFileIs)
     const fs::path target = c.prepare(folder);
     const fs::path real = c.realFile != nullptr ? folder / c.realFile : target;
     const Identity before = identityOf(real);
+    if (c.needs == IdentityCase::Needs::UserAttributes && before.attribute.empty())
+        GTEST_SKIP() << "the temporary folder's file system takes no user.* attributes";
+    if (c.needs == IdentityCase::Needs::Acls && before.acl.empty())
+        GTEST_SKIP() << "the temporary folder's file system takes no ACLs";
     std::set<fs::path> entries;
     for (const auto& entry : fs::directory_iterator(folder))
         entries.insert(entry.path());
@@ -587,6 +630,7 @@ TEST_P(SaveIdentity, WritesTheBytesAndKeepsWhatTheFileIs)
     EXPECT_EQ(after.mode, before.mode);
     EXPECT_EQ(after.links, before.links);
     EXPECT_EQ(after.attribute, before.attribute);
+    EXPECT_EQ(after.acl, before.acl);
     std::set<fs::path> entriesAfter;
     for (const auto& entry : fs::directory_iterator(folder))
         entriesAfter.insert(entry.path());
@@ -623,7 +667,15 @@ const IdentityCase IdentityCases[] = {
          ::setxattr(file.c_str(), "user.tovek", "kept", 4, 0);
          return file;
      },
-     Inode::Kept},
+     Inode::Kept, false, nullptr, IdentityCase::Needs::UserAttributes},
+    {"AccessControlList",
+     [](const fs::path& f) {
+         const fs::path file = plainFile(f);
+         const std::string acl = aclForNobody();
+         ::setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0);
+         return file;
+     },
+     Inode::Kept, false, nullptr, IdentityCase::Needs::Acls},
     {"SymbolicLink",
      [](const fs::path& f) {
          plainFile(f);
@@ -662,15 +714,6 @@ const IdentityCase IdentityCases[] = {
 INSTANTIATE_TEST_SUITE_P(SaveFile, SaveIdentity, testing::ValuesIn(IdentityCases),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
-TEST(SaveFile, ExtendedAttributesCanBeSetHere)
-{
-    const ScratchFolder folder;
-    test::writeBytes(folder / "user.log", OldBytes);
-    if (::setxattr((folder / "user.log").c_str(), "user.tovek", "kept", 4, 0) != 0)
-        GTEST_SKIP() << "the temporary folder's file system takes no user.* attributes ("
-                     << systemText(errno) << "): the ExtendedAttribute case shows nothing";
-    EXPECT_EQ(identityOf(folder / "user.log").attribute, "kept");
-}
 #endif
 
 #ifndef _WIN32
