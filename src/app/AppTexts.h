@@ -13,6 +13,8 @@ inline const QString WindowCaption = QStringLiteral("Tovek 2005-09 Configure Key
 
 inline const QString ConfirmCaption = QStringLiteral("Confirm");
 inline const QString SaveChangesQuestion = QStringLiteral("Do you want to save changes?");
+inline const QString ChangedOnDiskQuestion =
+    QStringLiteral("The file has changed on disk since it was opened. Save anyway?");
 
 inline const QString OpenFilterKeyFile =
     QStringLiteral("Tovek 2005-09 Key Configuration (user.log)");

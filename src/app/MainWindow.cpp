@@ -468,6 +468,10 @@ bool MainWindow::save()
     // As the menu and the shortcut: a disabled Save (no bindings) writes nothing.
     if (!m_saveAction->isEnabled())
         return true;
+    // Another program (the game itself) may have written the file since: overwriting
+    // its changes unasked would lose them.
+    if (m_document.changedOnDisk() && !m_messageBoxes.askSaveOverChangedFile(this))
+        return false;
     return runHandler([this] { m_document.save(document::layoutFor(currentEdition())); });
 }
 

@@ -20,6 +20,9 @@ public:
     virtual ~MessageBoxes() = default;
     // "Do you want to save changes?" with Yes, No and Cancel; Escape answers Cancel.
     virtual Answer askSaveChanges(QWidget* parent) = 0;
+    // "The file has changed on disk since it was opened. Save anyway?" with Yes and
+    // No; Escape answers No. True for Yes.
+    virtual bool askSaveOverChangedFile(QWidget* parent) = 0;
     // The error box: application title as caption, error icon, one OK button.
     virtual void showError(QWidget* parent, const QString& message) = 0;
 };

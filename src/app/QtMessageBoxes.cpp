@@ -27,6 +27,21 @@ MessageBoxes::Answer QtMessageBoxes::askSaveChanges(QWidget* parent)
     return Answer::Cancel;
 }
 
+bool QtMessageBoxes::askSaveOverChangedFile(QWidget* parent)
+{
+    QMessageBox box(QMessageBox::Warning, AppTexts::ConfirmCaption, AppTexts::ChangedOnDiskQuestion,
+                    QMessageBox::NoButton, parent);
+    QPushButton* yes = box.addButton(QMessageBox::Yes);
+    QPushButton* no = box.addButton(QMessageBox::No);
+    yes->setText(QStringLiteral("&Yes"));
+    no->setText(QStringLiteral("&No"));
+    // Overwriting another program's changes is the step to think twice about.
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
 void QtMessageBoxes::showError(QWidget* parent, const QString& message)
 {
     QMessageBox box(QMessageBox::Critical, AppTexts::ApplicationTitle, message, QMessageBox::Ok,

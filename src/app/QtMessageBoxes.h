@@ -8,6 +8,7 @@ class QtMessageBoxes final : public MessageBoxes
 {
 public:
     Answer askSaveChanges(QWidget* parent) override;
+    bool askSaveOverChangedFile(QWidget* parent) override;
     void showError(QWidget* parent, const QString& message) override;
 };
 

@@ -4,12 +4,19 @@
 #include "cli/UsageError.h"
 #include "document/Counted.h"
 #include "document/FileAccess.h"
+#include "document/FileLock.h"
 #include "document/KeyFileError.h"
 
 #include <array>
+#include <cstdint>
 #include <exception>
 #include <new>
 #include <string>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace tovek::cli {
 namespace {
@@ -24,6 +31,12 @@ std::string oneLine(std::string_view text)
             c = ' ';
     }
     return line;
+}
+
+int summaryLostSlot()
+{
+    static const int slot = std::ios_base::xalloc();
+    return slot;
 }
 
 // A lack of memory, said with the name of the file it happened on.
@@ -93,6 +106,71 @@ std::vector<std::byte> readStandardInput(std::istream& in, std::size_t limit)
     return bytes;
 }
 
+std::ostream& summaryStream([[maybe_unused]] const document::KeyDocument& document,
+                            const std::optional<std::string>& output, std::ostream& out,
+                            std::ostream& err)
+{
+    if (output == StandardStream)
+        return err;
+#ifndef _WIN32
+    struct stat standardOutput = {};
+    const auto& saved = document.stamp();
+    if (output && saved && ::fstat(STDOUT_FILENO, &standardOutput) == 0 &&
+        static_cast<std::uint64_t>(standardOutput.st_dev) == saved->device &&
+        static_cast<std::uint64_t>(standardOutput.st_ino) == saved->inode)
+        return err;
+#endif
+    return out;
+}
+
+std::unique_ptr<document::FileLock> lockForUpdate(const std::string& file)
+{
+    if (file == StandardStream)
+        return nullptr;
+    return std::make_unique<document::FileLock>(document::normalFilePath(pathFromArgument(file)));
+}
+
+void printSummary(std::string_view command, const std::string& summary, std::ostream& out,
+                  std::ostream& err)
+{
+    out << summary << '\n';
+    out.flush();
+    if (out)
+        return;
+    // The file is saved: the exit status must say so, whatever became of the summary.
+    err << ProgramName << " " << command << ": " << oneLine(summary)
+        << " (this summary could not be written to standard output)\n";
+    out.iword(summaryLostSlot()) = 1;
+}
+
+bool outputFailureReported(std::ostream& out)
+{
+    return out.iword(summaryLostSlot()) != 0;
+}
+
+std::string printableText(std::string_view text)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string printable;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            printable += "\\n";
+        } else if (c == '\r') {
+            printable += "\\r";
+        } else if (c == '\t') {
+            printable += "\\t";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            printable += "\\x";
+            printable += Hex[byte >> 4];
+            printable += Hex[byte & 0xF];
+        } else {
+            printable += c;
+        }
+    }
+    return printable;
+}
+
 std::string shownFileName(const document::KeyDocument& document)
 {
     if (document.fileName().empty())
@@ -116,9 +194,9 @@ document::OpenedFile openKeyFile(document::KeyDocument& document, const std::str
     try {
         if (standardInput)
             return document.open(readStandardInput(in), choice.value_or(document::NoEdition));
-        const std::filesystem::path fileName = fullPath(pathFromArgument(file));
-        shownName = document::displayPath(fileName);
-        return document.open(fileName, chooseEdition);
+        const std::filesystem::path fileName = pathFromArgument(file);
+        shownName = document::displayPath(document::normalFilePath(fileName));
+        return document.open(fileName, chooseEdition, document::FileKinds::Any);
     } catch (const document::KeyFileTooShortError& error) {
         // The core's message alone does not say which file failed or why.
         throw document::KeyFileError(
@@ -155,12 +233,15 @@ std::string saveKeyFile(document::KeyDocument& document, const std::optional<std
         }
         return "wrote standard output";
     }
-    const std::filesystem::path target =
-        output ? fullPath(pathFromArgument(*output)) : document.fileName();
     try {
-        document.saveAs(target, layout);
+        // OUT may be a pipe or a device, written straight into; FILE, saved over, must
+        // be a file.
+        if (output)
+            document.saveAs(pathFromArgument(*output), layout, document::FileKinds::Any);
+        else
+            document.save(layout);
     } catch (const std::bad_alloc&) {
-        throw outOfMemory(document::displayPath(target), "save it");
+        throw outOfMemory(document::displayPath(document.fileName()), "save it");
     }
     return "saved " + shownFileName(document);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "cli/Arguments.h"
+#include "document/FileLock.h"
 #include "document/KeyDocument.h"
 
 #include <cstddef>
 #include <functional>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -28,9 +30,8 @@ enum ExitCode : int
 // one is written.
 inline constexpr std::string_view StandardStream = "-";
 
-// The most read from standard input. The largest key file a player could have is far
-// smaller; more means a wrong pipe, and memory must stay bounded.
-inline constexpr std::size_t StandardInputLimit = std::size_t{256} * 1024 * 1024;
+// The most read from standard input, as from any file.
+inline constexpr std::size_t StandardInputLimit = document::MaxKeyFileSize;
 
 // Runs one command's body and turns whatever it throws into a single line on `err`
 // (so a file name holding a line break cannot split it) and ExitFailure. The body sets
@@ -59,6 +60,26 @@ std::vector<std::byte> readStandardInput(std::istream& in, std::size_t limit = S
 document::OpenedFile openKeyFile(document::KeyDocument& document, const std::string& file,
                                  std::optional<document::Edition> choice, std::istream& in);
 
+// The stream a save's summary goes to: standard error `err` when the file went to
+// standard output, as "-" or as a name for it such as /dev/stdout, else `out`.
+std::ostream& summaryStream(const document::KeyDocument& document,
+                            const std::optional<std::string>& output, std::ostream& out,
+                            std::ostream& err);
+
+// The lock a command that saves over FILE holds from reading it to saving it, so that
+// concurrent commands on one file never lose each other's changes. None for "-".
+std::unique_ptr<document::FileLock> lockForUpdate(const std::string& file);
+
+// Prints a save's one-line summary to `out`. When it cannot be written there, says so
+// on `err` and marks `out` (outputFailureReported): the save itself succeeded.
+void printSummary(std::string_view command, const std::string& summary, std::ostream& out,
+                  std::ostream& err);
+bool outputFailureReported(std::ostream& out);
+
+// `text` with its control characters written as escapes (\n, \r, \t, \xHH), for a
+// line of the text output that a file name could otherwise break.
+std::string printableText(std::string_view text);
+
 // The document's file as messages name it: its path, or "standard input".
 std::string shownFileName(const document::KeyDocument& document);
 
@@ -67,8 +88,9 @@ std::string shownFileName(const document::KeyDocument& document);
 std::optional<std::string> outputOption(const ParsedArguments& parsed, const std::string& file);
 
 // Saves the document in `layout` to OUT, to standard output `out` when OUT is "-", or
-// over the file it was read from, atomically. Returns how a summary says where it went:
-// `saved "<path>"` or `wrote standard output`.
+// over the file it was read from (see document::saveFile); OUT may be a pipe or a
+// device. Returns how a summary says where it went: `saved "<path>"` or
+// `wrote standard output`.
 std::string saveKeyFile(document::KeyDocument& document, const std::optional<std::string>& output,
                         document::FileLayout layout, std::ostream& out);
 

@@ -41,7 +41,8 @@ void printHelp(std::ostream& out)
            "converted to 09 gets Rookie Mode off (or keeps it when read as 09), one\n"
            "converted from 09 loses it. Bytes after the last whole record are not kept,\n"
            "and the trailer is written as the target layout has it. A file without\n"
-           "bindings is not saved, as in the editor. The file is replaced atomically.\n"
+           "bindings is not saved, as in the editor. FILE is saved as the editor saves:\n"
+           "never partly, and keeping its owner, permissions and links.\n"
            "\n"
            "Exit status: 0 when the file was saved, 2 on an error (nothing is written).\n";
 }
@@ -67,6 +68,7 @@ int runConvert(std::span<const std::string> args, std::istream& in, std::ostream
         const auto choice = editionText ? parseEditionOption(*editionText) : std::nullopt;
         const auto output = outputOption(parsed, fileName);
 
+        const auto lock = lockForUpdate(fileName);
         document::KeyDocument file;
         document::OpenedFile opened = openKeyFile(file, fileName, choice, in);
         refuseMisreadFile(file, opened, parsed.has("--force"));
@@ -83,12 +85,14 @@ int runConvert(std::span<const std::string> args, std::istream& in, std::ostream
         const std::string saved = saveKeyFile(file, output, layout, out);
 
         // With the file on standard output, the summary goes to standard error.
-        std::ostream& summary = output == StandardStream ? err : out;
-        summary << "read " << document::counted(file.bindingCount(), "binding", "bindings")
-                << " in the " << document::layoutName(sourceLayout) << " layout ("
-                << document::editionName(opened.edition) << "); " << saved << " in the "
-                << document::layoutName(layout) << " layout (" << document::editionName(target)
-                << ")\n";
+        std::ostream& summary = summaryStream(file, output, out, err);
+        printSummary("convert",
+                     "read " + document::counted(file.bindingCount(), "binding", "bindings") +
+                         " in the " + std::string(document::layoutName(sourceLayout)) +
+                         " layout (" + document::editionName(opened.edition) + "); " + saved +
+                         " in the " + std::string(document::layoutName(layout)) + " layout (" +
+                         document::editionName(target) + ")",
+                     summary, err);
         return ExitDone;
     });
 }

@@ -11,14 +11,4 @@ std::filesystem::path pathFromArgument(std::string_view argument)
 #endif
 }
 
-std::filesystem::path fullPath(const std::filesystem::path& fileName)
-{
-    std::filesystem::path full;
-    for (const std::filesystem::path& part : std::filesystem::absolute(fileName)) {
-        if (part != "." && !part.empty())
-            full /= part;
-    }
-    return full.make_preferred();
-}
-
 } // namespace tovek::cli

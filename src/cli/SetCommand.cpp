@@ -58,9 +58,9 @@ void printHelp(std::ostream& out)
            "                 to standard output and the summary to standard error\n"
            "  -h, --help     show this text\n"
            "\n"
-           "The file is replaced atomically: a new file is written beside it and renamed\n"
-           "over it. Bytes after the last whole record are not kept, and the trailer is\n"
-           "written as the layout has it.\n"
+           "FILE is saved as the editor saves: never partly, and keeping its owner,\n"
+           "permissions and links. Bytes after the last whole record are not kept, and\n"
+           "the trailer is written as the layout has it.\n"
            "\n"
            "Exit status: 0 when the file was saved, 2 on an error (nothing is written).\n";
 }
@@ -145,6 +145,7 @@ int runSet(std::span<const std::string> args, std::istream& in, std::ostream& ou
         const auto choice = editionText ? parseEditionOption(*editionText) : std::nullopt;
         const auto output = outputOption(parsed, fileName);
 
+        const auto lock = lockForUpdate(fileName);
         document::KeyDocument file;
         document::OpenedFile opened = openKeyFile(file, fileName, choice, in);
         refuseMisreadFile(file, opened, parsed.has("--force"));
@@ -167,13 +168,16 @@ int runSet(std::span<const std::string> args, std::istream& in, std::ostream& ou
         const std::string saved = saveKeyFile(file, output, layout, out);
 
         // With the file on standard output, the summary goes to standard error.
-        std::ostream& summary = output == StandardStream ? err : out;
+        std::ostream& summary = summaryStream(file, output, out, err);
         const document::KeyBinding& binding = file.binding(index);
-        summary << "row " << *row << " \""
-                << document::toUtf8(document::actionNameText(
-                       document::actionTableFor(opened.edition), binding.actionIndex))
-                << "\": key code " << keyText(oldCode) << " -> " << keyText(binding.keyCode) << "; "
-                << saved << " in the " << document::layoutName(layout) << " layout\n";
+        printSummary("set",
+                     "row " + std::to_string(*row) + " \"" +
+                         document::toUtf8(document::actionNameText(
+                             document::actionTableFor(opened.edition), binding.actionIndex)) +
+                         "\": key code " + keyText(oldCode) + " -> " + keyText(binding.keyCode) +
+                         "; " + saved + " in the " + std::string(document::layoutName(layout)) +
+                         " layout",
+                     summary, err);
         return ExitDone;
     });
 }

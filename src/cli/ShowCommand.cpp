@@ -128,7 +128,8 @@ void printText(const document::KeyDocument& file, const document::OpenedFile& op
 {
     const document::FileLayout layout = document::layoutFor(opened.edition);
     out << "File:        "
-        << (file.fileName().empty() ? "standard input" : document::displayPath(file.fileName()))
+        << (file.fileName().empty() ? "standard input"
+                                    : printableText(document::displayPath(file.fileName())))
         << '\n'
         << "Edition:     " << editionLine(file, opened, chosen) << '\n'
         << "Layout:      " << document::layoutName(layout) << '\n'

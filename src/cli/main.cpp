@@ -19,7 +19,7 @@ int run(std::vector<std::string> args)
     const int code = tovek::cli::runCli(args, std::cin, std::cout, std::cerr);
     // A listing cut short (a full disk, a closed pipe) must not look like success.
     std::cout.flush();
-    if (!std::cout) {
+    if (!std::cout && !tovek::cli::outputFailureReported(std::cout)) {
         std::cerr << tovek::cli::ProgramName << ": cannot write the output\n";
         return tovek::cli::ExitFailure;
     }

@@ -1,23 +1,75 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace tovek::document {
 
-// The whole file in memory, read in one go. Throws KeyFileError
-// `Cannot open file "<path>". <system description>` when it cannot be read.
-std::vector<std::byte> loadWholeFile(const std::filesystem::path& fileName);
+// The most a key file may hold. The largest a player could have is far smaller; more
+// means a wrong file, and memory must stay bounded.
+inline constexpr std::size_t MaxKeyFileSize = std::size_t{256} * 1024 * 1024;
 
-// Replaces `fileName` with `bytes` atomically: the bytes go to a new file beside it,
-// which is flushed to disk and then renamed over the target. On any failure the
-// target is left exactly as it was and KeyFileError
-// `Cannot create file "<path>". <system description>` is thrown.
-void writeFileAtomically(const std::filesystem::path& fileName, std::span<const std::byte> bytes);
+// Which files a program reads and writes. The editor takes regular files only: a pipe
+// or a device would block its window or never end. The command line also reads from
+// and writes straight into pipes and devices, as the shell's redirections do.
+enum class FileKinds
+{
+    RegularOnly,
+    Any,
+};
+
+// What tells one version of a file from another: where it lives, its size and the
+// time it was last written.
+struct FileStamp
+{
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+// The one form of a file name that both programs read, write and recognise editions
+// by: absolute, with "." and ".." steps taken by their names (as the open dialog
+// does) and the system's separators. A name that ends in a separator, ".", or ".."
+// names a folder and keeps an empty file name part (see namesFolder).
+std::filesystem::path normalFilePath(const std::filesystem::path& fileName);
+// True when `fileName` (as normalFilePath makes it) cannot name a file.
+bool namesFolder(const std::filesystem::path& fileName);
+
+// The whole file in memory. Throws KeyFileError
+// `Cannot open file "<path>". <reason>` when it cannot be read, when it is larger
+// than MaxKeyFileSize (before reading any of it), and when `kinds` is RegularOnly and
+// it is not a regular file (without waiting for a pipe's writer). `stamp`, when
+// given, receives the file's stamp.
+std::vector<std::byte> loadWholeFile(const std::filesystem::path& fileName,
+                                     FileKinds kinds = FileKinds::RegularOnly,
+                                     FileStamp* stamp = nullptr);
+
+// Writes `bytes` as the whole content of `fileName` without ever leaving a partial
+// file. Normally the bytes go to a new file beside it, which is flushed and renamed
+// over it. When that would change the file's identity (its owner, group, extended
+// attributes or ACL, or split its hard links), when it is reached through a symbolic
+// link, or when no file can be created beside it, the file is rewritten in place
+// instead: the old bytes are kept, the new ones written and flushed, and on any
+// failure the old ones are put back. A symbolic link is followed by the system's own
+// rules, never replaced. With `kinds` Any a pipe or device is written straight into.
+// On failure the target is left as it was, nothing is left beside it, and
+// KeyFileError `Cannot create file "<path>". <reason>` is thrown. `stamp`, when given,
+// receives the stamp of the file written.
+void saveFile(const std::filesystem::path& fileName, std::span<const std::byte> bytes,
+              FileKinds kinds = FileKinds::RegularOnly, FileStamp* stamp = nullptr);
+
+// The file's stamp now, or nothing when it cannot be looked at.
+std::optional<FileStamp> fileStamp(const std::filesystem::path& fileName);
 
 // The path as the player should read it in a message (UTF-8, native separators).
 std::string displayPath(const std::filesystem::path& fileName);
@@ -25,8 +77,6 @@ std::string displayPath(const std::filesystem::path& fileName);
 namespace platform {
 // fopen with a path that may hold any Unicode character on every system.
 std::FILE* openFile(const std::filesystem::path& fileName, const char* mode);
-// Pushes the file's written bytes to the device; false with errno set on failure.
-bool syncFile(std::FILE* file);
 } // namespace platform
 
 } // namespace tovek::document

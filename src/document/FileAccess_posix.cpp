@@ -1,17 +1,493 @@
 #include "document/FileAccess.h"
+#include "document/FileErrors.h"
 
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <functional>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
-namespace tovek::document::platform {
+namespace tovek::document {
+namespace {
+
+using fileerrors::failCreate;
+using fileerrors::failOpen;
+using fileerrors::systemMessage;
+
+// Temporary files beside a target are named ".tovek-<process id>-<random>": short
+// whatever the target's name, and telling which process may still be writing one.
+constexpr std::string_view TemporaryPrefix = ".tovek-";
+
+class Descriptor final
+{
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(Descriptor&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            m_fd = other.m_fd;
+            other.m_fd = -1;
+        }
+        return *this;
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return m_fd; }
+    explicit operator bool() const { return m_fd >= 0; }
+    void reset()
+    {
+        if (m_fd >= 0) {
+            const int saved = errno;
+            ::close(m_fd);
+            errno = saved;
+        }
+        m_fd = -1;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// The name handed to the system. A path past PATH_MAX, which a long relative name can
+// become once made absolute, is given relative to the current folder instead: that
+// folder is a real one, so its ".." steps mean what the absolute path's do.
+std::filesystem::path systemPath(const std::filesystem::path& fileName)
+{
+    if (fileName.native().size() < PATH_MAX)
+        return fileName;
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    if (error)
+        return fileName;
+    const std::filesystem::path relative = fileName.lexically_relative(here);
+    return relative.empty() ? fileName : relative;
+}
+
+FileStamp stampOf(const struct stat& status)
+{
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+            static_cast<std::uint64_t>(status.st_size),
+            static_cast<std::int64_t>(status.st_mtim.tv_sec),
+            static_cast<std::int64_t>(status.st_mtim.tv_nsec)};
+}
+
+std::string notRegular(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return fileerrors::notRegularReason("a named pipe");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return fileerrors::notRegularReason("a device");
+    if (S_ISSOCK(mode))
+        return fileerrors::notRegularReason("a socket");
+    return fileerrors::notRegularReason("a special file");
+}
+
+// A write past `ulimit -f` must fail with EFBIG and be reported, not kill the
+// program by SIGXFSZ halfway through a save. A handler the program set stays.
+void keepFileSizeLimitFromKilling()
+{
+    struct sigaction current = {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+        std::signal(SIGXFSZ, SIG_IGN);
+}
+
+bool writeAll(int fd, std::span<const std::byte> bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0) {
+            if (wrote == 0)
+                errno = EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+bool writeAllAt(int fd, std::span<const std::byte> bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote =
+            ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0) {
+            if (wrote == 0)
+                errno = EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+// Reads everything from `fd` (at its current offset) into `bytes`, failing past
+// MaxKeyFileSize; errno tells why on false, 0 meaning too large.
+bool readAll(int fd, std::vector<std::byte>& bytes)
+{
+    std::array<std::byte, 64 * 1024> chunk{};
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        if (static_cast<std::size_t>(got) > MaxKeyFileSize - bytes.size()) {
+            errno = 0;
+            return false;
+        }
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
+    }
+}
+
+// Runs `work` (which returns 0 or an errno) in a child process when it can, so that
+// a save, once begun, is finished or undone even when this program is killed
+// meanwhile. The child blocks every signal it can and calls only the system.
+int runToTheEnd(const std::function<int()>& work)
+{
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0)
+        return work();
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(channel[0]);
+        ::close(channel[1]);
+        return work();
+    }
+    if (child == 0) {
+        sigset_t all;
+        ::sigfillset(&all);
+        ::sigprocmask(SIG_BLOCK, &all, nullptr);
+        ::close(channel[0]);
+        const int result = work();
+        [[maybe_unused]] const ssize_t reported = ::write(channel[1], &result, sizeof result);
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    int result = EIO;
+    std::size_t got = 0;
+    auto* buffer = reinterpret_cast<char*>(&result);
+    while (got < sizeof result) {
+        const ssize_t n = ::read(channel[0], buffer + got, sizeof result - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            result = EIO; // the child died before it could say
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(channel[0]);
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return result;
+}
+
+// Writes `bytes` over the file open as `fd`, which holds `old`. The inode, and with
+// it owner, group, permissions, ACL, extended attributes and every hard link, stays.
+int writeOver(int fd, std::span<const std::byte> bytes, std::span<const std::byte> old)
+{
+    if (bytes.size() > old.size()) {
+        // Reserve the room first: a full disk then stops the save before any byte of
+        // the old file is overwritten.
+        if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 &&
+            errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL)
+            return errno;
+    }
+    errno = 0;
+    if (writeAllAt(fd, bytes) &&
+        (bytes.size() >= old.size() || ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0) &&
+        ::fsync(fd) == 0)
+        return 0;
+    const int cause = errno != 0 ? errno : EIO;
+    // Put the old bytes back: they fitted before, so they fit again.
+    writeAllAt(fd, old);
+    [[maybe_unused]] const int truncated = ::ftruncate(fd, static_cast<off_t>(old.size()));
+    ::fsync(fd);
+    return cause;
+}
+
+void rewriteInPlace(const std::filesystem::path& fileName, int fd, const struct stat& status,
+                    std::span<const std::byte> bytes, FileStamp* stamp)
+{
+    if (static_cast<std::uintmax_t>(status.st_size) > MaxKeyFileSize)
+        failCreate(fileName,
+                   fileerrors::tooLargeReason(static_cast<std::uintmax_t>(status.st_size)));
+    std::vector<std::byte> old;
+    old.reserve(static_cast<std::size_t>(status.st_size));
+    if (!readAll(fd, old))
+        failCreate(fileName, errno == 0 ? fileerrors::tooLargeReason() : systemMessage(errno));
+    const int result = runToTheEnd([&] { return writeOver(fd, bytes, old); });
+    if (result != 0)
+        failCreate(fileName, systemMessage(result));
+    struct stat after = {};
+    if (stamp != nullptr && ::fstat(fd, &after) == 0)
+        *stamp = stampOf(after);
+}
+
+// Removes temporary files of ours in `folder` that a killed process left behind:
+// those whose process is gone and that belong to this user.
+void removeStaleTemporaries(int folder)
+{
+    const int listed = ::dup(folder);
+    if (listed < 0)
+        return;
+    DIR* entries = ::fdopendir(listed);
+    if (entries == nullptr) {
+        ::close(listed);
+        return;
+    }
+    ::rewinddir(entries);
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string_view name = entry->d_name;
+        if (name.substr(0, TemporaryPrefix.size()) != TemporaryPrefix)
+            continue;
+        const std::string_view rest = name.substr(TemporaryPrefix.size());
+        const std::size_t dash = rest.find('-');
+        if (dash == 0 || dash == std::string_view::npos ||
+            rest.substr(0, dash).find_first_not_of("0123456789") != std::string_view::npos)
+            continue;
+        const long pid = std::stol(std::string(rest.substr(0, dash)));
+        if (pid <= 0 || pid > INT_MAX || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        struct stat status = {};
+        if (::fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode) && status.st_uid == ::geteuid())
+            ::unlinkat(folder, entry->d_name, 0);
+    }
+    ::closedir(entries);
+}
+
+// A new temporary file in `folder`, or an invalid descriptor with errno set.
+Descriptor createTemporary(int folder, std::string& name)
+{
+    std::random_device seed;
+    std::mt19937 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = std::string(TemporaryPrefix) + std::to_string(::getpid()) + "-" +
+               std::to_string(random() % 1000000);
+        Descriptor file(::openat(folder, name.c_str(),
+                                 O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (file || errno != EEXIST)
+            return file;
+    }
+    return Descriptor();
+}
+
+bool hasExtendedAttributes(int fd)
+{
+    const ssize_t size = ::flistxattr(fd, nullptr, 0);
+    return size != 0 && !(size < 0 && (errno == ENOTSUP || errno == ENOSYS));
+}
+
+enum class Replaced
+{
+    Done,
+    NotPossible, // nothing was changed; rewrite in place instead
+};
+
+// Writes the bytes to a new file in `folder` and renames it to `name`. With
+// `existing`, the file now there, the new one takes its owner, group and permissions,
+// or the save gives way to the in-place rewrite.
+Replaced replaceAtomically(const std::filesystem::path& fileName, int folder,
+                           const std::string& name, const struct stat* existing,
+                           std::span<const std::byte> bytes, FileStamp* stamp)
+{
+    removeStaleTemporaries(folder);
+    std::string temporaryName;
+    Descriptor temporary = createTemporary(folder, temporaryName);
+    if (!temporary) {
+        const int cause = errno;
+        if (existing != nullptr && (cause == EACCES || cause == EPERM || cause == ENAMETOOLONG ||
+                                    cause == ENOSPC || cause == EDQUOT))
+            return Replaced::NotPossible;
+        failCreate(fileName, systemMessage(cause));
+    }
+    const auto discard = [&] {
+        temporary.reset();
+        ::unlinkat(folder, temporaryName.c_str(), 0);
+    };
+
+    if (existing != nullptr) {
+        struct stat created = {};
+        const bool sameOwner = ::fstat(temporary.get(), &created) == 0 &&
+                               created.st_uid == existing->st_uid &&
+                               created.st_gid == existing->st_gid;
+        if (!sameOwner && ::fchown(temporary.get(), existing->st_uid, existing->st_gid) != 0) {
+            discard();
+            return Replaced::NotPossible;
+        }
+        ::fchmod(temporary.get(), existing->st_mode & 07777);
+    }
+
+    errno = 0;
+    if (!writeAll(temporary.get(), bytes) || ::fsync(temporary.get()) != 0) {
+        const int cause = errno;
+        discard();
+        failCreate(fileName, systemMessage(cause));
+    }
+    struct stat written = {};
+    const bool stamped = ::fstat(temporary.get(), &written) == 0;
+
+    int renamed = 0;
+    if (existing != nullptr) {
+        renamed = ::renameat(folder, temporaryName.c_str(), folder, name.c_str());
+    } else {
+        // A file that appeared meanwhile is not ours to clobber.
+        renamed =
+            ::renameat2(folder, temporaryName.c_str(), folder, name.c_str(), RENAME_NOREPLACE);
+        if (renamed != 0 && (errno == EINVAL || errno == ENOSYS))
+            renamed = ::renameat(folder, temporaryName.c_str(), folder, name.c_str());
+    }
+    if (renamed != 0) {
+        const int cause = errno;
+        discard();
+        if (existing != nullptr && (cause == EPERM || cause == EACCES || cause == EBUSY))
+            return Replaced::NotPossible;
+        failCreate(fileName, systemMessage(cause));
+    }
+    // The rename itself reaches the disk only with the folder.
+    ::fsync(folder);
+    if (stamp != nullptr && stamped)
+        *stamp = stampOf(written);
+    return Replaced::Done;
+}
+
+} // namespace
+
+std::vector<std::byte> loadWholeFile(const std::filesystem::path& fileName, FileKinds kinds,
+                                     FileStamp* stamp)
+{
+    if (namesFolder(fileName))
+        failOpen(fileName, fileerrors::namesFolderReason());
+    // Without O_NONBLOCK, opening a pipe waits for a writer; the editor must never wait.
+    const int flags =
+        O_RDONLY | O_CLOEXEC | O_NOCTTY | (kinds == FileKinds::RegularOnly ? O_NONBLOCK : 0);
+    Descriptor file(::open(systemPath(fileName).c_str(), flags));
+    if (!file)
+        failOpen(fileName, systemMessage(errno));
+    struct stat status = {};
+    if (::fstat(file.get(), &status) != 0)
+        failOpen(fileName, systemMessage(errno));
+    if (S_ISDIR(status.st_mode))
+        failOpen(fileName, systemMessage(EISDIR));
+    const bool regular = S_ISREG(status.st_mode);
+    if (!regular && kinds == FileKinds::RegularOnly)
+        failOpen(fileName, notRegular(status.st_mode));
+    if (regular && static_cast<std::uintmax_t>(status.st_size) > MaxKeyFileSize)
+        failOpen(fileName, fileerrors::tooLargeReason(static_cast<std::uintmax_t>(status.st_size)));
+
+    std::vector<std::byte> bytes;
+    if (regular)
+        bytes.reserve(static_cast<std::size_t>(status.st_size));
+    // Read to the end rather than trusting the size: it can change under us, and pipes
+    // and devices report none.
+    if (!readAll(file.get(), bytes)) {
+        if (errno != 0)
+            failOpen(fileName, systemMessage(errno));
+        failOpen(fileName, fileerrors::tooLargeReason());
+    }
+    if (stamp != nullptr)
+        *stamp = stampOf(status);
+    return bytes;
+}
+
+void saveFile(const std::filesystem::path& fileName, std::span<const std::byte> bytes,
+              FileKinds kinds, FileStamp* stamp)
+{
+    keepFileSizeLimitFromKilling();
+    if (namesFolder(fileName))
+        failCreate(fileName, fileerrors::namesFolderReason());
+    const std::filesystem::path access = systemPath(fileName);
+    const std::filesystem::path folderName = access.has_parent_path() ? access.parent_path() : ".";
+    const std::string name = access.filename().native();
+    Descriptor folder(::open(folderName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder)
+        failCreate(fileName, systemMessage(errno));
+
+    // The name itself first: a symbolic link there is never replaced, only followed,
+    // and then by the system's rules (which guard sticky shared folders).
+    constexpr int Update = O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    bool throughLink = false;
+    Descriptor target(::openat(folder.get(), name.c_str(), Update | O_NOFOLLOW));
+    if (!target && errno == ELOOP) {
+        throughLink = true;
+        target = Descriptor(::openat(folder.get(), name.c_str(), Update));
+        if (!target && errno == ENOENT) // a link to no file yet: create the file it names
+            target = Descriptor(::openat(folder.get(), name.c_str(),
+                                         O_RDWR | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666));
+    }
+    if (!target) {
+        if (errno != ENOENT)
+            failCreate(fileName, systemMessage(errno));
+        replaceAtomically(fileName, folder.get(), name, nullptr, bytes, stamp);
+        return;
+    }
+
+    struct stat status = {};
+    if (::fstat(target.get(), &status) != 0)
+        failCreate(fileName, systemMessage(errno));
+    if (S_ISDIR(status.st_mode))
+        failCreate(fileName, systemMessage(EISDIR));
+    if (!S_ISREG(status.st_mode)) {
+        if (kinds == FileKinds::RegularOnly)
+            failCreate(fileName, notRegular(status.st_mode));
+        // As the shell's redirection would: a pipe waits for its reader.
+        target.reset();
+        const Descriptor stream(
+            ::openat(folder.get(), name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+        if (!stream || !writeAll(stream.get(), bytes))
+            failCreate(fileName, systemMessage(errno));
+        struct stat after = {};
+        if (stamp != nullptr && ::fstat(stream.get(), &after) == 0)
+            *stamp = stampOf(after);
+        return;
+    }
+
+    // A new file beside it would not be the same file to its other names, nor carry
+    // its extended attributes and ACL.
+    if (!throughLink && status.st_nlink == 1 && !hasExtendedAttributes(target.get()) &&
+        replaceAtomically(fileName, folder.get(), name, &status, bytes, stamp) == Replaced::Done)
+        return;
+    rewriteInPlace(fileName, target.get(), status, bytes, stamp);
+}
+
+std::optional<FileStamp> fileStamp(const std::filesystem::path& fileName)
+{
+    struct stat status = {};
+    if (::stat(systemPath(fileName).c_str(), &status) != 0)
+        return std::nullopt;
+    return stampOf(status);
+}
+
+namespace platform {
 
 std::FILE* openFile(const std::filesystem::path& fileName, const char* mode)
 {
     return std::fopen(fileName.c_str(), mode);
 }
 
-bool syncFile(std::FILE* file)
-{
-    return ::fsync(::fileno(file)) == 0;
-}
+} // namespace platform
 
-} // namespace tovek::document::platform
+} // namespace tovek::document

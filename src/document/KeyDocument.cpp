@@ -1,6 +1,5 @@
 #include "document/KeyDocument.h"
 
-#include "document/FileAccess.h"
 #include "document/KeyFileError.h"
 #include "document/Utf.h"
 
@@ -72,12 +71,15 @@ void KeyDocument::setRookieMode(bool on)
 }
 
 OpenedFile KeyDocument::open(const std::filesystem::path& fileName,
-                             const EditionChoice& chooseEdition)
+                             const EditionChoice& chooseEdition, FileKinds kinds)
 {
     clear();
-    m_fileName = fileName;
+    m_fileName = normalFilePath(fileName);
+    m_stamp.reset();
     OpenedFile opened;
-    opened.bytes = loadWholeFile(m_fileName);
+    FileStamp stamp;
+    opened.bytes = loadWholeFile(m_fileName, kinds, &stamp);
+    m_stamp = stamp;
     const std::optional<Edition> recognised = recognizeEdition(pathText(m_fileName));
     opened.recognised = recognised.has_value();
     opened.edition = chooseEdition(recognised);
@@ -89,6 +91,7 @@ OpenedFile KeyDocument::open(std::vector<std::byte> bytes, Edition edition)
 {
     clear();
     m_fileName.clear();
+    m_stamp.reset();
     OpenedFile opened;
     opened.bytes = std::move(bytes);
     opened.edition = edition;
@@ -136,16 +139,27 @@ std::vector<std::byte> KeyDocument::toBytes(FileLayout layout) const
     return out;
 }
 
-void KeyDocument::save(FileLayout layout)
+void KeyDocument::save(FileLayout layout, FileKinds kinds)
 {
-    writeFileAtomically(m_fileName, toBytes(layout));
+    FileStamp stamp;
+    saveFile(m_fileName, toBytes(layout), kinds, &stamp);
+    m_stamp = stamp;
     m_modified = false;
 }
 
-void KeyDocument::saveAs(const std::filesystem::path& fileName, FileLayout layout)
+void KeyDocument::saveAs(const std::filesystem::path& fileName, FileLayout layout, FileKinds kinds)
 {
-    m_fileName = fileName;
-    save(layout);
+    m_fileName = normalFilePath(fileName);
+    m_stamp.reset();
+    save(layout, kinds);
+}
+
+bool KeyDocument::changedOnDisk() const
+{
+    if (!m_stamp || m_fileName.empty())
+        return false;
+    const std::optional<FileStamp> now = fileStamp(m_fileName);
+    return now && *now != *m_stamp;
 }
 
 } // namespace tovek::document

@@ -2,6 +2,7 @@
 
 #include "document/DuplicateKeys.h"
 #include "document/Edition.h"
+#include "document/FileAccess.h"
 #include "document/KeyBinding.h"
 
 #include <cstddef>
@@ -51,6 +52,8 @@ public:
     bool rookieMode() const { return m_rookieMode; }
     const std::filesystem::path& fileName() const { return m_fileName; }
     bool isModified() const { return m_modified; }
+    // The stamp of the file as last read or written, if any.
+    const std::optional<FileStamp>& stamp() const { return m_stamp; }
     const DuplicateKeys& duplicateKeys() const { return m_duplicates; }
 
     // Gives binding `row` the key `code` and marks the document modified, also when
@@ -59,13 +62,14 @@ public:
     // Sets Rookie Mode and marks the document modified.
     void setRookieMode(bool on);
 
-    // Open: frees every binding, takes `fileName` as the document's name, loads the
-    // whole file, recognises the edition from the folder that holds it, lets
-    // `chooseEdition` pick the edition to read it as, and reads it in that edition's
-    // layout. Leaves the modified flag alone. Throws KeyFileError when the file cannot
-    // be loaded and KeyFileTooShortError when it cannot be read; the document is then
-    // empty but keeps the name (and, after a failed read, the header read so far).
-    OpenedFile open(const std::filesystem::path& fileName, const EditionChoice& chooseEdition);
+    // Open: frees every binding, takes `fileName` (made absolute and normal, see
+    // normalFilePath) as the document's name, loads the whole file (of `kinds`), recognises the
+    // edition from the folder that holds it, lets `chooseEdition` pick the edition to read it as,
+    // and reads it in that edition's layout. Leaves the modified flag alone. Throws KeyFileError
+    // when the file cannot be loaded and KeyFileTooShortError when it cannot be read; the document
+    // is then empty but keeps the name (and, after a failed read, the header read so far).
+    OpenedFile open(const std::filesystem::path& fileName, const EditionChoice& chooseEdition,
+                    FileKinds kinds = FileKinds::RegularOnly);
 
     // Open of a file that is already in memory and has no name, such as a pipe: frees
     // every binding, forgets the file name and reads `bytes` in the layout of
@@ -85,18 +89,25 @@ public:
     // The file image of the document in `layout`.
     std::vector<std::byte> toBytes(FileLayout layout) const;
 
-    // Writes the file image to fileName(), replacing it atomically, and clears the
-    // modified flag. Throws KeyFileError "Cannot create file ..." and leaves the file
-    // and the flag as they were on failure.
-    void save(FileLayout layout);
-    // Takes `fileName` as the document's name, then saves.
-    void saveAs(const std::filesystem::path& fileName, FileLayout layout);
+    // Writes the file image to fileName() with saveFile and clears the modified flag.
+    // Throws KeyFileError "Cannot create file ..." and leaves the file and the flag as
+    // they were on failure.
+    void save(FileLayout layout, FileKinds kinds = FileKinds::RegularOnly);
+    // Takes `fileName` (made absolute and normal) as the document's name, then saves.
+    void saveAs(const std::filesystem::path& fileName, FileLayout layout,
+                FileKinds kinds = FileKinds::RegularOnly);
+
+    // True when the file on disk is no longer the one this document last read or
+    // wrote: another program changed, replaced or truncated it. False when the
+    // document has read or written no file, or the file is gone.
+    bool changedOnDisk() const;
 
 private:
     std::vector<KeyBinding> m_bindings;
     std::uint32_t m_header = DefaultHeader;
     bool m_rookieMode = false;
     std::filesystem::path m_fileName;
+    std::optional<FileStamp> m_stamp; // of the file as last read or written
     bool m_modified = false;
     DuplicateKeys m_duplicates;
 };

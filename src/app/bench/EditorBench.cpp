@@ -18,6 +18,7 @@ class FailOnError final : public tovek::app::MessageBoxes
 {
 public:
     Answer askSaveChanges(QWidget*) override { return Answer::No; }
+    bool askSaveOverChangedFile(QWidget*) override { return false; }
     void showError(QWidget*, const QString& message) override
     {
         qFatal("unexpected error: %s", qPrintable(message));

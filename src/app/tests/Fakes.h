@@ -32,12 +32,19 @@ class FakeMessageBoxes final : public tovek::app::MessageBoxes
 public:
     Answer answer = Answer::Cancel;
     int questions = 0;
+    bool saveOverChangedFile = false; // the answer to "changed on disk"
+    int changedFileQuestions = 0;
     QStringList errors;
 
     Answer askSaveChanges(QWidget*) override
     {
         ++questions;
         return answer;
+    }
+    bool askSaveOverChangedFile(QWidget*) override
+    {
+        ++changedFileQuestions;
+        return saveOverChangedFile;
     }
     void showError(QWidget*, const QString& message) override { errors << message; }
 };

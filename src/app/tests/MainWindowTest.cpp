@@ -25,6 +25,7 @@
 
 #ifndef Q_OS_WIN
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 using namespace tovek::app;
@@ -405,6 +406,53 @@ private Q_SLOTS:
                  mDialogs.saveAnswer);
         QVERIFY(!window().document().isModified());
     }
+
+    // The game rewrites its key file while the editor has it open: Save asks before
+    // overwriting that, and No writes nothing.
+    void saveAsksBeforeOverwritingAFileChangedOnDisk_data()
+    {
+        QTest::addColumn<bool>("saveAnyway");
+        QTest::newRow("No keeps the other program's file") << false;
+        QTest::newRow("Yes saves over it") << true;
+    }
+
+    void saveAsksBeforeOverwritingAFileChangedOnDisk()
+    {
+        QFETCH(bool, saveAnyway);
+        const QString path = writeKeyFile(dir().path(), QStringLiteral("Tovek08"),
+                                          keyFile2005(7, {{30, 0, 0}, {31, 0, 1}}));
+        open(path);
+        chkRookieMode()->click();
+        window().updateIdleState();
+        actFileSave()->trigger(); // unchanged on disk: no question
+        QCOMPARE(mBoxes.changedFileQuestions, 0);
+        QCOMPARE(readAll(path), keyFile2005(7, {{30, 0, 0}, {31, 0, 1}}));
+
+        const QByteArray theirs = keyFile2005(7, {{44, 0, 0}, {45, 0, 1}, {46, 0, 2}});
+        writeKeyFile(dir().path(), QStringLiteral("Tovek08"), theirs);
+        chkRookieMode()->click();
+        window().updateIdleState();
+        mBoxes.saveOverChangedFile = saveAnyway;
+        QCOMPARE(window().save(), saveAnyway);
+        QCOMPARE(mBoxes.changedFileQuestions, 1);
+        QVERIFY(mBoxes.errors.isEmpty());
+        QCOMPARE(readAll(path), saveAnyway ? keyFile2005(7, {{30, 0, 0}, {31, 0, 1}}) : theirs);
+        QCOMPARE(window().document().isModified(), !saveAnyway);
+    }
+
+#ifndef Q_OS_WIN
+    // A named pipe has no end a window could wait for: Open refuses it at once.
+    void openRefusesAPipeWithoutWaiting()
+    {
+        const QString path = dir().path() + QStringLiteral("/pipe");
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        open(path);
+        QCOMPARE(mBoxes.errors, QStringList(QStringLiteral("Cannot open file \"") + path +
+                                            QStringLiteral("\". It is a named pipe, not a "
+                                                           "regular file.")));
+        QCOMPARE(lstScanCodes()->model()->rowCount(), 0);
+    }
+#endif
 
     void failedOpenEmptiesTheDocumentAndKeepsTheEdition()
     {

@@ -1,5 +1,6 @@
 #include "CliTestSupport.h"
 #include "cli/Paths.h"
+#include "document/FileAccess.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -148,7 +149,7 @@ TEST(CheckCommandTest, JsonListsTheSameFindingsWithFileEditionAndLayout)
 
         const nlohmann::json json = nlohmann::json::parse(result.out);
         ASSERT_EQ(json.size(), 4u) << result.out;
-        EXPECT_EQ(json.at("file").get<std::string>(), pathArg(fullPath(file)));
+        EXPECT_EQ(json.at("file").get<std::string>(), pathArg(document::normalFilePath(file)));
         EXPECT_EQ(json.at("findings").get<std::vector<std::string>>(), linesOf(text.out));
         const std::string show = runOnFile("show", file, options).out;
         EXPECT_EQ(json.at("edition"), nlohmann::json::parse(show).at("edition"));
@@ -160,7 +161,7 @@ TEST(CheckCommandTest, JsonIsWrittenOneMemberAndOneFindingPerLine)
 {
     // The file's full path as a JSON string: Windows' separators are escaped.
     const auto quoted = [](const std::filesystem::path& file) {
-        return nlohmann::json(pathArg(fullPath(file))).dump();
+        return nlohmann::json(pathArg(document::normalFilePath(file))).dump();
     };
     ScratchFolder scratch;
     const auto file = writeKeyFile(scratch, "Tovek08", file0508(Header, {{57, 0, 0}, {57, 0, 1}}));

@@ -73,9 +73,10 @@ TEST(CliTest, ALackOfMemoryIsReportedWithTheFilesName)
     ScratchFolder scratch;
     const auto file = scratch / "Tovek08" / "user.log";
     writeBytes(file, {});
-    std::filesystem::resize_file(file, std::uintmax_t{1} << 30); // 1 GiB, holes only
+    // Holes only, and below the size a key file may have, so that it is read.
+    std::filesystem::resize_file(file, std::uintmax_t{250} << 20);
     const auto showWithLittleMemory = [&file] {
-        const rlim_t space = rlim_t{512} << 20;
+        const rlim_t space = rlim_t{256} << 20;
         const rlimit limit{space, space};
         setrlimit(RLIMIT_AS, &limit);
         const RunResult result = runCommand({"show", pathArg(file)});

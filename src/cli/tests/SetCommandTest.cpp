@@ -1,5 +1,6 @@
 #include "CliTestSupport.h"
 #include "cli/Paths.h"
+#include "document/FileAccess.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -127,7 +128,7 @@ TEST(SetCommandTest, ReportsTheChangeOnOneLine)
     ASSERT_EQ(result.code, 0) << result.err;
     EXPECT_EQ(result.out, "row 2 \"Shoot/Hook-Tie Up\": key code 57 (\"Space\") -> 200 (\"Up\"); "
                           "saved \"" +
-                              pathArg(fullPath(file)) + "\" in the 09 layout\n");
+                              pathArg(document::normalFilePath(file)) + "\" in the 09 layout\n");
 }
 
 TEST(SetCommandTest, OutputGoesToOutAndLeavesFileAsItWas)

@@ -1,5 +1,6 @@
 #include "CliTestSupport.h"
 #include "cli/Paths.h"
+#include "document/FileAccess.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -174,7 +175,7 @@ TEST(ShowCommandTest, JsonListsEveryBindingAsTheEditorDoes)
         EXPECT_EQ(result.err, "");
         const nlohmann::json json = nlohmann::json::parse(result.out);
         ASSERT_EQ(json.size(), 6u);
-        EXPECT_EQ(json.at("file").get<std::string>(), pathArg(fullPath(file)));
+        EXPECT_EQ(json.at("file").get<std::string>(), pathArg(document::normalFilePath(file)));
         if (c.edition)
             EXPECT_EQ(json.at("edition").get<std::string>(), *c.edition);
         else
@@ -242,7 +243,7 @@ TEST(ShowCommandTest, TextListsHeaderLayoutRookieModeAndRows)
     const RunResult result = runCommand({"show", pathArg(file)});
     ASSERT_EQ(result.code, 0) << result.err;
     EXPECT_EQ(result.out,
-              "File:        " + pathArg(fullPath(file)) +
+              "File:        " + pathArg(document::normalFilePath(file)) +
                   "\n"
                   "Edition:     Tovek 09 (recognised from the folder's name)\n"
                   "Layout:      09\n"
@@ -315,7 +316,7 @@ TEST(ShowCommandTest, TheEditionIsRecognisedFromTheFullPath)
         const nlohmann::json json = nlohmann::json::parse(result->out);
         EXPECT_EQ(json.at("edition").get<std::string>(), "Tovek 09");
         EXPECT_EQ(json.at("file").get<std::string>(),
-                  pathArg(fullPath(scratch / "Tovek09" / "user.log")));
+                  pathArg(document::normalFilePath(scratch / "Tovek09" / "user.log")));
     }
 }
 
@@ -331,7 +332,8 @@ TEST(ShowCommandTest, JsonStaysValidForAnyFileName)
     const RunResult result = runCommand({"show", pathArg(file), "--json"});
     ASSERT_EQ(result.code, 0) << result.err;
     EXPECT_EQ(nlohmann::json::parse(result.out).at("file").get<std::string>(),
-              pathArg(fullPath(scratch.path())) + "/a \"b\" \\ c\nd \xEF\xBF\xBD/user.log");
+              pathArg(document::normalFilePath(scratch.path())) +
+                  "/a \"b\" \\ c\nd \xEF\xBF\xBD/user.log");
 }
 
 TEST(ShowCommandTest, AFileNameWithALineBreakStillFailsOnOneLine)

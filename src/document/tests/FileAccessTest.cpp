@@ -12,10 +12,18 @@
 #include <system_error>
 
 #ifndef _WIN32
+#include <climits>
 #include <csignal>
+#include <fcntl.h>
+#include <fstream>
 #include <grp.h>
+#include <iterator>
+#include <set>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
+#include <tuple>
 #include <unistd.h>
 #endif
 
@@ -106,7 +114,7 @@ TEST(WriteFileAtomically, ReplacesTheWholeFileAndLeavesNothingElseBehind)
     test::writeBytes(fileName, counting(100, 1));
 
     const Bytes shorter = counting(20, 0x80);
-    writeFileAtomically(fileName, shorter);
+    saveFile(fileName, shorter);
 
     EXPECT_EQ(test::readBytes(fileName), shorter);
     EXPECT_EQ(test::snapshot(folder.path()).size(), 1u) << "a temporary file was left";
@@ -116,7 +124,7 @@ TEST(WriteFileAtomically, CreatesAMissingFile)
 {
     const ScratchFolder folder;
     const Bytes bytes = counting(20, 0x80);
-    writeFileAtomically(folder / "user.log", bytes);
+    saveFile(folder / "user.log", bytes);
     EXPECT_EQ(test::readBytes(folder / "user.log"), bytes);
     EXPECT_EQ(test::snapshot(folder.path()).size(), 1u) << "a temporary file was left";
 }
@@ -135,7 +143,7 @@ TEST(WriteFileAtomically, KeepsThePermissionsOfTheFileItReplaces)
         test::writeBytes(folder / "user.log", counting(8, 0));
         fs::permissions(folder / "user.log", perms);
 
-        writeFileAtomically(folder / "user.log", counting(20, 0x80));
+        saveFile(folder / "user.log", counting(20, 0x80));
         EXPECT_EQ(fs::status(folder / "user.log").permissions(), perms);
     }
 }
@@ -152,7 +160,7 @@ TEST(WriteFileAtomically, WritesThroughASymbolicLink)
     fs::create_symlink(fs::path("Tovek09") / "user.log", folder / "user.log");
 
     const Bytes bytes = counting(20, 0x80);
-    writeFileAtomically(folder / "user.log", bytes);
+    saveFile(folder / "user.log", bytes);
 
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / "user.log")));
     EXPECT_EQ(test::readBytes(folder / "Tovek09" / "user.log"), bytes);
@@ -274,6 +282,7 @@ struct SaveFailureCase
     int error;
     bool asNobody = false;
     std::uintmax_t fileSizeLimit = 0;
+    const char* reason = nullptr; // in place of the system's description of `error`
 };
 
 void PrintTo(const SaveFailureCase& c, std::ostream* os)
@@ -294,7 +303,7 @@ TEST_P(SaveFailure, LeavesTheFolderAsItWas)
     const auto before = test::snapshot(folder.path());
     const Bytes bytes = counting(8 + 12 * 700, 0x30);
     const auto save = [&] {
-        writeFileAtomically(target, bytes);
+        saveFile(target, bytes);
     };
 
     std::string report;
@@ -314,7 +323,8 @@ TEST_P(SaveFailure, LeavesTheFolderAsItWas)
         report = errorOf(save);
     }
 
-    EXPECT_EQ(report, "Cannot create file \"" + shown(target) + "\". " + systemText(c.error));
+    EXPECT_EQ(report, "Cannot create file \"" + shown(target) + "\". " +
+                          (c.reason != nullptr ? std::string(c.reason) : systemText(c.error)));
     EXPECT_EQ(test::snapshot(folder.path()), before);
 }
 
@@ -331,16 +341,6 @@ const SaveFailureCase SaveFailureCases[] = {
     {"ReadOnlyFolderNewFile",
      [](const fs::path& f) {
          fs::create_directory(f / "Tovek09");
-         fs::permissions(f / "Tovek09", ReadOnlyFolder);
-         return f / "Tovek09" / "user.log";
-     },
-     EACCES, true},
-    // The new bytes go to a file beside the old one, which a read-only folder forbids.
-    {"ReadOnlyFolderExistingFile",
-     [](const fs::path& f) {
-         fs::create_directory(f / "Tovek09");
-         test::writeBytes(f / "Tovek09" / "user.log", counting(20, 0));
-         fs::permissions(f / "Tovek09" / "user.log", fs::perms::all);
          fs::permissions(f / "Tovek09", ReadOnlyFolder);
          return f / "Tovek09" / "user.log";
      },
@@ -362,6 +362,21 @@ const SaveFailureCase SaveFailureCases[] = {
          return f / "user.log";
      },
      EFBIG, false, 4096},
+    // Rewritten in place, the write fails midway and the old bytes are put back.
+    {"InPlaceWriteFailsMidway",
+     [](const fs::path& f) {
+         test::writeBytes(f / "user.log", counting(20, 0));
+         fs::create_hard_link(f / "user.log", f / "other-name");
+         return f / "user.log";
+     },
+     EFBIG, false, 4096},
+    {"NameEndsInSeparator",
+     [](const fs::path& f) {
+         test::writeBytes(f / "user.log", counting(20, 0));
+         return f / "user.log/";
+     },
+     0, false, 0,
+     "The name ends in a folder separator, \".\" or \"..\": it names a folder, not a file"},
 #endif
 };
 
@@ -382,6 +397,442 @@ TEST(LoadWholeFile, RefusesAFileThePlayerMayNotRead)
         GTEST_SKIP() << "cannot read as an unprivileged user in " << folder.path();
     EXPECT_EQ(outcome.report,
               "Cannot open file \"" + shown(fileName) + "\". " + systemText(EACCES));
+}
+#endif
+
+// --- File names -------------------------------------------------------------------
+
+TEST(NormalFilePath, IsAbsoluteWithDotStepsTakenByName)
+{
+    const fs::path here = fs::current_path();
+    const struct
+    {
+        const char* given;
+        fs::path expected;
+    } cases[] = {
+        {"user.log", here / "user.log"},
+        {"./Tovek09/./user.log", here / "Tovek09" / "user.log"},
+        {"/games/Tovek09/sub/../user.log", fs::path("/games/Tovek09/user.log")},
+        {"/games//Tovek09/user.log", fs::path("/games/Tovek09/user.log")},
+        {"/games/Tovek09/user.log/", fs::path("/games/Tovek09/user.log/")},
+        {"/games/user.log/..", fs::path("/games/")},
+        {"/games/user.log/.", fs::path("/games/user.log/")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        const fs::path normal = normalFilePath(c.given);
+        // On Windows a path from the root is made absolute on the current drive.
+        EXPECT_EQ(normal, fs::absolute(c.expected).lexically_normal().make_preferred());
+        EXPECT_EQ(namesFolder(normal), !c.expected.has_filename());
+    }
+}
+
+// --- Opening what is not a regular file -------------------------------------------
+
+#ifndef _WIN32
+TEST(LoadWholeFile, RefusesPipesDevicesAndHugeFilesWithTheirName)
+{
+    const ScratchFolder folder;
+    const fs::path pipe = folder / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path huge = folder / "huge.log";
+    test::writeBytes(huge, {});
+    fs::resize_file(huge, MaxKeyFileSize + 1); // sparse: nothing is read before the refusal
+    const fs::path slash = normalFilePath(folder / "user.log/");
+    test::writeBytes(folder / "user.log", counting(20));
+
+    const struct
+    {
+        fs::path fileName;
+        std::string reason;
+    } cases[] = {
+        // Without a writer, a blocking open of the pipe would never return.
+        {pipe, "It is a named pipe, not a regular file"},
+        {"/dev/null", "It is a device, not a regular file"},
+        {huge, "It holds 268435457 bytes, more than a key file can (268435456 bytes)"},
+        {slash, "The name ends in a folder separator, \".\" or \"..\": it names a folder, not a "
+                "file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        EXPECT_EQ(errorOf([&] { loadWholeFile(c.fileName); }),
+                  "Cannot open file \"" + shown(c.fileName) + "\". " + c.reason);
+    }
+}
+
+// The command line reads pipes and devices, still within the bound.
+TEST(LoadWholeFile, ReadsAPipeOrDeviceWhenAskedToWithinTheBound)
+{
+    const ScratchFolder folder;
+    const fs::path pipe = folder / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const Bytes bytes = counting(100000, 3);
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        const int fd = ::open(pipe.c_str(), O_WRONLY);
+        const bool wrote = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) ==
+                                          static_cast<ssize_t>(bytes.size());
+        ::_exit(wrote ? 0 : 1);
+    }
+    EXPECT_EQ(loadWholeFile(pipe, FileKinds::Any), bytes);
+    int status = 0;
+    ::waitpid(writer, &status, 0);
+    EXPECT_EQ(status, 0);
+
+    EXPECT_EQ(errorOf([] { loadWholeFile("/dev/zero", FileKinds::Any); }),
+              "Cannot open file \"/dev/zero\". It holds more than a key file can (268435456 "
+              "bytes)");
+}
+#endif
+
+// --- Saving keeps the file's identity ---------------------------------------------
+
+#ifndef _WIN32
+// What a file is besides its bytes.
+struct Identity
+{
+    ino_t inode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0;
+    nlink_t links = 0;
+    std::string attribute; // user.tovek, "" when none
+    std::string acl;       // the access ACL as the system stores it, "" when none
+};
+
+std::string attributeOf(const fs::path& fileName, const char* name)
+{
+    char value[256] = {};
+    const ssize_t size = ::getxattr(fileName.c_str(), name, value, sizeof value);
+    return size > 0 ? std::string(value, static_cast<std::size_t>(size)) : std::string();
+}
+
+Identity identityOf(const fs::path& fileName)
+{
+    struct stat status = {};
+    Identity identity;
+    if (::stat(fileName.c_str(), &status) != 0)
+        return identity;
+    identity = {status.st_ino,
+                status.st_uid,
+                status.st_gid,
+                status.st_mode,
+                status.st_nlink,
+                attributeOf(fileName, "user.tovek"),
+                attributeOf(fileName, "system.posix_acl_access")};
+    return identity;
+}
+
+enum class Inode
+{
+    Replaced, // the atomic rename
+    Kept,     // rewritten in place
+};
+
+struct IdentityCase
+{
+    const char* name;
+    // Builds the situation in `folder` (a scratch folder) and returns the name to save to.
+    fs::path (*prepare)(const fs::path& folder);
+    Inode inode;
+    bool asNobody = false;
+    // The file whose identity is compared: the target, or where its link leads.
+    const char* realFile = nullptr;
+    // What the file system must support for the case to show anything.
+    enum class Needs
+    {
+        Nothing,
+        UserAttributes,
+        Acls,
+    } needs = Needs::Nothing;
+};
+
+// An access ACL that lets user 65534 read and write, in the form the system stores
+// (version 2; tag, permissions and id of each entry, little-endian).
+std::string aclForNobody()
+{
+    std::string acl;
+    const auto put = [&acl](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            acl.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    put(2, 4);
+    for (const auto& [tag, permissions, id] :
+         {std::tuple{0x01u, 6u, 0xFFFFFFFFu}, std::tuple{0x02u, 6u, 65534u},
+          std::tuple{0x04u, 4u, 0xFFFFFFFFu}, std::tuple{0x10u, 6u, 0xFFFFFFFFu},
+          std::tuple{0x20u, 4u, 0xFFFFFFFFu}}) {
+        put(tag, 2);
+        put(permissions, 2);
+        put(id, 4);
+    }
+    return acl;
+}
+
+void PrintTo(const IdentityCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const Bytes OldBytes = counting(20, 0);
+const Bytes NewBytes = counting(8 + 12 * 700, 0x30);
+
+fs::path plainFile(const fs::path& folder)
+{
+    test::writeBytes(folder / "user.log", OldBytes);
+    fs::permissions(folder / "user.log",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    return folder / "user.log";
+}
+
+class SaveIdentity : public testing::TestWithParam<IdentityCase>
+{};
+
+// A save writes the new bytes and leaves the file what it was: the same owner, group,
+// permissions, attributes and links, and nothing beside it.
+TEST_P(SaveIdentity, WritesTheBytesAndKeepsWhatTheFileIs)
+{
+    const IdentityCase& c = GetParam();
+    const ScratchFolder scratch;
+    fs::create_directory(scratch / "game");
+    const fs::path folder = scratch / "game";
+    const fs::path target = c.prepare(folder);
+    const fs::path real = c.realFile != nullptr ? folder / c.realFile : target;
+    const Identity before = identityOf(real);
+    if (c.needs == IdentityCase::Needs::UserAttributes && before.attribute.empty())
+        GTEST_SKIP() << "the temporary folder's file system takes no user.* attributes";
+    if (c.needs == IdentityCase::Needs::Acls && before.acl.empty())
+        GTEST_SKIP() << "the temporary folder's file system takes no ACLs";
+    std::set<fs::path> entries;
+    for (const auto& entry : fs::directory_iterator(folder))
+        entries.insert(entry.path());
+
+    const auto save = [&] {
+        saveFile(target, NewBytes);
+    };
+    if (c.asNobody) {
+        const ChildOutcome outcome = runAsNobody(folder, save);
+        if (outcome.exitCode == ChildCouldNotDropRoot)
+            GTEST_SKIP() << "cannot save as an unprivileged user in " << folder;
+        ASSERT_EQ(outcome.exitCode, ChildRan);
+        EXPECT_EQ(outcome.report, "");
+    } else {
+        EXPECT_EQ(errorOf(save), "");
+    }
+
+    EXPECT_EQ(test::readBytes(real), NewBytes);
+    const Identity after = identityOf(real);
+    if (c.inode == Inode::Kept)
+        EXPECT_EQ(after.inode, before.inode) << "rewritten in place";
+    else
+        EXPECT_NE(after.inode, before.inode) << "replaced by a renamed new file";
+    EXPECT_EQ(after.owner, before.owner);
+    EXPECT_EQ(after.group, before.group);
+    EXPECT_EQ(after.mode, before.mode);
+    EXPECT_EQ(after.links, before.links);
+    EXPECT_EQ(after.attribute, before.attribute);
+    EXPECT_EQ(after.acl, before.acl);
+    std::set<fs::path> entriesAfter;
+    for (const auto& entry : fs::directory_iterator(folder))
+        entriesAfter.insert(entry.path());
+    EXPECT_EQ(entriesAfter, entries) << "a temporary file was left or a name replaced";
+    if (fs::exists(folder / "other-name")) {
+        EXPECT_EQ(test::readBytes(folder / "other-name"), NewBytes);
+    }
+    if (c.realFile != nullptr) {
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(target))) << "the link stays a link";
+    }
+}
+
+const IdentityCase IdentityCases[] = {
+    {"PlainFile", plainFile, Inode::Replaced},
+    // Root saving a player's file hands it back to the player.
+    {"AnotherUsersFile",
+     [](const fs::path& f) {
+         const fs::path file = plainFile(f);
+         // Only root can give it away; for anyone else this is the plain case.
+         [[maybe_unused]] const int given = ::chown(file.c_str(), 65534, 65534);
+         return file;
+     },
+     Inode::Replaced},
+    {"HardLinked",
+     [](const fs::path& f) {
+         const fs::path file = plainFile(f);
+         fs::create_hard_link(file, f / "other-name");
+         return file;
+     },
+     Inode::Kept},
+    {"ExtendedAttribute",
+     [](const fs::path& f) {
+         const fs::path file = plainFile(f);
+         ::setxattr(file.c_str(), "user.tovek", "kept", 4, 0);
+         return file;
+     },
+     Inode::Kept, false, nullptr, IdentityCase::Needs::UserAttributes},
+    {"AccessControlList",
+     [](const fs::path& f) {
+         const fs::path file = plainFile(f);
+         const std::string acl = aclForNobody();
+         ::setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0);
+         return file;
+     },
+     Inode::Kept, false, nullptr, IdentityCase::Needs::Acls},
+    {"SymbolicLink",
+     [](const fs::path& f) {
+         plainFile(f);
+         fs::create_symlink("user.log", f / "link.log");
+         return f / "link.log";
+     },
+     Inode::Kept, false, "user.log"},
+    {"NameOf255Bytes",
+     [](const fs::path& f) {
+         const fs::path file = f / (std::string(251, 'n') + ".log");
+         test::writeBytes(file, OldBytes);
+         return file;
+     },
+     Inode::Replaced},
+    // Games installed by an administrator: the file is the player's to write, the
+    // folder is not.
+    {"ReadOnlyFolder",
+     [](const fs::path& f) {
+         const fs::path file = plainFile(f);
+         fs::permissions(file, fs::perms::all);
+         fs::permissions(f, ReadOnlyFolder);
+         return file;
+     },
+     Inode::Kept, true},
+    // Another user's writable file in a shared sticky folder may be written, not replaced.
+    {"AnotherUsersFileInStickyFolder",
+     [](const fs::path& f) {
+         const fs::path file = plainFile(f);
+         fs::permissions(file, fs::perms::all);
+         fs::permissions(f, fs::perms::all | fs::perms::sticky_bit);
+         return file;
+     },
+     Inode::Kept, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(SaveFile, SaveIdentity, testing::ValuesIn(IdentityCases),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+#endif
+
+#ifndef _WIN32
+TEST(SaveFile, WritesIntoAPipeOrDeviceOnlyWhenAskedTo)
+{
+    const ScratchFolder folder;
+    const fs::path pipe = folder / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(errorOf([&] { saveFile(pipe, NewBytes); }),
+              "Cannot create file \"" + shown(pipe) + "\". It is a named pipe, not a regular file");
+
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    const pid_t reader = ::fork();
+    if (reader == 0) {
+        ::close(channel[0]);
+        const int fd = ::open(pipe.c_str(), O_RDONLY);
+        char buffer[4096];
+        for (ssize_t got; fd >= 0 && (got = ::read(fd, buffer, sizeof buffer)) > 0;) {
+            if (::write(channel[1], buffer, static_cast<std::size_t>(got)) != got)
+                ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    EXPECT_EQ(errorOf([&] { saveFile(pipe, NewBytes, FileKinds::Any); }), "");
+    Bytes received;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
+        const auto* first = reinterpret_cast<const std::byte*>(buffer);
+        received.insert(received.end(), first, first + got);
+    }
+    ::close(channel[0]);
+    ::waitpid(reader, nullptr, 0);
+    EXPECT_EQ(received, NewBytes);
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(pipe)));
+
+    // Written into, never replaced: the system's node stays a device.
+    EXPECT_EQ(errorOf([&] { saveFile("/dev/null", NewBytes, FileKinds::Any); }), "");
+    EXPECT_TRUE(fs::is_character_file(fs::symlink_status("/dev/null")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+}
+
+// A link another user planted in a shared sticky folder is followed by the system's
+// rules, so root's save cannot be turned against a file the link points to.
+TEST(SaveFile, FollowsALinkInAStickyFolderAsTheSystemAllows)
+{
+    std::ifstream setting("/proc/sys/fs/protected_symlinks");
+    int protectedLinks = 0;
+    if (!(setting >> protectedLinks) || protectedLinks != 1 || ::geteuid() != 0)
+        GTEST_SKIP() << "needs root and fs.protected_symlinks = 1 (the system's own guard that "
+                        "this save relies on, rather than resolving the link itself)";
+    const ScratchFolder scratch;
+    const fs::path secret = scratch / "secret";
+    test::writeBytes(secret, OldBytes);
+    fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+    const fs::path shared = scratch / "shared";
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    fs::create_symlink(secret, shared / "user.log");
+    ASSERT_EQ(::lchown((shared / "user.log").c_str(), 65534, 65534), 0);
+
+    EXPECT_EQ(errorOf([&] { saveFile(shared / "user.log", NewBytes, FileKinds::Any); }),
+              "Cannot create file \"" + shown(shared / "user.log") + "\". " + systemText(EACCES));
+    EXPECT_EQ(test::readBytes(secret), OldBytes);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(shared / "user.log")));
+}
+
+// A process killed while saving leaves its temporary file; the next save beside it
+// removes it, and leaves another live process's alone.
+TEST(SaveFile, RemovesTemporaryFilesOfDeadProcesses)
+{
+    const ScratchFolder folder;
+    test::writeBytes(folder / "user.log", OldBytes);
+    const pid_t dead = ::fork();
+    if (dead == 0)
+        ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    const fs::path stale = folder / (".tovek-" + std::to_string(dead) + "-123");
+    const fs::path live = folder / (".tovek-" + std::to_string(::getppid()) + "-123");
+    test::writeBytes(stale, OldBytes);
+    test::writeBytes(live, OldBytes);
+
+    saveFile(folder / "user.log", NewBytes);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(live));
+}
+#endif
+
+#ifndef _WIN32
+// A relative name is made absolute for messages and edition recognition; the file is
+// still reached when that absolute name is longer than the system takes.
+TEST(SaveFile, ARelativeNameWorksWhereItsAbsoluteFormIsTooLong)
+{
+    const ScratchFolder scratch;
+    const int home = ::open(".", O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(home, 0);
+    ASSERT_EQ(::chdir(scratch.path().c_str()), 0);
+    const std::string step(200, 'd');
+    constexpr int Depth = PATH_MAX / 200 + 1;
+    int depth = 0;
+    while (depth < Depth && ::mkdir(step.c_str(), 0700) == 0 && ::chdir(step.c_str()) == 0)
+        ++depth;
+    std::string saveError = "not tried";
+    Bytes loaded;
+    if (depth == Depth) {
+        saveError = errorOf([] { saveFile(normalFilePath("user.log"), NewBytes); });
+        loaded = loadWholeFile(normalFilePath("./user.log"));
+        ::unlink("user.log");
+    }
+    for (int up = depth; up > 0; --up) {
+        if (::chdir("..") != 0 || ::rmdir(step.c_str()) != 0)
+            break;
+    }
+    EXPECT_EQ(::fchdir(home), 0);
+    ::close(home);
+    ASSERT_EQ(depth, Depth) << "could not build the deep folder";
+    EXPECT_EQ(saveError, "");
+    EXPECT_EQ(loaded, NewBytes);
 }
 #endif
 

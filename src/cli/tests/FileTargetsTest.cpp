@@ -1,0 +1,219 @@
+// The command line on files as a shell hands them over: names with ".." and final
+// separators, pipes and devices, several commands at once on one file, and an
+// output that cannot be written.
+#include "CliTestSupport.h"
+#include "cli/CommandSupport.h"
+#include "document/FileAccess.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace tovek::cli {
+namespace {
+
+using namespace test;
+
+constexpr std::uint32_t Header = 0x45415202;
+const document::KeyBinding A{31, 0xA0, 0};
+const document::KeyBinding B{57, 0xB0, 1};
+const document::KeyBinding C{28, 0xC0, 40};
+
+// The edition comes from the folder that really holds the file, as in the editor.
+TEST(FileTargetsTest, APathWithDotDotIsReadInItsRealFoldersEdition)
+{
+    const ScratchFolder scratch;
+    const auto file = writeKeyFile(scratch, "Tovek09", file09(Header, 0, {A, B, C}));
+    std::filesystem::create_directory(scratch / "Tovek09" / "sub");
+    const RunResult result = runCommand(
+        {"set", pathArg(scratch / "Tovek09" / "sub" / ".." / "." / "user.log"), "2", "30"});
+    ASSERT_EQ(result.code, 0) << result.err;
+    EXPECT_EQ(readBytes(file), file09(Header, 0, {A, {30, 0xB0, 1}, C}));
+}
+
+TEST(FileTargetsTest, ANameEndingInASeparatorIsNoFile)
+{
+    const ScratchFolder scratch;
+    const auto file = writeKeyFile(scratch, "Tovek09", file09(Header, 0, {A, B, C}));
+    const auto before = snapshot(scratch.path());
+    const std::string reason =
+        "The name ends in a folder separator, \".\" or \"..\": it names a folder, not a file";
+    const std::string asFolder = pathArg(file) + "/";
+    expectError(runCommand({"show", asFolder}), "Cannot open file \"" +
+                                                    pathArg(document::normalFilePath(asFolder)) +
+                                                    "\". " + reason);
+    const std::string newFolder = pathArg(scratch / "new") + "/";
+    expectError(runCommand({"set", pathArg(file), "1", "30", "-o", newFolder}),
+                "Cannot create file \"" + pathArg(document::normalFilePath(newFolder)) + "\". " +
+                    reason);
+    EXPECT_EQ(snapshot(scratch.path()), before);
+}
+
+#ifndef _WIN32
+// Text output stays one line per item whatever the file's name holds.
+TEST(FileTargetsTest, TheFileLineEscapesControlCharacters)
+{
+    const ScratchFolder scratch;
+    const auto file = writeKeyFile(scratch, "two\nlines\t\x01", file0508(Header, {A}));
+    const RunResult result = runCommand({"show", pathArg(file)});
+    ASSERT_EQ(result.code, 0) << result.err;
+    EXPECT_EQ(linesOf(result.out).at(0),
+              "File:        " + pathArg(document::normalFilePath(scratch.path())) +
+                  "/two\\nlines\\t\\x01/user.log");
+}
+#endif
+
+// A stream whose every write fails, as standard output on a full disk or closed pipe.
+class FailingBuffer final : public std::streambuf
+{
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST(FileTargetsTest, ASavedFileIsSuccessEvenWhenItsSummaryCannotBePrinted)
+{
+    for (const std::string command : {"set", "convert"}) {
+        SCOPED_TRACE(command);
+        const ScratchFolder scratch;
+        const auto file = writeKeyFile(scratch, "Tovek08", file0508(Header, {A, B}));
+        const std::vector<std::string> args =
+            command == "set" ? std::vector<std::string>{"set", pathArg(file), "1", "30"}
+                             : std::vector<std::string>{"convert", pathArg(file), "--to", "09"};
+        FailingBuffer failing;
+        std::ostream out(&failing);
+        std::istringstream in;
+        std::ostringstream err;
+        EXPECT_EQ(runCli(args, in, out, err), ExitDone);
+        EXPECT_TRUE(outputFailureReported(out));
+        EXPECT_NE(err.str().find("could not be written to standard output"), std::string::npos)
+            << err.str();
+        EXPECT_NE(readBytes(file), file0508(Header, {A, B})) << "the file was saved";
+    }
+}
+
+#ifndef _WIN32
+// Each process sets its own row at the same moment; the lock keeps every change.
+TEST(FileTargetsTest, ConcurrentSetsOnOneFileLoseNoChange)
+{
+    const ScratchFolder scratch;
+    constexpr int Rows = 16;
+    std::vector<document::KeyBinding> records(Rows, A);
+    const auto file = writeKeyFile(scratch, "Tovek08", file0508(Header, records));
+    std::vector<pid_t> children;
+    for (int row = 1; row <= Rows; ++row) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const RunResult result =
+                runCommand({"set", pathArg(file), std::to_string(row), std::to_string(100 + row)});
+            ::_exit(result.code);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = -1;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (int row = 1; row <= Rows; ++row)
+        records[static_cast<std::size_t>(row - 1)].keyCode = static_cast<std::uint32_t>(100 + row);
+    EXPECT_EQ(readBytes(file), file0508(Header, records));
+}
+
+// OUT that is a pipe or a device is written into, as the shell's "> OUT" would.
+TEST(FileTargetsTest, OutputIntoAPipeOrADeviceIsWrittenStraightIn)
+{
+    const ScratchFolder scratch;
+    const auto file = writeKeyFile(scratch, "Tovek08", file0508(Header, {A, B}));
+    const auto pipe = scratch / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    const pid_t reader = ::fork();
+    if (reader == 0) {
+        ::close(channel[0]);
+        const int fd = ::open(pipe.c_str(), O_RDONLY);
+        char buffer[512];
+        for (ssize_t got; fd >= 0 && (got = ::read(fd, buffer, sizeof buffer)) > 0;) {
+            if (::write(channel[1], buffer, static_cast<std::size_t>(got)) != got)
+                ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    const RunResult result = runCommand({"set", pathArg(file), "1", "30", "-o", pathArg(pipe)});
+    EXPECT_EQ(result.code, 0) << result.err;
+    std::string received;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        received.append(buffer, static_cast<std::size_t>(got));
+    ::close(channel[0]);
+    ::waitpid(reader, nullptr, 0);
+    const Bytes expected = file0508(Header, {{30, 0xA0, 0}, B});
+    EXPECT_EQ(received,
+              std::string(reinterpret_cast<const char*>(expected.data()), expected.size()));
+    EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(pipe)));
+
+    EXPECT_EQ(runCommand({"set", pathArg(file), "1", "30", "-o", "/dev/null"}).code, 0);
+    EXPECT_TRUE(std::filesystem::is_character_file(std::filesystem::symlink_status("/dev/null")));
+    EXPECT_EQ(readBytes(file), file0508(Header, {A, B}));
+}
+
+// "-o /dev/stdout" writes through the link into whatever standard output is, a file
+// here, and the summary keeps out of it.
+TEST(FileTargetsTest, OutputToTheStandardOutputLinkWritesIntoStandardOutput)
+{
+    const ScratchFolder scratch;
+    const auto file = writeKeyFile(scratch, "Tovek08", file0508(Header, {A, B}));
+    const auto captured = scratch / "captured";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0)
+            ::_exit(10);
+        const RunResult result = runCommand({"set", pathArg(file), "1", "30", "-o", "/dev/stdout"});
+        ::_exit(result.code != 0 ? 11 : !result.out.empty() ? 12 : result.err.empty() ? 13 : 0);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "11: failed, 12: summary on standard output, 13: none";
+    EXPECT_EQ(readBytes(captured), file0508(Header, {{30, 0xA0, 0}, B}));
+    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status("/dev/stdout")));
+    EXPECT_EQ(readBytes(file), file0508(Header, {A, B}));
+}
+
+// Saving over FILE takes a regular file only: a pipe read once cannot be saved over.
+TEST(FileTargetsTest, APipeIsNotSavedOver)
+{
+    const ScratchFolder scratch;
+    const auto pipe = scratch / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        const Bytes bytes = file0508(Header, {A, B});
+        const int fd = ::open(pipe.c_str(), O_WRONLY);
+        const bool wrote = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) ==
+                                          static_cast<ssize_t>(bytes.size());
+        ::_exit(wrote ? 0 : 1);
+    }
+    expectError(runCommand({"set", pathArg(pipe), "1", "30"}),
+                "Cannot create file \"" + pathArg(pipe) +
+                    "\". It is a named pipe, not a regular "
+                    "file");
+    ::waitpid(writer, nullptr, 0);
+}
+#endif
+
+} // namespace
+} // namespace tovek::cli
