@@ -321,28 +321,33 @@ void MainWindow::layOutPane()
         return static_cast<int>(std::lround(designed * scale));
     };
     const int textWidth = std::max(m_pane->width() - at(12), 0);
-    m_actionLabel->setGeometry(at(8), at(6), textWidth, at(99));
-    m_newKeyLabel->move(at(8), at(112));
+    // A description that needs more lines than its place holds (a font wider than the
+    // one the places were made for) pushes everything below it down.
+    const int actionHeight = std::max(at(99), m_actionLabel->heightForWidth(textWidth));
+    const int down = actionHeight - at(99);
+    m_actionLabel->setGeometry(at(8), at(6), textWidth, actionHeight);
+    m_newKeyLabel->move(at(8), down + at(112));
     m_newKeyLabel->adjustSize();
-    m_keyEdit->setGeometry(at(8), at(128), at(121), at(21));
+    m_keyEdit->setGeometry(at(8), down + at(128), at(121), at(21));
     // A long "Also bound to" text grows downwards and pushes the explanation below it.
     const int sharedWidth = std::max(textWidth - at(127), 0);
     const int sharedHeight = std::max(at(29), m_sharedKeyLabel->heightForWidth(sharedWidth));
-    m_sharedKeyLabel->setGeometry(at(135), at(124), sharedWidth, sharedHeight);
-    m_extendedLabel->setGeometry(at(8), std::max(at(160), at(124) + sharedHeight + at(4)),
-                                 textWidth, at(233));
+    m_sharedKeyLabel->setGeometry(at(135), down + at(124), sharedWidth, sharedHeight);
+    const int extendedTop = down + std::max(at(160), at(124) + sharedHeight + at(4));
+    m_extendedLabel->setGeometry(at(8), extendedTop, textWidth, at(233));
     // With a larger font the window does not shrink the pane below what its texts need.
-    const QSize least = scale > 1.0
-                            ? QSize(at(300), at(160) + m_extendedLabel->heightForWidth(at(288)))
+    const QSize least = scale > 1.0 || down > 0
+                            ? QSize(at(300), extendedTop + m_extendedLabel->heightForWidth(at(288)))
                             : QSize(0, 0);
     if (m_pane->minimumSize() != least)
         m_pane->setMinimumSize(least);
-    // ... nor the list below the width of its columns, which grow with the font too.
+    // ... nor the list below the width of its columns, which grow with the font too (and
+    // are wider than the list's place with a font wider than the one it was made for).
     int columns =
         2 * m_bindingList->frameWidth() + m_bindingList->verticalScrollBar()->sizeHint().width();
     for (int column = 0; column < m_model->columnCount(); ++column)
         columns += m_bindingList->columnWidth(column);
-    const int listWidth = scale > 1.0 ? std::max(at(337), columns) : 0;
+    const int listWidth = scale > 1.0 ? std::max(at(337), columns) : (columns > 337 ? columns : 0);
     if (m_bindingList->minimumWidth() != listWidth)
         m_bindingList->setMinimumWidth(listWidth);
 }
