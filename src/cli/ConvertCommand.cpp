@@ -70,11 +70,9 @@ int runConvert(std::span<const std::string> args, std::istream& in, std::ostream
 
         const auto lock = lockForUpdate(fileName);
         document::KeyDocument file;
-        document::OpenedFile opened = openKeyFile(file, fileName, choice, in);
-        refuseMisreadFile(file, opened, parsed.has("--force"));
-        // Only the records are saved: the file as read need not stay beside its image.
-        std::vector<std::byte>().swap(opened.bytes);
-        const document::FileLayout sourceLayout = document::layoutFor(opened.edition);
+        const document::Edition readAs =
+            openForRewrite(file, fileName, choice, in, parsed.has("--force"));
+        const document::FileLayout sourceLayout = document::layoutFor(readAs);
         if (file.bindingCount() == 0) {
             // The editor offers no Save for such a document either.
             throw UsageError(shownFileName(file) + " holds no bindings in the " +
@@ -89,8 +87,8 @@ int runConvert(std::span<const std::string> args, std::istream& in, std::ostream
         printSummary("convert",
                      "read " + document::counted(file.bindingCount(), "binding", "bindings") +
                          " in the " + std::string(document::layoutName(sourceLayout)) +
-                         " layout (" + document::editionName(opened.edition) + "); " + saved +
-                         " in the " + std::string(document::layoutName(layout)) + " layout (" +
+                         " layout (" + document::editionName(readAs) + "); " + saved + " in the " +
+                         std::string(document::layoutName(layout)) + " layout (" +
                          document::editionName(target) + ")",
                      summary, err);
         return ExitDone;

@@ -29,4 +29,13 @@ void refuseMisreadFile(const document::KeyDocument& document, const document::Op
     throw document::KeyFileError(reason + "; nothing was saved (--force saves it anyway)");
 }
 
+document::Edition openForRewrite(document::KeyDocument& document, const std::string& file,
+                                 std::optional<document::Edition> choice, std::istream& in,
+                                 bool force)
+{
+    document::OpenedFile opened = openKeyFile(document, file, choice, in);
+    refuseMisreadFile(document, opened, force);
+    return opened.edition;
+}
+
 } // namespace tovek::cli

@@ -4,6 +4,9 @@
 #include "document/KeyDocument.h"
 
 #include <array>
+#include <istream>
+#include <optional>
+#include <string>
 
 namespace tovek::cli {
 
@@ -19,5 +22,12 @@ inline constexpr std::string_view ForceOptionHelp =
 // it would rewrite it in a shape the game does not read back.
 void refuseMisreadFile(const document::KeyDocument& document, const document::OpenedFile& opened,
                        bool force);
+
+// Opens a key file that set or convert will write back: refuses a misread one unless
+// `force`, and gives the edition it was read as. Only the records are kept: the bytes
+// as read need not stay beside the image that is written.
+document::Edition openForRewrite(document::KeyDocument& document, const std::string& file,
+                                 std::optional<document::Edition> choice, std::istream& in,
+                                 bool force);
 
 } // namespace tovek::cli

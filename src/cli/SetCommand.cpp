@@ -147,10 +147,8 @@ int runSet(std::span<const std::string> args, std::istream& in, std::ostream& ou
 
         const auto lock = lockForUpdate(fileName);
         document::KeyDocument file;
-        document::OpenedFile opened = openKeyFile(file, fileName, choice, in);
-        refuseMisreadFile(file, opened, parsed.has("--force"));
-        // Only the records are saved: the file as read need not stay beside its image.
-        std::vector<std::byte>().swap(opened.bytes);
+        const document::Edition readAs =
+            openForRewrite(file, fileName, choice, in, parsed.has("--force"));
         const std::size_t count = file.bindingCount();
         const auto row = parseDecimal(rowText, count);
         if (!row || *row == 0) {
@@ -164,7 +162,7 @@ int runSet(std::span<const std::string> args, std::istream& in, std::ostream& ou
         const std::size_t index = *row - 1;
         const std::uint32_t oldCode = file.binding(index).keyCode;
         file.setKeyCode(index, code);
-        const document::FileLayout layout = document::layoutFor(opened.edition);
+        const document::FileLayout layout = document::layoutFor(readAs);
         const std::string saved = saveKeyFile(file, output, layout, out);
 
         // With the file on standard output, the summary goes to standard error.
@@ -172,8 +170,8 @@ int runSet(std::span<const std::string> args, std::istream& in, std::ostream& ou
         const document::KeyBinding& binding = file.binding(index);
         printSummary("set",
                      "row " + std::to_string(*row) + " \"" +
-                         document::toUtf8(document::actionNameText(
-                             document::actionTableFor(opened.edition), binding.actionIndex)) +
+                         document::toUtf8(document::actionNameText(document::actionTableFor(readAs),
+                                                                   binding.actionIndex)) +
                          "\": key code " + keyText(oldCode) + " -> " + keyText(binding.keyCode) +
                          "; " + saved + " in the " + std::string(document::layoutName(layout)) +
                          " layout",

@@ -105,29 +105,20 @@ void keepFileSizeLimitFromKilling()
         std::signal(SIGXFSZ, SIG_IGN);
 }
 
-bool writeAll(int fd, std::span<const std::byte> bytes)
+enum class WriteFrom
 {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0) {
-            if (wrote == 0)
-                errno = EIO;
-            return false;
-        }
-        done += static_cast<std::size_t>(wrote);
-    }
-    return true;
-}
+    CurrentOffset,
+    FileStart, // by offset, leaving the file's own offset alone
+};
 
-bool writeAllAt(int fd, std::span<const std::byte> bytes)
+bool writeAll(int fd, std::span<const std::byte> bytes, WriteFrom from = WriteFrom::CurrentOffset)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t wrote =
-            ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+            from == WriteFrom::FileStart
+                ? ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done))
+                : ::write(fd, bytes.data() + done, bytes.size() - done);
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote <= 0) {
@@ -216,13 +207,13 @@ int writeOver(int fd, std::span<const std::byte> bytes, std::span<const std::byt
             return errno;
     }
     errno = 0;
-    if (writeAllAt(fd, bytes) &&
+    if (writeAll(fd, bytes, WriteFrom::FileStart) &&
         (bytes.size() >= old.size() || ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0) &&
         ::fsync(fd) == 0)
         return 0;
     const int cause = errno != 0 ? errno : EIO;
     // Put the old bytes back: they fitted before, so they fit again.
-    writeAllAt(fd, old);
+    writeAll(fd, old, WriteFrom::FileStart);
     [[maybe_unused]] const int truncated = ::ftruncate(fd, static_cast<off_t>(old.size()));
     ::fsync(fd);
     return cause;
