@@ -417,6 +417,24 @@ void saveFile(const std::filesystem::path& fileName, std::span<const std::byte> 
     if (!folder)
         failCreate(fileName, systemMessage(errno));
 
+    // A pipe or device is written into, never replaced, as the shell's redirection would
+    // (a pipe waits for its reader). It is told by its status, not by opening it to look:
+    // an open pipe end, however brief, pairs with whoever is at the other end.
+    struct stat named = {};
+    if (::fstatat(folder.get(), name.c_str(), &named, 0) == 0 && !S_ISREG(named.st_mode) &&
+        !S_ISDIR(named.st_mode)) {
+        if (kinds == FileKinds::RegularOnly)
+            failCreate(fileName, notRegular(named.st_mode));
+        const Descriptor stream(
+            ::openat(folder.get(), name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+        if (!stream || !writeAll(stream.get(), bytes))
+            failCreate(fileName, systemMessage(errno));
+        struct stat after = {};
+        if (stamp != nullptr && ::fstat(stream.get(), &after) == 0)
+            *stamp = stampOf(after);
+        return;
+    }
+
     // The name itself first: a symbolic link there is never replaced, only followed,
     // and then by the system's rules (which guard sticky shared folders).
     constexpr int Update = O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
@@ -441,20 +459,8 @@ void saveFile(const std::filesystem::path& fileName, std::span<const std::byte> 
         failCreate(fileName, systemMessage(errno));
     if (S_ISDIR(status.st_mode))
         failCreate(fileName, systemMessage(EISDIR));
-    if (!S_ISREG(status.st_mode)) {
-        if (kinds == FileKinds::RegularOnly)
-            failCreate(fileName, notRegular(status.st_mode));
-        // As the shell's redirection would: a pipe waits for its reader.
-        target.reset();
-        const Descriptor stream(
-            ::openat(folder.get(), name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
-        if (!stream || !writeAll(stream.get(), bytes))
-            failCreate(fileName, systemMessage(errno));
-        struct stat after = {};
-        if (stamp != nullptr && ::fstat(stream.get(), &after) == 0)
-            *stamp = stampOf(after);
-        return;
-    }
+    if (!S_ISREG(status.st_mode)) // it became one since its status was read
+        failCreate(fileName, notRegular(status.st_mode));
 
     // A new file beside it would not be the same file to its other names, nor carry
     // its extended attributes and ACL.

@@ -21,6 +21,11 @@ FileLock::~FileLock() = default;
 
 FileLock::FileLock(const std::filesystem::path& fileName)
 {
+    // Only regular files are locked. Opening a pipe, even to look at it, would pair
+    // with a writer waiting at its other end.
+    struct stat first = {};
+    if (::stat(fileName.c_str(), &first) != 0 || !S_ISREG(first.st_mode))
+        return;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
