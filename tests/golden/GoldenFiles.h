@@ -14,6 +14,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -131,9 +132,9 @@ inline void expectGolden(const std::string& name, const std::string& actual)
     }
     std::ifstream in(fileName, std::ios::binary);
     ASSERT_TRUE(in.good()) << "no recorded output " << fileName;
-    const std::string expected{std::istreambuf_iterator<char>(in),
-                               std::istreambuf_iterator<char>()};
-    EXPECT_EQ(actual, expected) << "output differs from " << fileName;
+    std::ostringstream expected;
+    expected << in.rdbuf();
+    EXPECT_EQ(actual, expected.str()) << "output differs from " << fileName;
 }
 
 } // namespace tovek::golden
