@@ -19,7 +19,7 @@ void refuseMisreadFile(const document::KeyDocument& document, const document::Op
         return;
     const document::FileLayout layout = document::layoutFor(opened.edition);
     const std::string reason = shownFileName(document) + ": its size, " +
-                               document::counted(opened.bytes.size(), "byte", "bytes") +
+                               document::counted(opened.size, "byte", "bytes") +
                                ", does not fit the " + std::string(document::layoutName(layout)) +
                                " layout it is read in (edition " +
                                document::editionName(opened.edition) + ") but fits the " +

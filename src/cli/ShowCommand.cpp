@@ -224,9 +224,8 @@ int runShow(std::span<const std::string> args, std::istream& in, std::ostream& o
         shownFile = shownArgument(fileName);
         const auto choice = parsed.value("--edition");
         document::KeyDocument file;
-        document::OpenedFile opened =
+        const document::OpenedFile opened =
             openKeyFile(file, fileName, choice ? parseEditionOption(*choice) : std::nullopt, in);
-        std::vector<std::byte>().swap(opened.bytes); // the records are all a listing needs
         if (parsed.has("--json"))
             printJson(file, opened, out);
         else

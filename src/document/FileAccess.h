@@ -1,5 +1,8 @@
 #pragma once
 
+#include "document/ByteReceiver.h"
+#include "document/FileImage.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -45,7 +48,16 @@ std::filesystem::path normalFilePath(const std::filesystem::path& fileName);
 // True when `fileName` (as normalFilePath makes it) cannot name a file.
 bool namesFolder(const std::filesystem::path& fileName);
 
-// The whole file in memory. Throws KeyFileError
+// Reads the whole file into `receiver`. Throws KeyFileError
+// `Cannot open file "<path>". <reason>` when it cannot be read, when it is larger
+// than MaxKeyFileSize (before reading any of it when its size says so), and when `kinds`
+// is RegularOnly and it is not a regular file (without waiting for a pipe's writer).
+// `stamp`, when given, receives the file's stamp. What the receiver throws passes
+// through.
+void readFile(const std::filesystem::path& fileName, ByteReceiver& receiver,
+              FileKinds kinds = FileKinds::RegularOnly, FileStamp* stamp = nullptr);
+
+// The whole file in memory, read as readFile does. Throws KeyFileError
 // `Cannot open file "<path>". <reason>` when it cannot be read, when it is larger
 // than MaxKeyFileSize (before reading any of it), and when `kinds` is RegularOnly and
 // it is not a regular file (without waiting for a pipe's writer). `stamp`, when
@@ -54,7 +66,7 @@ std::vector<std::byte> loadWholeFile(const std::filesystem::path& fileName,
                                      FileKinds kinds = FileKinds::RegularOnly,
                                      FileStamp* stamp = nullptr);
 
-// Writes `bytes` as the whole content of `fileName` without ever leaving a partial
+// Writes the image (or `bytes`) as the whole content of `fileName` without ever leaving a partial
 // file. Normally the bytes go to a new file beside it, which is flushed and renamed
 // over it. When that would change the file's identity (its owner, group, extended
 // attributes or ACL, or split its hard links), when it is reached through a symbolic
@@ -65,6 +77,8 @@ std::vector<std::byte> loadWholeFile(const std::filesystem::path& fileName,
 // On failure the target is left as it was, nothing is left beside it, and
 // KeyFileError `Cannot create file "<path>". <reason>` is thrown. `stamp`, when given,
 // receives the stamp of the file written.
+void saveFile(const std::filesystem::path& fileName, const FileImage& image,
+              FileKinds kinds = FileKinds::RegularOnly, FileStamp* stamp = nullptr);
 void saveFile(const std::filesystem::path& fileName, std::span<const std::byte> bytes,
               FileKinds kinds = FileKinds::RegularOnly, FileStamp* stamp = nullptr);
 

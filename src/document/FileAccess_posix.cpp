@@ -111,13 +111,15 @@ enum class WriteFrom
     FileStart, // by offset, leaving the file's own offset alone
 };
 
-bool writeAll(int fd, std::span<const std::byte> bytes, WriteFrom from = WriteFrom::CurrentOffset)
+// `at` is where the bytes go when writing by offset.
+bool writeAll(int fd, std::span<const std::byte> bytes, WriteFrom from, std::uint64_t at = 0)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t wrote =
             from == WriteFrom::FileStart
-                ? ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done))
+                ? ::pwrite(fd, bytes.data() + done, bytes.size() - done,
+                           static_cast<off_t>(at + done))
                 : ::write(fd, bytes.data() + done, bytes.size() - done);
         if (wrote < 0 && errno == EINTR)
             continue;
@@ -127,6 +129,17 @@ bool writeAll(int fd, std::span<const std::byte> bytes, WriteFrom from = WriteFr
             return false;
         }
         done += static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+bool writeAll(int fd, const FileImage& image, WriteFrom from = WriteFrom::CurrentOffset)
+{
+    for (std::uint64_t offset = 0; offset < image.size();) {
+        const std::span<const std::byte> piece = image.piece(offset);
+        if (!writeAll(fd, piece, from, offset))
+            return false;
+        offset += piece.size();
     }
     return true;
 }
@@ -195,20 +208,21 @@ int runToTheEnd(const std::function<int()>& work)
     return result;
 }
 
-// Writes `bytes` over the file open as `fd`, which holds `old`. The inode, and with
+// Writes the image over the file open as `fd`, which holds `old`. The inode, and with
 // it owner, group, permissions, ACL, extended attributes and every hard link, stays.
-int writeOver(int fd, std::span<const std::byte> bytes, std::span<const std::byte> old)
+int writeOver(int fd, const FileImage& image, std::span<const std::byte> old)
 {
-    if (bytes.size() > old.size()) {
+    const std::uint64_t size = image.size();
+    if (size > old.size()) {
         // Reserve the room first: a full disk then stops the save before any byte of
         // the old file is overwritten.
-        if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 &&
+        if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 &&
             errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL)
             return errno;
     }
     errno = 0;
-    if (writeAll(fd, bytes, WriteFrom::FileStart) &&
-        (bytes.size() >= old.size() || ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0) &&
+    if (writeAll(fd, image, WriteFrom::FileStart) &&
+        (size >= old.size() || ::ftruncate(fd, static_cast<off_t>(size)) == 0) &&
         ::fsync(fd) == 0)
         return 0;
     const int cause = errno != 0 ? errno : EIO;
@@ -220,7 +234,7 @@ int writeOver(int fd, std::span<const std::byte> bytes, std::span<const std::byt
 }
 
 void rewriteInPlace(const std::filesystem::path& fileName, int fd, const struct stat& status,
-                    std::span<const std::byte> bytes, FileStamp* stamp)
+                    const FileImage& image, FileStamp* stamp)
 {
     if (static_cast<std::uintmax_t>(status.st_size) > MaxKeyFileSize)
         failCreate(fileName,
@@ -229,7 +243,7 @@ void rewriteInPlace(const std::filesystem::path& fileName, int fd, const struct 
     old.reserve(static_cast<std::size_t>(status.st_size));
     if (!readAll(fd, old))
         failCreate(fileName, errno == 0 ? fileerrors::tooLargeReason() : systemMessage(errno));
-    const int result = runToTheEnd([&] { return writeOver(fd, bytes, old); });
+    const int result = runToTheEnd([&] { return writeOver(fd, image, old); });
     if (result != 0)
         failCreate(fileName, systemMessage(result));
     struct stat after = {};
@@ -303,7 +317,7 @@ enum class Replaced
 // or the save gives way to the in-place rewrite.
 Replaced replaceAtomically(const std::filesystem::path& fileName, int folder,
                            const std::string& name, const struct stat* existing,
-                           std::span<const std::byte> bytes, FileStamp* stamp)
+                           const FileImage& image, FileStamp* stamp)
 {
     removeStaleTemporaries(folder);
     std::string temporaryName;
@@ -333,7 +347,7 @@ Replaced replaceAtomically(const std::filesystem::path& fileName, int folder,
     }
 
     errno = 0;
-    if (!writeAll(temporary.get(), bytes) || ::fsync(temporary.get()) != 0) {
+    if (!writeAll(temporary.get(), image) || ::fsync(temporary.get()) != 0) {
         const int cause = errno;
         discard();
         failCreate(fileName, systemMessage(cause));
@@ -367,8 +381,8 @@ Replaced replaceAtomically(const std::filesystem::path& fileName, int folder,
 
 } // namespace
 
-std::vector<std::byte> loadWholeFile(const std::filesystem::path& fileName, FileKinds kinds,
-                                     FileStamp* stamp)
+void readFile(const std::filesystem::path& fileName, ByteReceiver& receiver, FileKinds kinds,
+              FileStamp* stamp)
 {
     if (namesFolder(fileName))
         failOpen(fileName, fileerrors::namesFolderReason());
@@ -386,26 +400,34 @@ std::vector<std::byte> loadWholeFile(const std::filesystem::path& fileName, File
     const bool regular = S_ISREG(status.st_mode);
     if (!regular && kinds == FileKinds::RegularOnly)
         failOpen(fileName, notRegular(status.st_mode));
-    if (regular && static_cast<std::uintmax_t>(status.st_size) > MaxKeyFileSize)
-        failOpen(fileName, fileerrors::tooLargeReason(static_cast<std::uintmax_t>(status.st_size)));
+    const auto size = static_cast<std::uint64_t>(status.st_size);
+    if (regular && size > MaxKeyFileSize)
+        failOpen(fileName, fileerrors::tooLargeReason(size));
 
-    std::vector<std::byte> bytes;
-    if (regular)
-        bytes.reserve(static_cast<std::size_t>(status.st_size));
+    receiver.begin(regular ? std::optional(size) : std::nullopt);
     // Read to the end rather than trusting the size: it can change under us, and pipes
     // and devices report none.
-    if (!readAll(file.get(), bytes)) {
-        if (errno != 0)
+    std::uint64_t total = 0;
+    for (;;) {
+        const std::span<std::byte> space = receiver.space();
+        const ssize_t got = ::read(file.get(), space.data(), space.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
             failOpen(fileName, systemMessage(errno));
-        failOpen(fileName, fileerrors::tooLargeReason());
+        if (got == 0)
+            break;
+        total += static_cast<std::uint64_t>(got);
+        if (total > MaxKeyFileSize)
+            failOpen(fileName, fileerrors::tooLargeReason());
+        receiver.received(static_cast<std::size_t>(got));
     }
     if (stamp != nullptr)
         *stamp = stampOf(status);
-    return bytes;
 }
 
-void saveFile(const std::filesystem::path& fileName, std::span<const std::byte> bytes,
-              FileKinds kinds, FileStamp* stamp)
+void saveFile(const std::filesystem::path& fileName, const FileImage& image, FileKinds kinds,
+              FileStamp* stamp)
 {
     keepFileSizeLimitFromKilling();
     if (namesFolder(fileName))
@@ -427,7 +449,7 @@ void saveFile(const std::filesystem::path& fileName, std::span<const std::byte> 
             failCreate(fileName, notRegular(named.st_mode));
         const Descriptor stream(
             ::openat(folder.get(), name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
-        if (!stream || !writeAll(stream.get(), bytes))
+        if (!stream || !writeAll(stream.get(), image))
             failCreate(fileName, systemMessage(errno));
         struct stat after = {};
         if (stamp != nullptr && ::fstat(stream.get(), &after) == 0)
@@ -450,7 +472,7 @@ void saveFile(const std::filesystem::path& fileName, std::span<const std::byte> 
     if (!target) {
         if (errno != ENOENT)
             failCreate(fileName, systemMessage(errno));
-        replaceAtomically(fileName, folder.get(), name, nullptr, bytes, stamp);
+        replaceAtomically(fileName, folder.get(), name, nullptr, image, stamp);
         return;
     }
 
@@ -465,9 +487,9 @@ void saveFile(const std::filesystem::path& fileName, std::span<const std::byte> 
     // A new file beside it would not be the same file to its other names, nor carry
     // its extended attributes and ACL.
     if (!throughLink && status.st_nlink == 1 && !hasExtendedAttributes(target.get()) &&
-        replaceAtomically(fileName, folder.get(), name, &status, bytes, stamp) == Replaced::Done)
+        replaceAtomically(fileName, folder.get(), name, &status, image, stamp) == Replaced::Done)
         return;
-    rewriteInPlace(fileName, target.get(), status, bytes, stamp);
+    rewriteInPlace(fileName, target.get(), status, image, stamp);
 }
 
 std::optional<FileStamp> fileStamp(const std::filesystem::path& fileName)

@@ -57,6 +57,17 @@ FilePtr createSibling(const std::filesystem::path& shownName, const std::filesys
     failCreate(shownName, systemMessage(EEXIST));
 }
 
+bool writeAll(std::FILE* file, const FileImage& image)
+{
+    for (std::uint64_t offset = 0; offset < image.size();) {
+        const std::span<const std::byte> piece = image.piece(offset);
+        if (std::fwrite(piece.data(), 1, piece.size(), file) != piece.size())
+            return false;
+        offset += piece.size();
+    }
+    return true;
+}
+
 FileStamp stampOf(const WIN32_FILE_ATTRIBUTE_DATA& data)
 {
     FileStamp stamp;
@@ -71,8 +82,8 @@ FileStamp stampOf(const WIN32_FILE_ATTRIBUTE_DATA& data)
 
 } // namespace
 
-std::vector<std::byte> loadWholeFile(const std::filesystem::path& fileName, FileKinds kinds,
-                                     FileStamp* stamp)
+void readFile(const std::filesystem::path& fileName, ByteReceiver& receiver, FileKinds kinds,
+              FileStamp* stamp)
 {
     if (namesFolder(fileName))
         failOpen(fileName, fileerrors::namesFolderReason());
@@ -93,31 +104,30 @@ std::vector<std::byte> loadWholeFile(const std::filesystem::path& fileName, File
     if (!sizeError && expected > MaxKeyFileSize)
         failOpen(fileName, fileerrors::tooLargeReason(expected));
 
-    std::vector<std::byte> bytes;
-    if (!sizeError)
-        bytes.reserve(static_cast<std::size_t>(expected));
-    std::byte chunk[64 * 1024];
+    receiver.begin(sizeError ? std::nullopt : std::optional<std::uint64_t>(expected));
+    std::uint64_t total = 0;
     for (;;) {
+        const std::span<std::byte> space = receiver.space();
         errno = 0;
-        const std::size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
-        if (got > MaxKeyFileSize - bytes.size())
-            failOpen(fileName, fileerrors::tooLargeReason());
-        bytes.insert(bytes.end(), chunk, chunk + got);
-        if (got < sizeof chunk) {
+        const std::size_t got = std::fread(space.data(), 1, space.size(), file.get());
+        if (got == 0) {
             if (std::ferror(file.get()))
                 failOpen(fileName, systemMessage(errno));
             break;
         }
+        total += got;
+        if (total > MaxKeyFileSize)
+            failOpen(fileName, fileerrors::tooLargeReason());
+        receiver.received(got);
     }
     if (stamp != nullptr) {
         if (const auto now = fileStamp(fileName))
             *stamp = *now;
     }
-    return bytes;
 }
 
-void saveFile(const std::filesystem::path& fileName, std::span<const std::byte> bytes,
-              FileKinds kinds, FileStamp* stamp)
+void saveFile(const std::filesystem::path& fileName, const FileImage& image, FileKinds kinds,
+              FileStamp* stamp)
 {
     if (namesFolder(fileName))
         failCreate(fileName, fileerrors::namesFolderReason());
@@ -139,8 +149,7 @@ void saveFile(const std::filesystem::path& fileName, std::span<const std::byte> 
                 failCreate(fileName, fileerrors::notRegularReason("a device"));
             // A device or pipe is written straight into.
             errno = 0;
-            if (!bytes.empty() &&
-                std::fwrite(bytes.data(), 1, bytes.size(), probe.get()) != bytes.size())
+            if (!writeAll(probe.get(), image))
                 failCreate(fileName, systemMessage(errno));
             if (std::fflush(probe.get()) != 0)
                 failCreate(fileName, systemMessage(errno));
@@ -156,9 +165,7 @@ void saveFile(const std::filesystem::path& fileName, std::span<const std::byte> 
     };
 
     errno = 0;
-    const bool written =
-        bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), sibling.get()) == bytes.size();
-    if (!written || std::fflush(sibling.get()) != 0 || ::_commit(::_fileno(sibling.get())) != 0) {
+    if (!writeAll(sibling.get(), image) || std::fflush(sibling.get()) != 0 || ::_commit(::_fileno(sibling.get())) != 0) {
         const int cause = errno;
         discardSibling();
         failCreate(fileName, systemMessage(cause));

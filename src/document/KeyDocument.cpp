@@ -1,8 +1,10 @@
 #include "document/KeyDocument.h"
 
 #include "document/KeyFileError.h"
+#include "document/KeyFileImage.h"
 #include "document/Utf.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -54,7 +56,161 @@ void copyRecords(std::span<const KeyBinding> from, std::span<std::byte> to)
     }
 }
 
+// Where a file of `size` bytes keeps what is not its records, in `layout`.
+struct Regions
+{
+    std::size_t headEnd = 0;   // the bytes before the first record end here
+    std::size_t count = 0;     // whole records after them
+    std::size_t tailStart = 0; // the bytes after the last whole record start here
+};
+
+// Nothing when the file is too short for the layout's fixed words.
+std::optional<Regions> regionsOf(std::uint64_t size, FileLayout layout)
+{
+    const std::int32_t count = recordCount(static_cast<std::int64_t>(size), layout);
+    if (count < 0)
+        return std::nullopt;
+    Regions regions;
+    regions.headEnd = static_cast<std::size_t>(std::min<std::uint64_t>(size, recordsOffset(layout)));
+    regions.count = static_cast<std::size_t>(count);
+    regions.tailStart = regions.headEnd + RecordSize * regions.count;
+    return regions;
+}
+
+void keepFixedParts(std::span<const std::byte> bytes, FileLayout layout, OpenedFile& opened)
+{
+    opened.size = bytes.size();
+    const std::optional<Regions> regions = regionsOf(bytes.size(), layout);
+    const std::size_t headEnd =
+        regions ? regions->headEnd : std::min(bytes.size(), recordsOffset(layout));
+    const std::size_t tailStart = regions ? regions->tailStart : headEnd;
+    opened.head.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(headEnd));
+    opened.tailOffset = tailStart;
+    opened.tail.assign(bytes.begin() + static_cast<std::ptrdiff_t>(tailStart), bytes.end());
+}
+
+// Takes a file as it is read: the records straight into the bindings, the bytes
+// around them apart. A file that tells no size, is too short for the layout, or
+// turns out longer or shorter than it said is gathered whole and read afterwards.
+class KeyFileReader final : public ByteReceiver
+{
+public:
+    static constexpr std::size_t Chunk = std::size_t{4} * 1024 * 1024;
+
+    KeyFileReader(std::vector<KeyBinding>& bindings, const std::function<FileLayout()>& layout,
+                  const ReadProgress& progress)
+        : m_bindings(bindings), m_chooseLayout(layout), m_progress(progress)
+    {
+    }
+
+    void begin(std::optional<std::uint64_t> size) override
+    {
+        m_layout = m_chooseLayout();
+        m_size = size.value_or(0);
+        if (size)
+            m_regions = regionsOf(*size, m_layout);
+        if (m_regions) {
+            m_head.resize(m_regions->headEnd);
+            m_tail.resize(static_cast<std::size_t>(*size - m_regions->tailStart));
+            m_bindings.resize(m_regions->count);
+        }
+    }
+
+    std::span<std::byte> space() override
+    {
+        if (!m_regions || m_done >= m_size) {
+            m_gathering = true;
+            if (m_gatheredSize == m_gathered.size())
+                m_gathered.resize(std::max(2 * m_gatheredSize, std::size_t{64} * 1024));
+            return std::span(m_gathered).subspan(m_gatheredSize);
+        }
+        const auto done = static_cast<std::size_t>(m_done);
+        if (done < m_regions->headEnd)
+            return std::span(m_head).subspan(done);
+        if (done < m_regions->tailStart) {
+            const std::size_t inRecords = done - m_regions->headEnd;
+            const std::size_t left = m_regions->tailStart - done;
+            return std::as_writable_bytes(std::span(m_bindings))
+                .subspan(inRecords, std::min(left, Chunk));
+        }
+        return std::span(m_tail).subspan(done - m_regions->tailStart);
+    }
+
+    void received(std::size_t count) override
+    {
+        if (m_gathering) {
+            m_gatheredSize += count;
+            m_gathering = false;
+        }
+        m_done += count;
+        if (m_progress)
+            m_progress(m_done, std::max(m_done, m_size));
+    }
+
+    FileLayout layout() const { return m_layout; }
+
+    // True when the file was read into its places as its size said; otherwise all of
+    // it is in `bytes`.
+    bool inPlace(std::vector<std::byte>& bytes)
+    {
+        if (m_regions && m_done == m_size && m_gatheredSize == 0) {
+            if constexpr (std::endian::native != std::endian::little) {
+                for (KeyBinding& binding : m_bindings) {
+                    const auto* record = reinterpret_cast<const std::byte*>(&binding);
+                    binding = {loadWord(record), loadWord(record + 4), loadWord(record + 8)};
+                }
+            }
+            return true;
+        }
+        // Put together what went where, as the file holds it.
+        const auto placed = static_cast<std::size_t>(std::min(m_done - m_gatheredSize, m_size));
+        bytes.reserve(placed + m_gatheredSize);
+        if (m_regions) {
+            const std::span<const std::byte> records = std::as_bytes(std::span(m_bindings));
+            bytes.insert(bytes.end(), m_head.begin(), m_head.end());
+            bytes.insert(bytes.end(), records.begin(), records.end());
+            bytes.insert(bytes.end(), m_tail.begin(), m_tail.end());
+            bytes.resize(placed);
+        }
+        bytes.insert(bytes.end(), m_gathered.begin(),
+                     m_gathered.begin() + static_cast<std::ptrdiff_t>(m_gatheredSize));
+        std::vector<KeyBinding>().swap(m_bindings);
+        return false;
+    }
+
+    void keepFixedParts(OpenedFile& opened)
+    {
+        opened.size = static_cast<std::size_t>(m_size);
+        opened.head = std::move(m_head);
+        opened.tailOffset = m_regions->tailStart;
+        opened.tail = std::move(m_tail);
+    }
+
+private:
+    std::vector<KeyBinding>& m_bindings;
+    const std::function<FileLayout()>& m_chooseLayout;
+    const ReadProgress& m_progress;
+    FileLayout m_layout = FileLayout::Layout2005to08;
+    std::uint64_t m_size = 0;
+    std::optional<Regions> m_regions;
+    std::uint64_t m_done = 0;
+    std::vector<std::byte> m_head;
+    std::vector<std::byte> m_tail;
+    std::vector<std::byte> m_gathered;
+    std::size_t m_gatheredSize = 0;
+    bool m_gathering = false;
+};
+
 } // namespace
+
+std::uint32_t OpenedFile::word(std::size_t offset) const
+{
+    if (offset < head.size())
+        return readWord(head, offset);
+    if (offset >= tailOffset)
+        return readWord(tail, offset - tailOffset);
+    return 0;
+}
 
 void KeyDocument::setKeyCode(std::size_t row, std::uint32_t code)
 {
@@ -71,19 +227,40 @@ void KeyDocument::setRookieMode(bool on)
 }
 
 OpenedFile KeyDocument::open(const std::filesystem::path& fileName,
-                             const EditionChoice& chooseEdition, FileKinds kinds)
+                             const EditionChoice& chooseEdition, FileKinds kinds,
+                             const ReadProgress& progress)
 {
     clear();
     m_fileName = normalFilePath(fileName);
     m_stamp.reset();
     OpenedFile opened;
+    // The edition is chosen once the file is found readable, before its bytes are read
+    // in that edition's layout.
+    const std::function<FileLayout()> chooseLayout = [&] {
+        const std::optional<Edition> recognised = recognizeEdition(pathText(m_fileName));
+        opened.recognised = recognised.has_value();
+        opened.edition = chooseEdition(recognised);
+        return layoutFor(opened.edition);
+    };
+    KeyFileReader reader(m_bindings, chooseLayout, progress);
     FileStamp stamp;
-    opened.bytes = loadWholeFile(m_fileName, kinds, &stamp);
+    try {
+        readFile(m_fileName, reader, kinds, &stamp);
+    } catch (...) {
+        clear();
+        throw;
+    }
     m_stamp = stamp;
-    const std::optional<Edition> recognised = recognizeEdition(pathText(m_fileName));
-    opened.recognised = recognised.has_value();
-    opened.edition = chooseEdition(recognised);
-    read(opened.bytes, layoutFor(opened.edition));
+
+    std::vector<std::byte> whole;
+    if (!reader.inPlace(whole)) {
+        read(whole, reader.layout());
+        keepFixedParts(whole, reader.layout(), opened);
+        return opened;
+    }
+    reader.keepFixedParts(opened);
+    readFixedWords(opened, reader.layout());
+    m_duplicates = DuplicateKeys(m_bindings);
     return opened;
 }
 
@@ -93,9 +270,9 @@ OpenedFile KeyDocument::open(std::vector<std::byte> bytes, Edition edition)
     m_fileName.clear();
     m_stamp.reset();
     OpenedFile opened;
-    opened.bytes = std::move(bytes);
     opened.edition = edition;
-    read(opened.bytes, layoutFor(opened.edition));
+    read(bytes, layoutFor(opened.edition));
+    keepFixedParts(bytes, layoutFor(edition), opened);
     return opened;
 }
 
@@ -139,10 +316,16 @@ std::vector<std::byte> KeyDocument::toBytes(FileLayout layout) const
     return out;
 }
 
+void KeyDocument::readFixedWords(const OpenedFile& opened, FileLayout layout)
+{
+    m_header = opened.word(0);
+    m_rookieMode = layout == FileLayout::Layout09 && opened.word(WordSize) == 1;
+}
+
 void KeyDocument::save(FileLayout layout, FileKinds kinds)
 {
     FileStamp stamp;
-    saveFile(m_fileName, toBytes(layout), kinds, &stamp);
+    saveFile(m_fileName, KeyFileImage(*this, layout), kinds, &stamp);
     m_stamp = stamp;
     m_modified = false;
 }

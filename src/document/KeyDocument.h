@@ -22,13 +22,26 @@ inline constexpr std::uint32_t DefaultHeader = 0x45415202;
 // folder's name stands for, or nothing when the name stands for none.
 using EditionChoice = std::function<Edition(std::optional<Edition> recognised)>;
 
-// What Open learnt about the file besides its bindings.
+// What Open learnt about the file besides its bindings: its size and the bytes around
+// the records (the header and trailer words, and whatever follows the last whole
+// record), which the checks of a file look at.
 struct OpenedFile
 {
-    std::vector<std::byte> bytes; // the file as loaded, for checks that look past the records
+    std::size_t size = 0;
+    std::vector<std::byte> head; // the bytes before the first record
+    std::size_t tailOffset = 0;  // where the bytes after the last whole record start
+    std::vector<std::byte> tail;  // those bytes, to the end of the file
     Edition edition = NoEdition;  // the edition it was read as
     bool recognised = false;      // the folder's name stood for an edition
+
+    // The little-endian word at `offset` of the head or the tail; bytes past the end of
+    // the file count as zero.
+    std::uint32_t word(std::size_t offset) const;
 };
+
+// Told, while Open reads, how many of the file's bytes it has read; throwing from it
+// stops the Open, which then throws the same with the document emptied.
+using ReadProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
 // One key file in memory: its bindings in file order, the words carried from reading
 // to writing, its name and whether it has changed since it was last saved. Every
@@ -68,8 +81,9 @@ public:
     // and reads it in that edition's layout. Leaves the modified flag alone. Throws KeyFileError
     // when the file cannot be loaded and KeyFileTooShortError when it cannot be read; the document
     // is then empty but keeps the name (and, after a failed read, the header read so far).
+    // The records go straight from the file into the document's memory.
     OpenedFile open(const std::filesystem::path& fileName, const EditionChoice& chooseEdition,
-                    FileKinds kinds = FileKinds::RegularOnly);
+                    FileKinds kinds = FileKinds::RegularOnly, const ReadProgress& progress = {});
 
     // Open of a file that is already in memory and has no name, such as a pipe: frees
     // every binding, forgets the file name and reads `bytes` in the layout of
@@ -89,7 +103,8 @@ public:
     // The file image of the document in `layout`.
     std::vector<std::byte> toBytes(FileLayout layout) const;
 
-    // Writes the file image to fileName() with saveFile and clears the modified flag.
+    // Writes the file image (KeyFileImage, which copies no record) to fileName() with
+    // saveFile and clears the modified flag.
     // Throws KeyFileError "Cannot create file ..." and leaves the file and the flag as
     // they were on failure.
     void save(FileLayout layout, FileKinds kinds = FileKinds::RegularOnly);
@@ -103,6 +118,8 @@ public:
     bool changedOnDisk() const;
 
 private:
+    void readFixedWords(const OpenedFile& opened, FileLayout layout);
+
     std::vector<KeyBinding> m_bindings;
     std::uint32_t m_header = DefaultHeader;
     bool m_rookieMode = false;

@@ -25,10 +25,8 @@ std::string otherLayoutHint(std::size_t size, FileLayout layout)
            (other == FileLayout::Layout09 ? "09" : "2005, 06, 07 or 08") + ")";
 }
 
-void checkSize(std::span<const std::byte> bytes, FileLayout layout,
-               std::vector<std::string>& findings)
+void checkSize(std::size_t size, FileLayout layout, std::vector<std::string>& findings)
 {
-    const std::size_t size = bytes.size();
     const std::size_t fixed = fixedBytes(layout);
     const std::string layoutText = "the " + std::string(layoutName(layout)) + " layout";
     if (size < fixed) {
@@ -48,12 +46,12 @@ void checkSize(std::span<const std::byte> bytes, FileLayout layout,
     }
 }
 
-void checkFixedWords(std::span<const std::byte> bytes, FileLayout layout,
+void checkFixedWords(const OpenedFile& opened, FileLayout layout,
                      std::vector<std::string>& findings)
 {
-    const std::size_t size = bytes.size();
+    const std::size_t size = opened.size;
     if (layout == FileLayout::Layout09 && size >= 8) {
-        const std::uint32_t rookie = readWord(bytes, 4);
+        const std::uint32_t rookie = opened.word(4);
         if (rookie > 1)
             findings.push_back("the Rookie Mode word is " + std::to_string(rookie) +
                                ", neither 0 (off) nor 1 (on): it reads as off and the next "
@@ -75,7 +73,7 @@ void checkFixedWords(std::span<const std::byte> bytes, FileLayout layout,
                                                               {"second trailer word", end + 4, 0}}
                                        : std::vector<Trailer>{{"trailer word", end, 0}};
     for (const Trailer& trailer : trailers) {
-        const std::uint32_t word = readWord(bytes, trailer.offset);
+        const std::uint32_t word = opened.word(trailer.offset);
         if (word != trailer.expected)
             findings.push_back("the " + std::string(trailer.name) + " at byte " +
                                std::to_string(trailer.offset) + " is " + std::to_string(word) +
@@ -130,13 +128,12 @@ void checkSharedKeys(const KeyDocument& document, Edition edition,
 
 std::vector<std::string> checkKeyFile(const KeyDocument& document, const OpenedFile& opened)
 {
-    const std::span<const std::byte> bytes = opened.bytes;
     const Edition edition = opened.edition;
     const FileLayout layout = layoutFor(edition);
 
     std::vector<std::string> findings;
-    checkSize(bytes, layout, findings);
-    checkFixedWords(bytes, layout, findings);
+    checkSize(opened.size, layout, findings);
+    checkFixedWords(opened, layout, findings);
     checkActions(document, edition, findings);
     checkSharedKeys(document, edition, findings);
     return findings;

@@ -9,7 +9,7 @@ bool sizeFitsLayout(std::size_t size, FileLayout layout)
 
 LayoutFit checkLayoutFit(const OpenedFile& opened)
 {
-    const std::size_t size = opened.bytes.size();
+    const std::size_t size = opened.size;
     const FileLayout layout = layoutFor(opened.edition);
     const FileLayout other =
         layout == FileLayout::Layout09 ? FileLayout::Layout2005to08 : FileLayout::Layout09;

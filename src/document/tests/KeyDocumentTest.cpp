@@ -4,7 +4,10 @@
 #include "document/KeyFileError.h"
 #include "support/KeyFileImages.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
@@ -383,7 +386,7 @@ TEST(KeyDocumentOpen, RecognisesTheEditionAndReadsInTheChosenOnesLayout)
     EXPECT_EQ(told, Edition09);
     EXPECT_EQ(asRecognised.edition, Edition09);
     EXPECT_TRUE(asRecognised.recognised);
-    EXPECT_EQ(asRecognised.bytes, file09(Header, 1, ThreeRecords));
+    EXPECT_EQ(asRecognised.size, file09(Header, 1, ThreeRecords).size());
     EXPECT_EQ(document.bindings(), ThreeRecords);
     EXPECT_TRUE(document.rookieMode());
     EXPECT_TRUE(document.isModified()); // Open leaves the mark as it was
@@ -435,7 +438,7 @@ TEST(KeyDocumentOpen, BytesWithoutANameAreReadAsTheGivenEdition)
     const OpenedFile opened = document.open(file09(Header, 1, ThreeRecords), Edition09);
     EXPECT_EQ(opened.edition, Edition09);
     EXPECT_FALSE(opened.recognised);
-    EXPECT_EQ(opened.bytes, file09(Header, 1, ThreeRecords));
+    EXPECT_EQ(opened.size, file09(Header, 1, ThreeRecords).size());
     EXPECT_EQ(document.bindings(), ThreeRecords);
     EXPECT_TRUE(document.rookieMode());
     EXPECT_TRUE(document.fileName().empty());
@@ -443,6 +446,136 @@ TEST(KeyDocumentOpen, BytesWithoutANameAreReadAsTheGivenEdition)
 
     EXPECT_THROW(document.open(octets({1, 2, 3}), Edition09), KeyFileTooShortError);
     EXPECT_EQ(document.bindingCount(), 0u);
+}
+
+
+// --- Open reads from the file what a read of its bytes reads ------------------------
+
+struct OpenedState
+{
+    std::vector<KeyBinding> bindings;
+    std::uint32_t header;
+    bool rookie;
+    std::size_t size;
+    std::vector<std::byte> head;
+    std::size_t tailOffset;
+    std::vector<std::byte> tail;
+
+    friend bool operator==(const OpenedState&, const OpenedState&) = default;
+};
+
+OpenedState stateOf(const KeyDocument& document, const OpenedFile& opened)
+{
+    return {document.bindings(), document.header(), document.rookieMode(), opened.size,
+            opened.head,         opened.tailOffset, opened.tail};
+}
+
+// Every size from empty to a few records past the fixed words, in both layouts: the
+// records go straight from the file into the bindings and the words around them apart,
+// which must give what the whole-buffer read gives.
+TEST(KeyDocumentOpen, FileReadInPlaceEqualsItsBytesReadWhole)
+{
+    const test::ScratchFolder folder;
+    const auto fileName = folder / "user.log";
+    for (const FileLayout layout : {L0508, L09}) {
+        const Edition edition = layout == L09 ? Edition09 : Edition06;
+        for (std::size_t size = 0; size <= 60; ++size) {
+            SCOPED_TRACE(std::string(layoutName(layout)) + ", " + std::to_string(size) + " bytes");
+            const Bytes bytes = counting(size);
+            test::writeBytes(fileName, bytes);
+
+            KeyDocument fromFile = usedDocument();
+            std::optional<OpenedFile> openedFile;
+            try {
+                openedFile = fromFile.open(fileName, [edition](auto) { return edition; });
+            } catch (const KeyFileTooShortError&) {
+            }
+            KeyDocument fromBytes = usedDocument();
+            std::optional<OpenedFile> openedBytes;
+            try {
+                openedBytes = fromBytes.open(bytes, edition);
+            } catch (const KeyFileTooShortError&) {
+            }
+            ASSERT_EQ(openedFile.has_value(), openedBytes.has_value());
+            EXPECT_EQ(fromFile.header(), fromBytes.header());
+            if (openedFile) {
+                EXPECT_EQ(stateOf(fromFile, *openedFile), stateOf(fromBytes, *openedBytes));
+            }
+        }
+    }
+}
+
+// A file the game rewrites while it is read: bytes past the size it had when opened
+// are read too, and a file cut short ends where it ends, as a read of the bytes there
+// would.
+TEST(KeyDocumentOpen, AFileThatGrowsOrShrinksWhileReadIsReadAsItEnds)
+{
+    const test::ScratchFolder folder;
+    const auto fileName = folder / "Tovek08" / "user.log";
+    // Records enough to be read in more than one piece.
+    const std::size_t records = 1'000'000;
+    const Bytes original = file0508(Header, Records(records, {0x1E, 2, 3}));
+    const struct
+    {
+        const char* name;
+        Bytes after; // the file once the first piece has been read
+    } cases[] = {
+        {"grows", original + counting(30)},
+        {"shrinks", Bytes(original.begin(), original.begin() + 12 * 1000 + 5)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::writeBytes(fileName, original);
+        KeyDocument document;
+        bool changed = false;
+        const OpenedFile opened = document.open(
+            fileName, [](auto) { return Edition08; }, FileKinds::RegularOnly,
+            [&](std::uint64_t, std::uint64_t) {
+                if (changed)
+                    return;
+                changed = true;
+                // Rewritten in place, as a program that truncates and writes does.
+                std::filesystem::resize_file(fileName, 0);
+                test::writeBytes(fileName, c.after);
+            });
+        ASSERT_TRUE(changed);
+
+        KeyDocument expected;
+        // The first piece was read from the original, the rest from the new bytes,
+        // which agree with it there.
+        const OpenedFile expectedOpened = expected.open(c.after, Edition08);
+        EXPECT_EQ(stateOf(document, opened), stateOf(expected, expectedOpened));
+    }
+}
+
+TEST(KeyDocumentOpen, ProgressIsToldAndCanStopTheOpen)
+{
+    const test::ScratchFolder folder;
+    const auto fileName = folder / "Tovek08" / "user.log";
+    const Bytes bytes = file0508(Header, Records(1'000'000, {0x1E, 2, 3}));
+    test::writeBytes(fileName, bytes);
+
+    KeyDocument document;
+    std::vector<std::uint64_t> told;
+    document.open(
+        fileName, [](auto) { return Edition08; }, FileKinds::RegularOnly,
+        [&](std::uint64_t done, std::uint64_t total) {
+            EXPECT_EQ(total, bytes.size());
+            told.push_back(done);
+        });
+    ASSERT_GE(told.size(), 2u) << "a large file is read in more than one piece";
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_EQ(told.back(), bytes.size());
+
+    struct Stop
+    {
+    };
+    EXPECT_THROW(document.open(
+                     fileName, [](auto) { return Edition08; }, FileKinds::RegularOnly,
+                     [](std::uint64_t, std::uint64_t) { throw Stop(); }),
+                 Stop);
+    EXPECT_EQ(document.bindingCount(), 0u);
+    EXPECT_EQ(document.fileName(), normalFilePath(fileName));
 }
 
 } // namespace

@@ -76,7 +76,7 @@ TEST(LayoutFit, TellsWhichLayoutTheSizeFits)
     for (const FitCase& c : cases) {
         SCOPED_TRACE(c.name);
         OpenedFile opened;
-        opened.bytes = c.bytes;
+        opened.size = c.bytes.size();
         opened.edition = c.readAs;
         opened.recognised = c.recognised;
         const LayoutFit fit = checkLayoutFit(opened);
