@@ -22,6 +22,10 @@ inline const QString SaveFilterKeyFile = QStringLiteral("Tovek Key Configuration
 inline const QString FilterAllFiles = QStringLiteral("All Files (*.*)");
 inline const QString DefaultFileName = QStringLiteral("user.log");
 
+// Shown while a large file is read; %1 is its name.
+inline const QString OpeningFile = QStringLiteral("Reading %1...");
+inline const QString CancelCaption = QStringLiteral("Cancel");
+
 inline const QString RookieModeCaption = QStringLiteral("Rookie Mode");
 inline const QString RookieModeHint = QStringLiteral("This option only has effect for Tovek 09");
 

@@ -10,6 +10,7 @@
 #include "app/KeyFileNotice.h"
 #include "app/KeyFileSearch.h"
 #include "app/MessageBoxes.h"
+#include "app/OpenProgress.h"
 #include "app/X11IconName.h"
 #include "document/ActionTables.h"
 #include "document/KeyFileCheck.h"
@@ -441,20 +442,36 @@ bool MainWindow::open(const QString& fileName)
 
 bool MainWindow::openAs(const QString& fileName, std::optional<document::Edition> edition)
 {
+    if (m_openProgress != nullptr) // an Open is reading already
+        return false;
     // The rows read the bindings the document is about to let go of.
     m_model->clear();
     m_keyFileNotice->hide();
-    return runHandler([this, &fileName, edition] {
+    OpenProgress progress(this, fileName, m_openProgressDelay);
+    m_openProgress = &progress;
+    bool cancelled = false;
+    const bool succeeded = runHandler([this, &fileName, edition, &progress, &cancelled] {
         // A folder that names an edition selects it before the file is read in its
         // layout; otherwise the selection stays as it is.
-        const document::OpenedFile opened = m_document.open(
-            toPath(fileName), [this, edition](std::optional<document::Edition> recognised) {
-                if (edition)
-                    m_editionList->setCurrentIndex(*edition);
-                else if (recognised)
-                    m_editionList->setCurrentIndex(*recognised);
-                return currentEdition();
-            });
+        document::OpenedFile opened;
+        try {
+            opened = m_document.open(
+                toPath(fileName),
+                [this, edition](std::optional<document::Edition> recognised) {
+                    if (edition)
+                        m_editionList->setCurrentIndex(*edition);
+                    else if (recognised)
+                        m_editionList->setCurrentIndex(*recognised);
+                    return currentEdition();
+                },
+                document::FileKinds::RegularOnly,
+                [&progress](std::uint64_t done, std::uint64_t total) {
+                    progress.advance(done, total);
+                });
+        } catch (const OpenProgress::Cancelled&) {
+            cancelled = true;
+            return;
+        }
         fillList();
         // A file read in the wrong layout would be saved in that layout: say so while
         // the player can still open it again as the edition that fits.
@@ -466,6 +483,12 @@ bool MainWindow::openAs(const QString& fileName, std::optional<document::Edition
             findings << QString::fromStdString(finding);
         m_keyFileNotice->showFor(fit, fileName, opened.edition, findings);
     });
+    m_openProgress = nullptr;
+    if (m_closeAfterOpen) {
+        m_closeAfterOpen = false;
+        close();
+    }
+    return succeeded && !cancelled;
 }
 
 bool MainWindow::save()
@@ -500,6 +523,13 @@ bool MainWindow::saveAs(const QString& fileName)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // Closed while Open reads: the reading stops first, and the window closes after.
+    if (m_openProgress != nullptr) {
+        m_openProgress->cancel();
+        m_closeAfterOpen = true;
+        event->ignore();
+        return;
+    }
     if (maybeSave())
         event->accept();
     else

@@ -22,7 +22,8 @@ public:
     void begin(std::optional<std::uint64_t> size) override
     {
         if (size)
-            m_bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(*size, MaxKeyFileSize)));
+            m_bytes.resize(
+                static_cast<std::size_t>(std::min<std::uint64_t>(*size, MaxKeyFileSize)));
     }
     std::span<std::byte> space() override
     {
@@ -34,7 +35,8 @@ public:
     void received(std::size_t count) override
     {
         if (m_inChunk)
-            m_bytes.insert(m_bytes.end(), m_chunk.begin(), m_chunk.begin() + static_cast<std::ptrdiff_t>(count));
+            m_bytes.insert(m_bytes.end(), m_chunk.begin(),
+                           m_chunk.begin() + static_cast<std::ptrdiff_t>(count));
         m_used += count;
     }
     std::vector<std::byte> take()

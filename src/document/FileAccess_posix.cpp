@@ -116,11 +116,10 @@ bool writeAll(int fd, std::span<const std::byte> bytes, WriteFrom from, std::uin
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t wrote =
-            from == WriteFrom::FileStart
-                ? ::pwrite(fd, bytes.data() + done, bytes.size() - done,
-                           static_cast<off_t>(at + done))
-                : ::write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t wrote = from == WriteFrom::FileStart
+                                  ? ::pwrite(fd, bytes.data() + done, bytes.size() - done,
+                                             static_cast<off_t>(at + done))
+                                  : ::write(fd, bytes.data() + done, bytes.size() - done);
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote <= 0) {
@@ -222,8 +221,7 @@ int writeOver(int fd, const FileImage& image, std::span<const std::byte> old)
     }
     errno = 0;
     if (writeAll(fd, image, WriteFrom::FileStart) &&
-        (size >= old.size() || ::ftruncate(fd, static_cast<off_t>(size)) == 0) &&
-        ::fsync(fd) == 0)
+        (size >= old.size() || ::ftruncate(fd, static_cast<off_t>(size)) == 0) && ::fsync(fd) == 0)
         return 0;
     const int cause = errno != 0 ? errno : EIO;
     // Put the old bytes back: they fitted before, so they fit again.

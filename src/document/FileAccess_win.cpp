@@ -165,7 +165,8 @@ void saveFile(const std::filesystem::path& fileName, const FileImage& image, Fil
     };
 
     errno = 0;
-    if (!writeAll(sibling.get(), image) || std::fflush(sibling.get()) != 0 || ::_commit(::_fileno(sibling.get())) != 0) {
+    if (!writeAll(sibling.get(), image) || std::fflush(sibling.get()) != 0 ||
+        ::_commit(::_fileno(sibling.get())) != 0) {
         const int cause = errno;
         discardSibling();
         failCreate(fileName, systemMessage(cause));

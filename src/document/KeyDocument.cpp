@@ -71,7 +71,8 @@ std::optional<Regions> regionsOf(std::uint64_t size, FileLayout layout)
     if (count < 0)
         return std::nullopt;
     Regions regions;
-    regions.headEnd = static_cast<std::size_t>(std::min<std::uint64_t>(size, recordsOffset(layout)));
+    regions.headEnd =
+        static_cast<std::size_t>(std::min<std::uint64_t>(size, recordsOffset(layout)));
     regions.count = static_cast<std::size_t>(count);
     regions.tailStart = regions.headEnd + RecordSize * regions.count;
     return regions;
@@ -100,8 +101,7 @@ public:
     KeyFileReader(std::vector<KeyBinding>& bindings, const std::function<FileLayout()>& layout,
                   const ReadProgress& progress)
         : m_bindings(bindings), m_chooseLayout(layout), m_progress(progress)
-    {
-    }
+    {}
 
     void begin(std::optional<std::uint64_t> size) override
     {

@@ -30,9 +30,9 @@ struct OpenedFile
     std::size_t size = 0;
     std::vector<std::byte> head; // the bytes before the first record
     std::size_t tailOffset = 0;  // where the bytes after the last whole record start
-    std::vector<std::byte> tail;  // those bytes, to the end of the file
-    Edition edition = NoEdition;  // the edition it was read as
-    bool recognised = false;      // the folder's name stood for an edition
+    std::vector<std::byte> tail; // those bytes, to the end of the file
+    Edition edition = NoEdition; // the edition it was read as
+    bool recognised = false;     // the folder's name stood for an edition
 
     // The little-endian word at `offset` of the head or the tail; bytes past the end of
     // the file count as zero.

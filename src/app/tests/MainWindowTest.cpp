@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -370,7 +371,8 @@ private Q_SLOTS:
         QCOMPARE(lstScanCodes()->currentIndex().row(), 1);
         QCOMPARE(cmbTovekMode()->currentIndex(), 2);
         QVERIFY(window().document().isModified());
-        QCOMPARE(QString::fromStdU16String(window().document().fileName().u16string()), path);
+        QCOMPARE(QString::fromStdU16String(window().document().fileName().u16string()),
+                 QDir::toNativeSeparators(path));
         QCOMPARE(readAll(path), keyFile2005(5, {{30, 0, 0}, {31, 0, 1}}));
     }
 
@@ -403,7 +405,7 @@ private Q_SLOTS:
         QVERIFY(mBoxes.errors.isEmpty());
         QCOMPARE(readAll(mDialogs.saveAnswer), keyFile2005(3, {{30, 0, 0}}));
         QCOMPARE(QString::fromStdU16String(window().document().fileName().u16string()),
-                 mDialogs.saveAnswer);
+                 QDir::toNativeSeparators(mDialogs.saveAnswer));
         QVERIFY(!window().document().isModified());
     }
 
@@ -467,7 +469,57 @@ private Q_SLOTS:
         QCOMPARE(lstScanCodes()->model()->rowCount(), 0);
         QVERIFY(window().document().bindings().empty());
         QCOMPARE(cmbTovekMode()->currentIndex(), 1);
-        QCOMPARE(QString::fromStdU16String(window().document().fileName().u16string()), missing);
+        QCOMPARE(QString::fromStdU16String(window().document().fileName().u16string()),
+                 QDir::toNativeSeparators(missing));
+    }
+
+    // A large file is read between events: the progress dialog's Cancel, or closing the
+    // window, stops the Open with nothing shown and nothing kept.
+    void longOpenCanBeCancelled_data()
+    {
+        QTest::addColumn<bool>("byClosing");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("window closed") << true;
+    }
+
+    void longOpenCanBeCancelled()
+    {
+        QFETCH(bool, byClosing);
+        open(writeKeyFile(dir().path(), QStringLiteral("Tovek06"), keyFile2005(1, {{30, 0, 0}})));
+        const QString large = writeKeyFile(dir().path(), QStringLiteral("Tovek08"),
+                                           QByteArray(8 + 12 * 3'000'000, '\0'));
+        window().show();
+        window().setOpenProgressDelay(std::chrono::milliseconds(0));
+        QString shownText;
+        bool modal = false;
+        QTimer::singleShot(0, &window(), [&] {
+            auto* dialog = window().findChild<QProgressDialog*>(QStringLiteral("dlgOpenProgress"));
+            QVERIFY(dialog != nullptr);
+            shownText = dialog->labelText();
+            modal = dialog->isVisible() && dialog->windowModality() == Qt::WindowModal;
+            if (byClosing) {
+                window().close();
+                return;
+            }
+            for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+                if (button->text() == QStringLiteral("Cancel"))
+                    button->click();
+            }
+        });
+
+        QVERIFY(!window().open(large));
+        QCOMPARE(shownText, QStringLiteral("Reading user.log..."));
+        QVERIFY(modal);
+        QCOMPARE(mBoxes.errors, QStringList());
+        QCOMPARE(lstScanCodes()->model()->rowCount(), 0);
+        QVERIFY(window().document().bindings().empty());
+        QVERIFY(window().findChild<QProgressDialog*>() == nullptr);
+        QCOMPARE(window().isVisible(), !byClosing);
+
+        // Nothing of the cancelled Open stays in the way of the next.
+        QVERIFY(window().open(
+            writeKeyFile(dir().path(), QStringLiteral("Tovek06"), keyFile2005(1, {{30, 0, 0}}))));
+        QCOMPARE(lstScanCodes()->model()->rowCount(), 1);
     }
 
     void tooShortFor09LayoutFailsWithTheCount()

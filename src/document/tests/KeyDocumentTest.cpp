@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace tovek::document {
@@ -448,7 +448,6 @@ TEST(KeyDocumentOpen, BytesWithoutANameAreReadAsTheGivenEdition)
     EXPECT_EQ(document.bindingCount(), 0u);
 }
 
-
 // --- Open reads from the file what a read of its bytes reads ------------------------
 
 struct OpenedState
@@ -466,8 +465,8 @@ struct OpenedState
 
 OpenedState stateOf(const KeyDocument& document, const OpenedFile& opened)
 {
-    return {document.bindings(), document.header(), document.rookieMode(), opened.size,
-            opened.head,         opened.tailOffset, opened.tail};
+    return {document.bindings(), document.header(), document.rookieMode(), opened.size, opened.head,
+            opened.tailOffset,   opened.tail};
 }
 
 // Every size from empty to a few records past the fixed words, in both layouts: the
@@ -568,8 +567,7 @@ TEST(KeyDocumentOpen, ProgressIsToldAndCanStopTheOpen)
     EXPECT_EQ(told.back(), bytes.size());
 
     struct Stop
-    {
-    };
+    {};
     EXPECT_THROW(document.open(
                      fileName, [](auto) { return Edition08; }, FileKinds::RegularOnly,
                      [](std::uint64_t, std::uint64_t) { throw Stop(); }),
