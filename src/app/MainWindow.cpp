@@ -47,6 +47,9 @@
 namespace tovek::app {
 namespace {
 
+// Rows named in each finding of the notice's tool tip.
+constexpr std::size_t ListedFindingRows = 10;
+
 QString toQString(std::u16string_view text)
 {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
@@ -478,9 +481,13 @@ bool MainWindow::openAs(const QString& fileName, std::optional<document::Edition
         document::LayoutFit fit = document::checkLayoutFit(opened);
         if (edition)
             fit.editionNamed = true; // the player has just named it
+        // The findings go into the notice's tool tip: a few rows of each say enough.
         QStringList findings;
-        for (const std::string& finding : document::checkKeyFile(m_document, opened))
-            findings << QString::fromStdString(finding);
+        if (fit.doubtful()) {
+            for (const std::string& finding :
+                 document::checkKeyFile(m_document, opened, ListedFindingRows))
+                findings << QString::fromStdString(finding);
+        }
         m_keyFileNotice->showFor(fit, fileName, opened.edition, findings);
     });
     m_openProgress = nullptr;

@@ -162,6 +162,32 @@ std::vector<std::vector<std::size_t>> DuplicateKeys::groups() const
     return groups;
 }
 
+std::vector<DuplicateKeys::SharedKey> DuplicateKeys::sharedKeys(std::size_t listed) const
+{
+    // By first row: a shared code always keeps at least its two lowest rows.
+    std::vector<std::pair<std::uint32_t, SharedKey>> found;
+    const auto add = [&](std::uint32_t code, std::size_t count, const FirstRows& first) {
+        if (count < 2)
+            return;
+        SharedKey key{code, count, {}};
+        const std::size_t kept = std::min<std::size_t>({listed, first.size, KeptRows});
+        key.firstRows.assign(first.rows.begin(),
+                             first.rows.begin() + static_cast<std::ptrdiff_t>(kept));
+        found.emplace_back(first.rows[0], std::move(key));
+    };
+    for (std::uint32_t code = 0; code < m_counts.size(); ++code)
+        add(code, m_counts[code], m_firstRows[code]);
+    for (const auto& [code, first] : m_otherFirstRows)
+        add(code, rowsWithCode(code), first);
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<SharedKey> shared;
+    shared.reserve(found.size());
+    for (auto& entry : found)
+        shared.push_back(std::move(entry.second));
+    return shared;
+}
+
 std::vector<std::size_t> DuplicateKeys::othersOf(std::size_t row, std::size_t limit) const
 {
     std::vector<std::size_t> others;

@@ -42,6 +42,19 @@ public:
     // order; groups are ordered by their first row.
     std::vector<std::vector<std::size_t>> groups() const;
 
+    // A key code bound more than once: how many rows hold it, and the lowest of them.
+    struct SharedKey
+    {
+        std::uint32_t code = 0;
+        std::size_t rowCount = 0;
+        std::vector<std::size_t> firstRows; // ascending
+
+        friend bool operator==(const SharedKey&, const SharedKey&) = default;
+    };
+    // The groups in brief, in the same order, each with at most `listed` (up to
+    // KeptRows) of its rows: the cost follows the number of codes, not of rows.
+    std::vector<SharedKey> sharedKeys(std::size_t listed) const;
+
     // The other rows bound to the same key code as `row`, ascending, at most `limit` of
     // them; empty when no other row has its code.
     std::vector<std::size_t>

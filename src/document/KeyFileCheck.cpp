@@ -7,7 +7,9 @@
 #include "document/Utf.h"
 #include "keys/KeyNames.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace tovek::document {
@@ -89,44 +91,70 @@ std::string tablesText(Edition edition)
     return "the tables used without an edition (Tovek 09's)";
 }
 
-void checkActions(const KeyDocument& document, Edition edition, std::vector<std::string>& findings)
+void checkActions(const KeyDocument& document, Edition edition, std::size_t listedRows,
+                  std::vector<std::string>& findings)
 {
     const ActionTable& table = actionTableFor(edition);
+    std::size_t unknown = 0;
     for (std::size_t row = 0; row < document.bindingCount(); ++row) {
         const std::uint32_t index = document.binding(row).actionIndex;
-        if (!table.hasRow(index))
+        if (table.hasRow(index))
+            continue;
+        if (++unknown <= listedRows)
             findings.push_back("row " + std::to_string(row + 1) + ": action index " +
                                std::to_string(index) + " has no action in " + tablesText(edition) +
                                " (shown as \"" + toUtf8(unknownActionText(index)) + "\")");
     }
+    if (unknown > listedRows)
+        findings.push_back(counted(unknown - listedRows, "more row has an action index",
+                                   "more rows have action indices") +
+                           " with no action in " + tablesText(edition));
 }
 
-void checkSharedKeys(const KeyDocument& document, Edition edition,
+std::string sharedKeyText(const ActionTable& table, const std::vector<KeyBinding>& bindings,
+                          std::uint32_t code, std::size_t rowCount,
+                          std::span<const std::size_t> listed)
+{
+    const std::string name = toUtf8(keys::scanCodeToText(static_cast<std::int32_t>(code)));
+    std::string text =
+        "key " + (name.empty() ? std::string("without a name") : "\"" + name + "\"") + " (code " +
+        std::to_string(code) + ") is bound to " + std::to_string(rowCount) + " rows:";
+    const char* separator = " ";
+    for (const std::size_t row : listed) {
+        text += separator;
+        text += "row " + std::to_string(row + 1) + " \"" +
+                toUtf8(actionNameText(table, bindings[row].actionIndex)) + "\"";
+        separator = ", ";
+    }
+    if (rowCount > listed.size())
+        text += " and " + std::to_string(rowCount - listed.size()) + " more";
+    return text;
+}
+
+void checkSharedKeys(const KeyDocument& document, Edition edition, std::size_t listedRows,
                      std::vector<std::string>& findings)
 {
     const ActionTable& table = actionTableFor(edition);
     const std::vector<KeyBinding>& bindings = document.bindings();
-    for (const std::vector<std::size_t>& group : document.duplicateKeys().groups()) {
-        const std::uint32_t code = bindings[group.front()].keyCode;
-        const std::string name = toUtf8(keys::scanCodeToText(static_cast<std::int32_t>(code)));
-        std::string text = "key " +
-                           (name.empty() ? std::string("without a name") : "\"" + name + "\"") +
-                           " (code " + std::to_string(code) + ") is bound to " +
-                           std::to_string(group.size()) + " rows:";
-        const char* separator = " ";
-        for (const std::size_t row : group) {
-            text += separator;
-            text += "row " + std::to_string(row + 1) + " \"" +
-                    toUtf8(actionNameText(table, bindings[row].actionIndex)) + "\"";
-            separator = ", ";
-        }
-        findings.push_back(std::move(text));
+    const DuplicateKeys& duplicates = document.duplicateKeys();
+    if (listedRows <= DuplicateKeys::KeptRows) {
+        for (const DuplicateKeys::SharedKey& shared : duplicates.sharedKeys(listedRows))
+            findings.push_back(
+                sharedKeyText(table, bindings, shared.code, shared.rowCount, shared.firstRows));
+        return;
+    }
+    for (const std::vector<std::size_t>& group : duplicates.groups()) {
+        const std::span<const std::size_t> listed =
+            std::span(group).first(std::min(group.size(), listedRows));
+        findings.push_back(
+            sharedKeyText(table, bindings, bindings[group.front()].keyCode, group.size(), listed));
     }
 }
 
 } // namespace
 
-std::vector<std::string> checkKeyFile(const KeyDocument& document, const OpenedFile& opened)
+std::vector<std::string> checkKeyFile(const KeyDocument& document, const OpenedFile& opened,
+                                      std::size_t listedRows)
 {
     const Edition edition = opened.edition;
     const FileLayout layout = layoutFor(edition);
@@ -134,8 +162,8 @@ std::vector<std::string> checkKeyFile(const KeyDocument& document, const OpenedF
     std::vector<std::string> findings;
     checkSize(opened.size, layout, findings);
     checkFixedWords(opened, layout, findings);
-    checkActions(document, edition, findings);
-    checkSharedKeys(document, edition, findings);
+    checkActions(document, edition, listedRows, findings);
+    checkSharedKeys(document, edition, listedRows, findings);
     return findings;
 }
 

@@ -43,8 +43,32 @@ TEST(DuplicateKeysTest, GroupsRowsByTheirWholeKeyCode)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<KeyBinding> bindings = withCodes(c.codes);
-        EXPECT_EQ(DuplicateKeys(bindings).groups(), c.groups);
+        const DuplicateKeys duplicates(bindings);
+        EXPECT_EQ(duplicates.groups(), c.groups);
+        // The brief form lists the same groups, cut to the rows asked for.
+        for (const std::size_t listed : {std::size_t{1}, std::size_t{2}, DuplicateKeys::KeptRows}) {
+            std::vector<DuplicateKeys::SharedKey> brief;
+            for (const Rows& group : c.groups)
+                brief.push_back(
+                    {c.codes[group.front()], group.size(),
+                     Rows(group.begin(), group.begin() + static_cast<std::ptrdiff_t>(
+                                                             std::min(listed, group.size())))});
+            EXPECT_EQ(duplicates.sharedKeys(listed), brief) << listed << " listed";
+        }
     }
+}
+
+TEST(DuplicateKeysTest, TheBriefFormOfAKeyOnManyRowsCountsThemAll)
+{
+    std::vector<std::uint32_t> codes(100'000, 30);
+    codes[7] = 0xFFFFFFFFu;
+    codes[99'999] = 0xFFFFFFFFu;
+    const std::vector<KeyBinding> bindings = withCodes(codes);
+    const std::vector<DuplicateKeys::SharedKey> expected = {
+        {30, 99'998, {0, 1, 2}},
+        {0xFFFFFFFFu, 2, {7, 99'999}},
+    };
+    EXPECT_EQ(DuplicateKeys(bindings).sharedKeys(3), expected);
 }
 
 TEST(DuplicateKeysTest, EachRowKnowsTheOtherRowsOnItsKey)
