@@ -112,6 +112,8 @@ public:
         if (m_regions) {
             m_head.resize(m_regions->headEnd);
             m_tail.resize(static_cast<std::size_t>(*size - m_regions->tailStart));
+            m_bindings.reserve(m_regions->count);
+            platform::preferLargePages(m_bindings.data(), RecordSize * m_regions->count);
             m_bindings.resize(m_regions->count);
         }
     }
