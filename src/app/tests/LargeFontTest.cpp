@@ -4,7 +4,9 @@
 #include "WindowFixture.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
+#include <cstdlib>
 #include <QtTest>
 
 using namespace tovek::app;
@@ -29,6 +31,24 @@ private:
             return edit->height() >= edit->fontMetrics().height() + 2 &&
                    edit->width() >= edit->fontMetrics().horizontalAdvance(edit->text());
         return true;
+    }
+
+    // True when the widget's picture has pixels of its text colour's darkness: the
+    // text was drawn, not only the background and the frame.
+    static bool drawsText(QWidget* widget)
+    {
+        const QImage picture = widget->grab().toImage();
+        const int background = qGray(widget->palette().color(QPalette::Base).rgb());
+        const int text = qGray(widget->palette().color(QPalette::Text).rgb());
+        const QRect inside = widget->rect().adjusted(3, 3, -3, -3); // off the frame
+        int close = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const int gray = qGray(picture.pixel(x, y));
+                close += std::abs(gray - text) < std::abs(gray - background) ? 1 : 0;
+            }
+        }
+        return close >= 10;
     }
 
 private Q_SLOTS:
@@ -78,6 +98,15 @@ private Q_SLOTS:
             }
         }
         QVERIFY(lblSharedKey()->text().startsWith(QStringLiteral("Also bound to")));
+        // The key field shows the selected row's key: its picture holds more than the
+        // field's background and frame.
+        QCOMPARE(edtNewKey2()->text(), QStringLiteral("Space"));
+#ifdef Q_OS_WIN
+        if (qEnvironmentVariableIsSet("WINEPREFIX"))
+            QEXPECT_FAIL("", "wine draws no text in a line edit of this Qt, whatever its style "
+                             "and font", Continue);
+#endif
+        QVERIFY(drawsText(edtNewKey2()));
         // The list's columns fit their texts.
         // The list shows its columns whole, without scrolling sideways.
         int columnsWidth = 0;
