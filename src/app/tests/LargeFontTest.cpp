@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
-#include <cstdlib>
 #include <QtTest>
+#include <cstdlib>
 
 using namespace tovek::app;
 
@@ -103,8 +103,10 @@ private Q_SLOTS:
         QCOMPARE(edtNewKey2()->text(), QStringLiteral("Space"));
 #ifdef Q_OS_WIN
         if (qEnvironmentVariableIsSet("WINEPREFIX"))
-            QEXPECT_FAIL("", "wine draws no text in a line edit of this Qt, whatever its style "
-                             "and font", Continue);
+            QEXPECT_FAIL("",
+                         "wine draws no text in a line edit of this Qt, whatever its style "
+                         "and font",
+                         Continue);
 #endif
         QVERIFY(drawsText(edtNewKey2()));
         // The list's columns fit their texts.
