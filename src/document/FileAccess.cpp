@@ -3,6 +3,7 @@
 #include "document/ByteImage.h"
 #include "document/Counted.h"
 #include "document/FileErrors.h"
+#include "document/FileReader.h"
 #include "document/KeyFileError.h"
 
 #include <algorithm>
@@ -93,6 +94,15 @@ std::string notRegularReason(const std::string& what)
 }
 
 } // namespace fileerrors
+
+void readFile(const std::filesystem::path& fileName, ByteReceiver& receiver, FileKinds kinds,
+              FileStamp* stamp)
+{
+    FileReader reader(fileName, kinds);
+    reader.read(receiver);
+    if (stamp != nullptr)
+        *stamp = reader.stamp();
+}
 
 std::vector<std::byte> loadWholeFile(const std::filesystem::path& fileName, FileKinds kinds,
                                      FileStamp* stamp)

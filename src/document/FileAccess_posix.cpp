@@ -1,4 +1,5 @@
 #include "document/FileAccess.h"
+#include "document/FileReader.h"
 #include "document/FileErrors.h"
 
 #include <array>
@@ -380,19 +381,24 @@ Replaced replaceAtomically(const std::filesystem::path& fileName, int folder,
 
 } // namespace
 
-void readFile(const std::filesystem::path& fileName, ByteReceiver& receiver, FileKinds kinds,
-              FileStamp* stamp)
+struct FileReader::Handle
+{
+    Descriptor file;
+};
+
+FileReader::FileReader(const std::filesystem::path& fileName, FileKinds kinds)
+    : m_fileName(fileName), m_handle(std::make_unique<Handle>())
 {
     if (namesFolder(fileName))
         failOpen(fileName, fileerrors::namesFolderReason());
     // Without O_NONBLOCK, opening a pipe waits for a writer; the editor must never wait.
     const int flags =
         O_RDONLY | O_CLOEXEC | O_NOCTTY | (kinds == FileKinds::RegularOnly ? O_NONBLOCK : 0);
-    Descriptor file(::open(systemPath(fileName).c_str(), flags));
-    if (!file)
+    m_handle->file = Descriptor(::open(systemPath(fileName).c_str(), flags));
+    if (!m_handle->file)
         failOpen(fileName, systemMessage(errno));
     struct stat status = {};
-    if (::fstat(file.get(), &status) != 0)
+    if (::fstat(m_handle->file.get(), &status) != 0)
         failOpen(fileName, systemMessage(errno));
     if (S_ISDIR(status.st_mode))
         failOpen(fileName, systemMessage(EISDIR));
@@ -402,27 +408,39 @@ void readFile(const std::filesystem::path& fileName, ByteReceiver& receiver, Fil
     const auto size = static_cast<std::uint64_t>(status.st_size);
     if (regular && size > MaxKeyFileSize)
         failOpen(fileName, fileerrors::tooLargeReason(size));
+    if (regular)
+        m_size = size;
+    m_stamp = stampOf(status);
+}
 
-    receiver.begin(regular ? std::optional(size) : std::nullopt);
+FileReader::~FileReader() = default;
+
+void FileReader::read(ByteReceiver& receiver)
+{
+    if (m_read && !canReadAgain())
+        failOpen(m_fileName, systemMessage(ESPIPE));
+    m_read = true;
+    const int fd = m_handle->file.get();
+    receiver.begin(m_size);
     // Read to the end rather than trusting the size: it can change under us, and pipes
-    // and devices report none.
+    // and devices report none. A regular file is read by offset, from its start each time.
     std::uint64_t total = 0;
     for (;;) {
         const std::span<std::byte> space = receiver.space();
-        const ssize_t got = ::read(file.get(), space.data(), space.size());
+        const ssize_t got = canReadAgain()
+                                ? ::pread(fd, space.data(), space.size(), static_cast<off_t>(total))
+                                : ::read(fd, space.data(), space.size());
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            failOpen(fileName, systemMessage(errno));
+            failOpen(m_fileName, systemMessage(errno));
         if (got == 0)
             break;
         total += static_cast<std::uint64_t>(got);
         if (total > MaxKeyFileSize)
-            failOpen(fileName, fileerrors::tooLargeReason());
+            failOpen(m_fileName, fileerrors::tooLargeReason());
         receiver.received(static_cast<std::size_t>(got));
     }
-    if (stamp != nullptr)
-        *stamp = stampOf(status);
 }
 
 void saveFile(const std::filesystem::path& fileName, const FileImage& image, FileKinds kinds,

@@ -1,4 +1,5 @@
 #include "document/FileAccess.h"
+#include "document/FileReader.h"
 #include "document/FileErrors.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -82,17 +83,23 @@ FileStamp stampOf(const WIN32_FILE_ATTRIBUTE_DATA& data)
 
 } // namespace
 
-void readFile(const std::filesystem::path& fileName, ByteReceiver& receiver, FileKinds kinds,
-              FileStamp* stamp)
+struct FileReader::Handle
+{
+    FilePtr file;
+};
+
+FileReader::FileReader(const std::filesystem::path& fileName, FileKinds kinds)
+    : m_fileName(fileName), m_handle(std::make_unique<Handle>())
 {
     if (namesFolder(fileName))
         failOpen(fileName, fileerrors::namesFolderReason());
     errno = 0;
-    FilePtr file(platform::openFile(fileName, "rb"));
-    if (!file)
+    m_handle->file.reset(platform::openFile(fileName, "rb"));
+    if (!m_handle->file)
         failOpen(fileName, systemMessage(errno));
 
-    const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file.get())));
+    const HANDLE handle =
+        reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(m_handle->file.get())));
     const DWORD type = ::GetFileType(handle);
     if (type != FILE_TYPE_DISK && kinds == FileKinds::RegularOnly)
         failOpen(fileName, fileerrors::notRegularReason(type == FILE_TYPE_PIPE ? "a named pipe"
@@ -103,26 +110,35 @@ void readFile(const std::filesystem::path& fileName, ByteReceiver& receiver, Fil
         failOpen(fileName, systemMessage(EISDIR));
     if (!sizeError && expected > MaxKeyFileSize)
         failOpen(fileName, fileerrors::tooLargeReason(expected));
+    if (!sizeError && type == FILE_TYPE_DISK)
+        m_size = expected;
+    if (const auto now = fileStamp(fileName))
+        m_stamp = *now;
+}
 
-    receiver.begin(sizeError ? std::nullopt : std::optional<std::uint64_t>(expected));
+FileReader::~FileReader() = default;
+
+void FileReader::read(ByteReceiver& receiver)
+{
+    if (m_read && (!canReadAgain() || ::_fseeki64(m_handle->file.get(), 0, SEEK_SET) != 0))
+        failOpen(m_fileName, systemMessage(ESPIPE));
+    m_read = true;
+    std::FILE* file = m_handle->file.get();
+    receiver.begin(m_size);
     std::uint64_t total = 0;
     for (;;) {
         const std::span<std::byte> space = receiver.space();
         errno = 0;
-        const std::size_t got = std::fread(space.data(), 1, space.size(), file.get());
+        const std::size_t got = std::fread(space.data(), 1, space.size(), file);
         if (got == 0) {
-            if (std::ferror(file.get()))
-                failOpen(fileName, systemMessage(errno));
+            if (std::ferror(file))
+                failOpen(m_fileName, systemMessage(errno));
             break;
         }
         total += got;
         if (total > MaxKeyFileSize)
-            failOpen(fileName, fileerrors::tooLargeReason());
+            failOpen(m_fileName, fileerrors::tooLargeReason());
         receiver.received(got);
-    }
-    if (stamp != nullptr) {
-        if (const auto now = fileStamp(fileName))
-            *stamp = *now;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "document/KeyDocument.h"
 
+#include "document/FileErrors.h"
 #include "document/KeyFileError.h"
 #include "document/KeyFileImage.h"
 #include "document/Utf.h"
@@ -203,6 +204,117 @@ private:
     bool m_gathering = false;
 };
 
+// Takes a file for a listing: its records pass through a buffer of bounded size to
+// the visitor. A file without a size, or too short for the layout, is gathered whole.
+class RecordScanner final : public ByteReceiver
+{
+public:
+    static constexpr std::size_t ChunkRecords = 64 * 1024;
+
+    RecordScanner(const std::function<FileLayout()>& layout, const RecordVisitor& visit)
+        : m_chooseLayout(layout), m_visit(visit)
+    {
+    }
+
+    void begin(std::optional<std::uint64_t> size) override
+    {
+        m_layout = m_chooseLayout();
+        m_size = size.value_or(0);
+        if (size)
+            m_regions = regionsOf(*size, m_layout);
+        if (m_regions) {
+            m_head.resize(m_regions->headEnd);
+            m_tail.resize(static_cast<std::size_t>(*size - m_regions->tailStart));
+            m_chunk.resize(std::min(m_regions->count, ChunkRecords));
+        }
+    }
+
+    std::span<std::byte> space() override
+    {
+        if (!m_regions || m_done >= m_size) {
+            m_gathering = true;
+            if (m_gatheredSize == m_gathered.size())
+                m_gathered.resize(std::max(2 * m_gatheredSize, std::size_t{64} * 1024));
+            return std::span(m_gathered).subspan(m_gatheredSize);
+        }
+        const auto done = static_cast<std::size_t>(m_done);
+        if (done < m_regions->headEnd)
+            return std::span(m_head).subspan(done);
+        if (done < m_regions->tailStart) {
+            const std::size_t left = m_regions->tailStart - done;
+            return std::as_writable_bytes(std::span(m_chunk))
+                .subspan(m_chunkFill, std::min(left, m_chunk.size() * RecordSize - m_chunkFill));
+        }
+        return std::span(m_tail).subspan(done - m_regions->tailStart);
+    }
+
+    void received(std::size_t count) override
+    {
+        const bool inRecords = !m_gathering && m_regions && m_done >= m_regions->headEnd &&
+                               m_done < m_regions->tailStart;
+        m_done += count;
+        if (m_gathering) {
+            m_gatheredSize += count;
+            m_gathering = false;
+        }
+        if (!inRecords)
+            return;
+        m_chunkFill += count;
+        // A full buffer, or the last records, which the region's end leaves whole.
+        if (m_chunkFill == m_chunk.size() * RecordSize || m_done == m_regions->tailStart) {
+            std::span<KeyBinding> records = std::span(m_chunk).first(m_chunkFill / RecordSize);
+            if constexpr (std::endian::native != std::endian::little) {
+                for (KeyBinding& binding : records) {
+                    const auto* record = reinterpret_cast<const std::byte*>(&binding);
+                    binding = {loadWord(record), loadWord(record + 4), loadWord(record + 8)};
+                }
+            }
+            m_visit(records, m_visited);
+            m_visited += records.size();
+            m_chunkFill = 0;
+        }
+    }
+
+    FileLayout layout() const { return m_layout; }
+
+    // True when the file was read as its size said; otherwise, when it told no size or
+    // is too short for the layout, all of it is in `bytes`.
+    bool streamed(const std::filesystem::path& fileName, std::vector<std::byte>& bytes)
+    {
+        if (m_regions && m_done == m_size && m_gatheredSize == 0)
+            return true;
+        if (m_regions) // records were handed on that a second look would not match
+            fileerrors::failOpen(fileName, "It changed while it was read");
+        m_gathered.resize(m_gatheredSize);
+        bytes = std::move(m_gathered);
+        return false;
+    }
+
+    void keepFixedParts(OpenedFile& opened)
+    {
+        opened.size = static_cast<std::size_t>(m_size);
+        opened.head = std::move(m_head);
+        opened.tailOffset = m_regions->tailStart;
+        opened.tail = std::move(m_tail);
+    }
+
+private:
+    const std::function<FileLayout()>& m_chooseLayout;
+    const RecordVisitor& m_visit;
+    FileLayout m_layout = FileLayout::Layout2005to08;
+    std::uint64_t m_size = 0;
+    std::optional<Regions> m_regions;
+    std::uint64_t m_done = 0;
+    std::vector<std::byte> m_head;
+    std::vector<std::byte> m_tail;
+    std::vector<KeyBinding> m_chunk;
+    std::size_t m_chunkFill = 0; // bytes
+    std::size_t m_visited = 0;   // records
+    std::vector<std::byte> m_gathered;
+    std::size_t m_gatheredSize = 0;
+    bool m_gathering = false;
+};
+
 } // namespace
 
 std::uint32_t OpenedFile::word(std::size_t offset) const
@@ -235,6 +347,16 @@ OpenedFile KeyDocument::open(const std::filesystem::path& fileName,
     clear();
     m_fileName = normalFilePath(fileName);
     m_stamp.reset();
+    FileReader file(m_fileName, kinds);
+    return open(file, chooseEdition, progress);
+}
+
+OpenedFile KeyDocument::open(FileReader& file, const EditionChoice& chooseEdition,
+                             const ReadProgress& progress)
+{
+    clear();
+    m_fileName = file.fileName();
+    m_stamp.reset();
     OpenedFile opened;
     // The edition is chosen once the file is found readable, before its bytes are read
     // in that edition's layout.
@@ -245,14 +367,13 @@ OpenedFile KeyDocument::open(const std::filesystem::path& fileName,
         return layoutFor(opened.edition);
     };
     KeyFileReader reader(m_bindings, chooseLayout, progress);
-    FileStamp stamp;
     try {
-        readFile(m_fileName, reader, kinds, &stamp);
+        file.read(reader);
     } catch (...) {
         clear();
         throw;
     }
-    m_stamp = stamp;
+    m_stamp = file.stamp();
 
     std::vector<std::byte> whole;
     if (!reader.inPlace(whole)) {
@@ -263,6 +384,36 @@ OpenedFile KeyDocument::open(const std::filesystem::path& fileName,
     reader.keepFixedParts(opened);
     readFixedWords(opened, reader.layout());
     m_duplicates = DuplicateKeys(m_bindings);
+    return opened;
+}
+
+OpenedFile KeyDocument::scan(FileReader& file, const EditionChoice& chooseEdition,
+                             const RecordVisitor& visit)
+{
+    clear();
+    m_fileName = file.fileName();
+    m_stamp.reset();
+    OpenedFile opened;
+    const std::function<FileLayout()> chooseLayout = [&] {
+        const std::optional<Edition> recognised = recognizeEdition(pathText(m_fileName));
+        opened.recognised = recognised.has_value();
+        opened.edition = chooseEdition(recognised);
+        return layoutFor(opened.edition);
+    };
+    RecordScanner scanner(chooseLayout, visit);
+    file.read(scanner);
+    m_stamp = file.stamp();
+
+    std::vector<std::byte> whole;
+    if (!scanner.streamed(m_fileName, whole)) {
+        read(whole, scanner.layout());
+        keepFixedParts(whole, scanner.layout(), opened);
+        visit(m_bindings, 0);
+        clear();
+        return opened;
+    }
+    scanner.keepFixedParts(opened);
+    readFixedWords(opened, scanner.layout());
     return opened;
 }
 

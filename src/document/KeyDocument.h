@@ -3,6 +3,7 @@
 #include "document/DuplicateKeys.h"
 #include "document/Edition.h"
 #include "document/FileAccess.h"
+#include "document/FileReader.h"
 #include "document/KeyBinding.h"
 
 #include <cstddef>
@@ -38,6 +39,11 @@ struct OpenedFile
     // the file count as zero.
     std::uint32_t word(std::size_t offset) const;
 };
+
+// Given the records of a file as a listing reads them: `firstRow` is the row of the
+// first of them.
+using RecordVisitor =
+    std::function<void(std::span<const KeyBinding> records, std::size_t firstRow)>;
 
 // Told, while Open reads, how many of the file's bytes it has read; throwing from it
 // stops the Open, which then throws the same with the document emptied.
@@ -84,6 +90,17 @@ public:
     // The records go straight from the file into the document's memory.
     OpenedFile open(const std::filesystem::path& fileName, const EditionChoice& chooseEdition,
                     FileKinds kinds = FileKinds::RegularOnly, const ReadProgress& progress = {});
+
+    // The same Open of a file already opened.
+    OpenedFile open(FileReader& file, const EditionChoice& chooseEdition,
+                    const ReadProgress& progress = {});
+
+    // Open for a listing of a file too large to keep: reads `file` as Open does but hands
+    // its records to `visit`, a bounded number at a time in file order, and keeps none.
+    // Throws as Open does, and KeyFileError when the file's size changes while it is
+    // read.
+    OpenedFile scan(FileReader& file, const EditionChoice& chooseEdition,
+                    const RecordVisitor& visit);
 
     // Open of a file that is already in memory and has no name, such as a pipe: frees
     // every binding, forgets the file name and reads `bytes` in the layout of

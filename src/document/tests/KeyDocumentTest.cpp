@@ -1,10 +1,12 @@
 #include "document/KeyDocument.h"
 
 #include "document/FileAccess.h"
+#include "document/FileReader.h"
 #include "document/KeyFileError.h"
 #include "support/KeyFileImages.h"
 
 #include <algorithm>
+#include <utility>
 #include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -500,6 +502,29 @@ TEST(KeyDocumentOpen, FileReadInPlaceEqualsItsBytesReadWhole)
             if (openedFile) {
                 EXPECT_EQ(stateOf(fromFile, *openedFile), stateOf(fromBytes, *openedBytes));
             }
+
+            // A listing's scan hands on the same records, in pieces, and keeps none.
+            KeyDocument scanned = usedDocument();
+            FileReader reader(fileName, FileKinds::RegularOnly);
+            std::vector<KeyBinding> visited;
+            std::optional<OpenedFile> openedScan;
+            try {
+                openedScan = scanned.scan(
+                    reader, [edition](auto) { return edition; },
+                    [&visited](std::span<const KeyBinding> records, std::size_t firstRow) {
+                        EXPECT_EQ(firstRow, visited.size());
+                        visited.insert(visited.end(), records.begin(), records.end());
+                    });
+            } catch (const KeyFileTooShortError&) {
+            }
+            ASSERT_EQ(openedScan.has_value(), openedBytes.has_value());
+            EXPECT_EQ(scanned.header(), fromBytes.header());
+            EXPECT_EQ(scanned.bindingCount(), 0u);
+            if (openedScan) {
+                OpenedState state = stateOf(scanned, *openedScan);
+                state.bindings = visited;
+                EXPECT_EQ(state, stateOf(fromBytes, *openedBytes));
+            }
         }
     }
 }
@@ -545,6 +570,47 @@ TEST(KeyDocumentOpen, AFileThatGrowsOrShrinksWhileReadIsReadAsItEnds)
         const OpenedFile expectedOpened = expected.open(c.after, Edition08);
         EXPECT_EQ(stateOf(document, opened), stateOf(expected, expectedOpened));
     }
+}
+
+// A listing reads a large file in bounded pieces, twice from one open file when it
+// must; a file whose size changes while it is listed is an error, not a mixed listing.
+TEST(KeyDocumentScan, ReadsInPiecesAndRefusesAFileThatChangesMeanwhile)
+{
+    const test::ScratchFolder folder;
+    const auto fileName = folder / "Tovek08" / "user.log";
+    Records records;
+    for (std::uint32_t i = 0; i < 200'000; ++i)
+        records.push_back({i % 256, i, i % 40});
+    test::writeBytes(fileName, file0508(Header, records));
+
+    FileReader reader(normalFilePath(fileName), FileKinds::RegularOnly);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        KeyDocument document;
+        Records visited;
+        std::size_t pieces = 0;
+        const OpenedFile opened = document.scan(
+            reader, [](auto) { return Edition08; },
+            [&](std::span<const KeyBinding> piece, std::size_t) {
+                ++pieces;
+                visited.insert(visited.end(), piece.begin(), piece.end());
+            });
+        EXPECT_EQ(visited, records);
+        EXPECT_GT(pieces, 1u);
+        EXPECT_EQ(opened.edition, Edition08);
+        EXPECT_TRUE(opened.recognised);
+        EXPECT_EQ(document.header(), Header);
+    }
+
+    KeyDocument document;
+    bool changed = false;
+    EXPECT_THROW(document.scan(
+                     reader, [](auto) { return Edition08; },
+                     [&](std::span<const KeyBinding>, std::size_t) {
+                         if (!std::exchange(changed, true))
+                             std::filesystem::resize_file(fileName, 8 + 12 * 1000);
+                     }),
+                 KeyFileError);
 }
 
 TEST(KeyDocumentOpen, ProgressIsToldAndCanStopTheOpen)
