@@ -5,6 +5,7 @@
 #include "document/Counted.h"
 #include "document/FileAccess.h"
 #include "document/FileLock.h"
+#include "document/FileReader.h"
 #include "document/KeyFileError.h"
 
 #include <array>
@@ -184,7 +185,8 @@ std::string shownFileName(const document::KeyDocument& document)
 }
 
 document::OpenedFile openKeyFile(document::KeyDocument& document, const std::string& file,
-                                 std::optional<document::Edition> choice, std::istream& in)
+                                 std::optional<document::Edition> choice, std::istream& in,
+                                 const KeyFileReading& reading)
 {
     const bool standardInput = file == StandardStream;
     const auto chooseEdition = [choice](std::optional<document::Edition> recognised) {
@@ -194,9 +196,12 @@ document::OpenedFile openKeyFile(document::KeyDocument& document, const std::str
     try {
         if (standardInput)
             return document.open(readStandardInput(in), choice.value_or(document::NoEdition));
-        const std::filesystem::path fileName = pathFromArgument(file);
-        shownName = document::displayPath(document::normalFilePath(fileName));
-        return document.open(fileName, chooseEdition, document::FileKinds::Any);
+        const std::filesystem::path fileName = document::normalFilePath(pathFromArgument(file));
+        shownName = document::displayPath(fileName);
+        if (!reading)
+            return document.open(fileName, chooseEdition, document::FileKinds::Any);
+        document::FileReader reader(fileName, document::FileKinds::Any);
+        return reading(reader, chooseEdition);
     } catch (const document::KeyFileTooShortError& error) {
         // The core's message alone does not say which file failed or why.
         throw document::KeyFileError(

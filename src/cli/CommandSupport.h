@@ -52,13 +52,19 @@ const std::string& fileOperand(std::span<const std::string> operands, std::size_
 // when it holds more or cannot be read.
 std::vector<std::byte> readStandardInput(std::istream& in, std::size_t limit = StandardInputLimit);
 
+// Reads an opened FILE instead of Open's own reading: a listing scans it.
+using KeyFileReading = std::function<document::OpenedFile(
+    document::FileReader& file, const document::EditionChoice& chooseEdition)>;
+
 // Opens FILE with the editor's Open: the edition is `choice` when --edition names one,
 // else the one the folder's name stands for, else none. FILE "-" reads standard input
 // `in`, which has no folder: its edition is `choice` or none. Every failure names the
 // file: one too short for its layout is reported with its size before the core's own
-// words, and a lack of memory as such.
+// words, and a lack of memory as such. With `reading`, a named file is opened and read
+// by it instead of by Open.
 document::OpenedFile openKeyFile(document::KeyDocument& document, const std::string& file,
-                                 std::optional<document::Edition> choice, std::istream& in);
+                                 std::optional<document::Edition> choice, std::istream& in,
+                                 const KeyFileReading& reading = {});
 
 // The stream a save's summary goes to: standard error `err` when the file went to
 // standard output, as "-" or as a name for it such as /dev/stdout, else `out`.

@@ -6,6 +6,8 @@
 #include "cli/TextTable.h"
 #include "document/ActionTables.h"
 #include "document/FileAccess.h"
+#include "document/FileReader.h"
+#include "document/KeyFileError.h"
 #include "document/Utf.h"
 #include "keys/KeyNames.h"
 
@@ -14,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -123,79 +126,116 @@ std::string editionLine(const document::KeyDocument& file, const document::Opene
     return name + " (no edition recognised from the folder's name)";
 }
 
-void printText(const document::KeyDocument& file, const document::OpenedFile& opened, bool chosen,
-               std::ostream& out)
+// The text listing: a table whose columns are as wide as their widest cell, so every
+// row is looked at before the first is printed. Rows are measured and printed a piece
+// at a time, from the document's memory or from the file read again.
+class TextListing final
 {
-    const document::FileLayout layout = document::layoutFor(opened.edition);
-    out << "File:        "
-        << (file.fileName().empty() ? "standard input"
-                                    : printableText(document::displayPath(file.fileName())))
-        << '\n'
-        << "Edition:     " << editionLine(file, opened, chosen) << '\n'
-        << "Layout:      " << document::layoutName(layout) << '\n'
-        << "Header:      " << hexWord(file.header()) << '\n'
-        << "Rookie Mode: " << (file.rookieMode() ? "on" : "off")
-        << (layout == document::FileLayout::Layout09 ? ""
-                                                     : " (the 2005-08 layout holds no Rookie Mode)")
-        << '\n'
-        << "Bindings:    " << file.bindingCount() << '\n';
-    if (file.bindingCount() == 0)
-        return;
-
-    using Align = TextTable::Align;
-    TextTable table({Align::Right, Align::Left, Align::Left, Align::Left, Align::Right,
-                     Align::Right, Align::Left});
-    const std::array<std::string_view, 7> header = {"Row",  "Extended", "Action", "Key",
-                                                    "Code", "Index",    "Extra"};
-    table.widen(header);
-    // The rows are printed as they are made, after one pass that finds the widths.
-    NameCache names(document::actionTableFor(opened.edition));
-    std::uint32_t largestCode = 0;
-    std::uint32_t largestIndex = 0;
-    for (const document::KeyBinding& binding : file.bindings()) {
-        largestCode = std::max(largestCode, binding.keyCode);
-        largestIndex = std::max(largestIndex, binding.actionIndex);
-        table.widenTo(2, names.action(binding.actionIndex).width);
-        table.widenTo(3, names.key(binding.keyCode).width);
+public:
+    TextListing()
+        : m_table({TextTable::Align::Right, TextTable::Align::Left, TextTable::Align::Left,
+                   TextTable::Align::Left, TextTable::Align::Right, TextTable::Align::Right,
+                   TextTable::Align::Left})
+    {
+        m_table.widen(Header);
     }
-    table.widenTo(0, std::to_string(file.bindingCount()).size());
-    table.widenTo(1, 1);
-    table.widenTo(4, std::to_string(largestCode).size());
-    table.widenTo(5, std::to_string(largestIndex).size());
-    table.widenTo(6, hexWord(0).size());
 
-    out << '\n';
-    table.printRow(out, header);
-    for (std::size_t i = 0; i < file.bindingCount(); ++i) {
-        const document::KeyBinding& binding = file.binding(i);
-        const std::string row = std::to_string(i + 1);
-        const std::string code = std::to_string(binding.keyCode);
-        const std::string index = std::to_string(binding.actionIndex);
-        const std::string extra = hexWord(binding.extra);
-        const std::array<std::string_view, 7> cells = {
-            row,
-            keys::isExtendedKeyCode(binding.keyCode) ? "Y" : "N",
-            names.action(binding.actionIndex).text,
-            names.key(binding.keyCode).text,
-            code,
-            index,
-            extra};
-        table.printRow(out, cells);
+    // The edition whose tables name the actions, once it is chosen.
+    void setEdition(document::Edition edition)
+    {
+        m_names.emplace(document::actionTableFor(edition));
     }
-}
 
-void printJson(const document::KeyDocument& file, const document::OpenedFile& opened,
-               std::ostream& out)
+    void measure(std::span<const document::KeyBinding> records)
+    {
+        for (const document::KeyBinding& binding : records) {
+            m_largestCode = std::max(m_largestCode, binding.keyCode);
+            m_largestIndex = std::max(m_largestIndex, binding.actionIndex);
+            m_table.widenTo(2, m_names->action(binding.actionIndex).width);
+            m_table.widenTo(3, m_names->key(binding.keyCode).width);
+        }
+        m_rows += records.size();
+    }
+
+    std::size_t rows() const { return m_rows; }
+
+    void printHead(const document::KeyDocument& file, const document::OpenedFile& opened,
+                   bool chosen, std::ostream& out)
+    {
+        const document::FileLayout layout = document::layoutFor(opened.edition);
+        out << "File:        "
+            << (file.fileName().empty() ? "standard input"
+                                        : printableText(document::displayPath(file.fileName())))
+            << '\n'
+            << "Edition:     " << editionLine(file, opened, chosen) << '\n'
+            << "Layout:      " << document::layoutName(layout) << '\n'
+            << "Header:      " << hexWord(file.header()) << '\n'
+            << "Rookie Mode: " << (file.rookieMode() ? "on" : "off")
+            << (layout == document::FileLayout::Layout09
+                    ? ""
+                    : " (the 2005-08 layout holds no Rookie Mode)")
+            << '\n'
+            << "Bindings:    " << m_rows << '\n';
+        if (m_rows == 0)
+            return;
+        m_table.widenTo(0, std::to_string(m_rows).size());
+        m_table.widenTo(1, 1);
+        m_table.widenTo(4, std::to_string(m_largestCode).size());
+        m_table.widenTo(5, std::to_string(m_largestIndex).size());
+        m_table.widenTo(6, hexWord(0).size());
+        out << '\n';
+        m_table.printRow(out, Header);
+    }
+
+    void printRows(std::span<const document::KeyBinding> records, std::size_t firstRow,
+                   std::ostream& out)
+    {
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const document::KeyBinding& binding = records[i];
+            const std::string row = std::to_string(firstRow + i + 1);
+            const std::string code = std::to_string(binding.keyCode);
+            const std::string index = std::to_string(binding.actionIndex);
+            const std::string extra = hexWord(binding.extra);
+            const std::array<std::string_view, 7> cells = {
+                row,
+                keys::isExtendedKeyCode(binding.keyCode) ? "Y" : "N",
+                m_names->action(binding.actionIndex).text,
+                m_names->key(binding.keyCode).text,
+                code,
+                index,
+                extra};
+            m_table.printRow(out, cells);
+        }
+    }
+
+private:
+    static constexpr std::array<std::string_view, 7> Header = {"Row",  "Extended", "Action", "Key",
+                                                               "Code", "Index",    "Extra"};
+
+    TextTable m_table;
+    std::optional<NameCache> m_names;
+    std::uint32_t m_largestCode = 0;
+    std::uint32_t m_largestIndex = 0;
+    std::size_t m_rows = 0;
+};
+
+void printJsonHead(const document::KeyDocument& file, const document::OpenedFile& opened,
+                   std::ostream& out)
 {
     out << "{\n"
         << jsonFileMembers(file, opened) << "  \"header\": " << file.header() << ",\n"
         << "  \"rookie_mode\": " << (file.rookieMode() ? "true" : "false") << ",\n"
         << "  \"bindings\": [";
-    const document::ActionTable& actions = document::actionTableFor(opened.edition);
-    const char* separator = "\n";
-    for (std::size_t i = 0; i < file.bindingCount(); ++i) {
-        const document::KeyBinding& binding = file.binding(i);
-        out << separator << "    {\"row\": " << i + 1 << ", \"scan_code\": " << binding.keyCode
+}
+
+void printJsonRows(const document::ActionTable& actions,
+                   std::span<const document::KeyBinding> records, std::size_t firstRow,
+                   std::ostream& out)
+{
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const document::KeyBinding& binding = records[i];
+        out << (firstRow + i == 0 ? "\n" : ",\n") << "    {\"row\": " << firstRow + i + 1
+            << ", \"scan_code\": " << binding.keyCode
             << ", \"extended\": " << (keys::isExtendedKeyCode(binding.keyCode) ? "true" : "false")
             << ", \"key\": "
             << jsonQuoted(keys::scanCodeToText(static_cast<std::int32_t>(binding.keyCode)))
@@ -204,9 +244,12 @@ void printJson(const document::KeyDocument& file, const document::OpenedFile& op
             << ", \"description\": "
             << jsonQuoted(document::actionDescriptionText(actions, binding.actionIndex))
             << ", \"extra\": " << binding.extra << "}";
-        separator = ",\n";
     }
-    out << (file.bindingCount() == 0 ? "]\n" : "\n  ]\n") << "}\n";
+}
+
+void printJsonTail(std::size_t rows, std::ostream& out)
+{
+    out << (rows == 0 ? "]\n" : "\n  ]\n") << "}\n";
 }
 
 } // namespace
@@ -223,13 +266,74 @@ int runShow(std::span<const std::string> args, std::istream& in, std::ostream& o
         const std::string& fileName = fileOperand(parsed.operands, 1, Usage);
         shownFile = shownArgument(fileName);
         const auto choice = parsed.value("--edition");
+        const bool json = parsed.has("--json");
+        const bool chosen = choice.has_value() && choice != "auto";
+
+        // A file that can be read again is listed without keeping its records: once to
+        // measure the table (text) or to read the words before them (JSON), once to print.
         document::KeyDocument file;
-        const document::OpenedFile opened =
-            openKeyFile(file, fileName, choice ? parseEditionOption(*choice) : std::nullopt, in);
-        if (parsed.has("--json"))
-            printJson(file, opened, out);
-        else
-            printText(file, opened, choice.has_value() && choice != "auto", out);
+        TextListing text;
+        bool listed = false;
+        const KeyFileReading scanTwice = [&](document::FileReader& reader,
+                                             const document::EditionChoice& chooseEdition) {
+            if (!reader.canReadAgain())
+                return file.open(reader, chooseEdition);
+            const auto choose = [&](std::optional<document::Edition> recognised) {
+                const document::Edition edition = chooseEdition(recognised);
+                text.setEdition(edition);
+                return edition;
+            };
+            std::size_t measured = 0;
+            const document::OpenedFile opened =
+                file.scan(reader, choose, [&](auto records, std::size_t) {
+                    measured += records.size();
+                    if (!json)
+                        text.measure(records);
+                });
+            const document::ActionTable& actions = document::actionTableFor(opened.edition);
+            std::size_t printed = 0;
+            const auto printRows = [&](std::span<const document::KeyBinding> records,
+                                       std::size_t firstRow) {
+                if (json)
+                    printJsonRows(actions, records, firstRow, out);
+                else
+                    text.printRows(records, firstRow, out);
+                printed += records.size();
+            };
+            if (json)
+                printJsonHead(file, opened, out);
+            else
+                text.printHead(file, opened, chosen, out);
+            document::KeyDocument again;
+            again.scan(
+                reader, [&opened](std::optional<document::Edition>) { return opened.edition; },
+                printRows);
+            if (printed != measured) // rewritten between the two readings
+                throw document::KeyFileError("Cannot open file \"" +
+                                             document::displayPath(reader.fileName()) +
+                                             "\". It changed while it was read");
+            if (json)
+                printJsonTail(printed, out);
+            listed = true;
+            return opened;
+        };
+        const document::OpenedFile opened = openKeyFile(
+            file, fileName, choice ? parseEditionOption(*choice) : std::nullopt, in, scanTwice);
+        if (listed)
+            return ExitDone;
+
+        // Kept in memory: standard input, a pipe or a device.
+        const std::span<const document::KeyBinding> records = file.bindings();
+        if (json) {
+            printJsonHead(file, opened, out);
+            printJsonRows(document::actionTableFor(opened.edition), records, 0, out);
+            printJsonTail(records.size(), out);
+        } else {
+            text.setEdition(opened.edition);
+            text.measure(records);
+            text.printHead(file, opened, chosen, out);
+            text.printRows(records, 0, out);
+        }
         return ExitDone;
     });
 }

@@ -1,6 +1,6 @@
 #include "document/FileAccess.h"
-#include "document/FileReader.h"
 #include "document/FileErrors.h"
+#include "document/FileReader.h"
 
 #include <array>
 #include <cerrno>

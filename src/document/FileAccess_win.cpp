@@ -1,6 +1,6 @@
 #include "document/FileAccess.h"
-#include "document/FileReader.h"
 #include "document/FileErrors.h"
+#include "document/FileReader.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN

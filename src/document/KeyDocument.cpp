@@ -213,8 +213,7 @@ public:
 
     RecordScanner(const std::function<FileLayout()>& layout, const RecordVisitor& visit)
         : m_chooseLayout(layout), m_visit(visit)
-    {
-    }
+    {}
 
     void begin(std::optional<std::uint64_t> size) override
     {

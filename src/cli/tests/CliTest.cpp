@@ -75,16 +75,17 @@ TEST(CliTest, ALackOfMemoryIsReportedWithTheFilesName)
     writeBytes(file, {});
     // Holes only, and below the size a key file may have, so that it is read.
     std::filesystem::resize_file(file, std::uintmax_t{250} << 20);
-    const auto showWithLittleMemory = [&file] {
+    // `check` keeps the records (a listing reads the file twice instead).
+    const auto checkWithLittleMemory = [&file] {
         const rlim_t space = rlim_t{256} << 20;
         const rlimit limit{space, space};
         setrlimit(RLIMIT_AS, &limit);
-        const RunResult result = runCommand({"show", pathArg(file)});
+        const RunResult result = runCommand({"check", pathArg(file)});
         std::fputs(result.err.c_str(), stderr);
         std::exit(result.code);
     };
-    EXPECT_EXIT(showWithLittleMemory(), ::testing::ExitedWithCode(2),
-                "^tovek-keys-cli show: .*user\\.log: not enough memory to read it\n$");
+    EXPECT_EXIT(checkWithLittleMemory(), ::testing::ExitedWithCode(2),
+                "^tovek-keys-cli check: .*user\\.log: not enough memory to read it\n$");
 }
 #endif
 

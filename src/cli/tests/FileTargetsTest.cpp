@@ -193,6 +193,44 @@ TEST(FileTargetsTest, OutputToTheStandardOutputLinkWritesIntoStandardOutput)
     EXPECT_EQ(readBytes(file), file0508(Header, {A, B}));
 }
 
+// A pipe cannot be read twice as a listing reads a file: it is kept in memory and
+// listed the same, in text and in JSON.
+TEST(FileTargetsTest, APipeIsListedAsAFileWithTheSameBytesIs)
+{
+    const ScratchFolder scratch;
+    const Bytes bytes = file0508(Header, {A, B, {30, 7, 3}});
+    const auto pipe = scratch / "pipe";
+    const auto file = scratch / "file";
+    writeBytes(file, bytes);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const bool json : {false, true}) {
+        SCOPED_TRACE(json ? "JSON" : "text");
+        const pid_t writer = ::fork();
+        if (writer == 0) {
+            const int fd = ::open(pipe.c_str(), O_WRONLY);
+            const bool wrote = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) ==
+                                              static_cast<ssize_t>(bytes.size());
+            ::_exit(wrote ? 0 : 1);
+        }
+        std::vector<std::string> args = {"show", pathArg(pipe)};
+        if (json)
+            args.push_back("--json");
+        const RunResult fromPipe = runCommand(args);
+        ::waitpid(writer, nullptr, 0);
+        args[1] = pathArg(file);
+        const RunResult fromFile = runCommand(args);
+        ASSERT_EQ(fromPipe.code, 0) << fromPipe.err;
+        ASSERT_EQ(fromFile.code, 0) << fromFile.err;
+        // All but the file's name.
+        const auto afterName = [](const std::string& out, const std::string& name) {
+            const std::size_t at = out.find(name);
+            return at == std::string::npos ? out : out.substr(out.find('\n', at));
+        };
+        EXPECT_EQ(afterName(fromPipe.out, pathArg(pipe)), afterName(fromFile.out, pathArg(file)));
+        EXPECT_NE(fromFile.out.find("30"), std::string::npos);
+    }
+}
+
 // Saving over FILE takes a regular file only: a pipe read once cannot be saved over.
 TEST(FileTargetsTest, APipeIsNotSavedOver)
 {

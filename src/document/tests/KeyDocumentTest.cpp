@@ -6,13 +6,13 @@
 #include "support/KeyFileImages.h"
 
 #include <algorithm>
-#include <utility>
 #include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace tovek::document {
 namespace {
