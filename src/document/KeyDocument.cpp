@@ -91,227 +91,228 @@ void keepFixedParts(std::span<const std::byte> bytes, FileLayout layout, OpenedF
     opened.tail.assign(bytes.begin() + static_cast<std::ptrdiff_t>(tailStart), bytes.end());
 }
 
-// Takes a file as it is read: the records straight into the bindings, the bytes
-// around them apart. A file that tells no size, is too short for the layout, or
-// turns out longer or shorter than it said is gathered whole and read afterwards.
-class KeyFileReader final : public ByteReceiver
+// Takes a file as it is read, in the places its size gives it: the bytes before the
+// records and those after them apart, the records where the kind of reading wants them.
+// A file that tells no size or is too short for the layout is gathered whole, and so are
+// the bytes of one that grew past the size it told.
+class RegionReceiver : public ByteReceiver
+{
+public:
+    explicit RegionReceiver(const std::function<FileLayout()>& chooseLayout)
+        : m_chooseLayout(chooseLayout)
+    {}
+
+    void begin(std::optional<std::uint64_t> size) override
+    {
+        m_layout = m_chooseLayout();
+        m_size = size.value_or(0);
+        if (size)
+            m_regions = regionsOf(*size, m_layout);
+        if (m_regions) {
+            m_head.resize(m_regions->headEnd);
+            m_tail.resize(static_cast<std::size_t>(*size - m_regions->tailStart));
+            prepareRecords(m_regions->count);
+        }
+    }
+
+    std::span<std::byte> space() override
+    {
+        m_inRecords = false;
+        if (!m_regions || m_done >= m_size) {
+            m_gathering = true;
+            if (m_gatheredSize == m_gathered.size())
+                m_gathered.resize(std::max(2 * m_gatheredSize, std::size_t{64} * 1024));
+            return std::span(m_gathered).subspan(m_gatheredSize);
+        }
+        const auto done = static_cast<std::size_t>(m_done);
+        if (done < m_regions->headEnd)
+            return std::span(m_head).subspan(done);
+        if (done < m_regions->tailStart) {
+            m_inRecords = true;
+            return recordSpace(done - m_regions->headEnd, m_regions->tailStart - done);
+        }
+        return std::span(m_tail).subspan(done - m_regions->tailStart);
+    }
+
+    void received(std::size_t count) override
+    {
+        m_done += count;
+        if (m_gathering) {
+            m_gatheredSize += count;
+            m_gathering = false;
+        }
+        if (m_inRecords)
+            recordsReceived(count, m_done == m_regions->tailStart);
+        receivedAny();
+    }
+
+    FileLayout layout() const { return m_layout; }
+
+    // True when the file was read into its places as its size said.
+    bool readAsTold() const { return m_regions && m_done == m_size && m_gatheredSize == 0; }
+
+    void keepFixedParts(OpenedFile& opened)
+    {
+        opened.size = static_cast<std::size_t>(m_size);
+        opened.head = std::move(m_head);
+        opened.tailOffset = m_regions->tailStart;
+        opened.tail = std::move(m_tail);
+    }
+
+protected:
+    // Room for `count` records, before any byte is read.
+    virtual void prepareRecords(std::size_t count) = 0;
+    // Where the records' bytes from `inRecords` on go; `left` of them are still to come.
+    virtual std::span<std::byte> recordSpace(std::size_t inRecords, std::size_t left) = 0;
+    // `count` bytes went to the last recordSpace(); `last` when they end the records.
+    virtual void recordsReceived(std::size_t count, bool last) = 0;
+    virtual void receivedAny() {}
+
+    // The file's records that came in its own byte order, in the machine's.
+    static void toMachineOrder(std::span<KeyBinding> records)
+    {
+        if constexpr (std::endian::native != std::endian::little) {
+            for (KeyBinding& binding : records) {
+                const auto* record = reinterpret_cast<const std::byte*>(&binding);
+                binding = {loadWord(record), loadWord(record + 4), loadWord(record + 8)};
+            }
+        }
+    }
+
+    std::uint64_t done() const { return m_done; }
+    std::uint64_t size() const { return m_size; }
+    std::uint64_t gatheredSize() const { return m_gatheredSize; }
+    const std::optional<Regions>& regions() const { return m_regions; }
+    std::span<const std::byte> head() const { return m_head; }
+    std::span<const std::byte> tail() const { return m_tail; }
+    std::vector<std::byte>& gathered()
+    {
+        m_gathered.resize(m_gatheredSize);
+        return m_gathered;
+    }
+
+private:
+    const std::function<FileLayout()>& m_chooseLayout;
+    FileLayout m_layout = FileLayout::Layout2005to08;
+    std::uint64_t m_size = 0;
+    std::optional<Regions> m_regions;
+    std::uint64_t m_done = 0;
+    std::vector<std::byte> m_head;
+    std::vector<std::byte> m_tail;
+    std::vector<std::byte> m_gathered;
+    std::size_t m_gatheredSize = 0;
+    bool m_gathering = false;
+    bool m_inRecords = false;
+};
+
+// Open's reading: the records straight into the bindings, telling the progress.
+class KeyFileReader final : public RegionReceiver
 {
 public:
     static constexpr std::size_t Chunk = std::size_t{4} * 1024 * 1024;
 
     KeyFileReader(std::vector<KeyBinding>& bindings, const std::function<FileLayout()>& layout,
                   const ReadProgress& progress)
-        : m_bindings(bindings), m_chooseLayout(layout), m_progress(progress)
+        : RegionReceiver(layout), m_bindings(bindings), m_progress(progress)
     {}
-
-    void begin(std::optional<std::uint64_t> size) override
-    {
-        m_layout = m_chooseLayout();
-        m_size = size.value_or(0);
-        if (size)
-            m_regions = regionsOf(*size, m_layout);
-        if (m_regions) {
-            m_head.resize(m_regions->headEnd);
-            m_tail.resize(static_cast<std::size_t>(*size - m_regions->tailStart));
-            m_bindings.reserve(m_regions->count);
-            platform::preferLargePages(m_bindings.data(), RecordSize * m_regions->count);
-            m_bindings.resize(m_regions->count);
-        }
-    }
-
-    std::span<std::byte> space() override
-    {
-        if (!m_regions || m_done >= m_size) {
-            m_gathering = true;
-            if (m_gatheredSize == m_gathered.size())
-                m_gathered.resize(std::max(2 * m_gatheredSize, std::size_t{64} * 1024));
-            return std::span(m_gathered).subspan(m_gatheredSize);
-        }
-        const auto done = static_cast<std::size_t>(m_done);
-        if (done < m_regions->headEnd)
-            return std::span(m_head).subspan(done);
-        if (done < m_regions->tailStart) {
-            const std::size_t inRecords = done - m_regions->headEnd;
-            const std::size_t left = m_regions->tailStart - done;
-            return std::as_writable_bytes(std::span(m_bindings))
-                .subspan(inRecords, std::min(left, Chunk));
-        }
-        return std::span(m_tail).subspan(done - m_regions->tailStart);
-    }
-
-    void received(std::size_t count) override
-    {
-        if (m_gathering) {
-            m_gatheredSize += count;
-            m_gathering = false;
-        }
-        m_done += count;
-        if (m_progress)
-            m_progress(m_done, std::max(m_done, m_size));
-    }
-
-    FileLayout layout() const { return m_layout; }
 
     // True when the file was read into its places as its size said; otherwise all of
     // it is in `bytes`.
     bool inPlace(std::vector<std::byte>& bytes)
     {
-        if (m_regions && m_done == m_size && m_gatheredSize == 0) {
-            if constexpr (std::endian::native != std::endian::little) {
-                for (KeyBinding& binding : m_bindings) {
-                    const auto* record = reinterpret_cast<const std::byte*>(&binding);
-                    binding = {loadWord(record), loadWord(record + 4), loadWord(record + 8)};
-                }
-            }
+        if (readAsTold()) {
+            toMachineOrder(m_bindings);
             return true;
         }
         // Put together what went where, as the file holds it.
-        const auto placed = static_cast<std::size_t>(std::min(m_done - m_gatheredSize, m_size));
-        bytes.reserve(placed + m_gatheredSize);
-        if (m_regions) {
+        const auto placed = static_cast<std::size_t>(std::min(done() - gatheredSize(), size()));
+        const std::vector<std::byte>& rest = gathered();
+        bytes.reserve(placed + rest.size());
+        if (regions()) {
             const std::span<const std::byte> records = std::as_bytes(std::span(m_bindings));
-            bytes.insert(bytes.end(), m_head.begin(), m_head.end());
+            bytes.insert(bytes.end(), head().begin(), head().end());
             bytes.insert(bytes.end(), records.begin(), records.end());
-            bytes.insert(bytes.end(), m_tail.begin(), m_tail.end());
+            bytes.insert(bytes.end(), tail().begin(), tail().end());
             bytes.resize(placed);
         }
-        bytes.insert(bytes.end(), m_gathered.begin(),
-                     m_gathered.begin() + static_cast<std::ptrdiff_t>(m_gatheredSize));
+        bytes.insert(bytes.end(), rest.begin(), rest.end());
         std::vector<KeyBinding>().swap(m_bindings);
         return false;
     }
 
-    void keepFixedParts(OpenedFile& opened)
+private:
+    void prepareRecords(std::size_t count) override
     {
-        opened.size = static_cast<std::size_t>(m_size);
-        opened.head = std::move(m_head);
-        opened.tailOffset = m_regions->tailStart;
-        opened.tail = std::move(m_tail);
+        m_bindings.reserve(count);
+        platform::preferLargePages(m_bindings.data(), RecordSize * count);
+        m_bindings.resize(count);
+    }
+    std::span<std::byte> recordSpace(std::size_t inRecords, std::size_t left) override
+    {
+        return std::as_writable_bytes(std::span(m_bindings))
+            .subspan(inRecords, std::min(left, Chunk));
+    }
+    void recordsReceived(std::size_t, bool) override {}
+    void receivedAny() override
+    {
+        if (m_progress)
+            m_progress(done(), std::max(done(), size()));
     }
 
-private:
     std::vector<KeyBinding>& m_bindings;
-    const std::function<FileLayout()>& m_chooseLayout;
     const ReadProgress& m_progress;
-    FileLayout m_layout = FileLayout::Layout2005to08;
-    std::uint64_t m_size = 0;
-    std::optional<Regions> m_regions;
-    std::uint64_t m_done = 0;
-    std::vector<std::byte> m_head;
-    std::vector<std::byte> m_tail;
-    std::vector<std::byte> m_gathered;
-    std::size_t m_gatheredSize = 0;
-    bool m_gathering = false;
 };
 
-// Takes a file for a listing: its records pass through a buffer of bounded size to
-// the visitor. A file without a size, or too short for the layout, is gathered whole.
-class RecordScanner final : public ByteReceiver
+// A listing's reading: the records pass through a buffer of bounded size to the
+// visitor.
+class RecordScanner final : public RegionReceiver
 {
 public:
     static constexpr std::size_t ChunkRecords = 64 * 1024;
 
     RecordScanner(const std::function<FileLayout()>& layout, const RecordVisitor& visit)
-        : m_chooseLayout(layout), m_visit(visit)
+        : RegionReceiver(layout), m_visit(visit)
     {}
-
-    void begin(std::optional<std::uint64_t> size) override
-    {
-        m_layout = m_chooseLayout();
-        m_size = size.value_or(0);
-        if (size)
-            m_regions = regionsOf(*size, m_layout);
-        if (m_regions) {
-            m_head.resize(m_regions->headEnd);
-            m_tail.resize(static_cast<std::size_t>(*size - m_regions->tailStart));
-            m_chunk.resize(std::min(m_regions->count, ChunkRecords));
-        }
-    }
-
-    std::span<std::byte> space() override
-    {
-        if (!m_regions || m_done >= m_size) {
-            m_gathering = true;
-            if (m_gatheredSize == m_gathered.size())
-                m_gathered.resize(std::max(2 * m_gatheredSize, std::size_t{64} * 1024));
-            return std::span(m_gathered).subspan(m_gatheredSize);
-        }
-        const auto done = static_cast<std::size_t>(m_done);
-        if (done < m_regions->headEnd)
-            return std::span(m_head).subspan(done);
-        if (done < m_regions->tailStart) {
-            const std::size_t left = m_regions->tailStart - done;
-            return std::as_writable_bytes(std::span(m_chunk))
-                .subspan(m_chunkFill, std::min(left, m_chunk.size() * RecordSize - m_chunkFill));
-        }
-        return std::span(m_tail).subspan(done - m_regions->tailStart);
-    }
-
-    void received(std::size_t count) override
-    {
-        const bool inRecords = !m_gathering && m_regions && m_done >= m_regions->headEnd &&
-                               m_done < m_regions->tailStart;
-        m_done += count;
-        if (m_gathering) {
-            m_gatheredSize += count;
-            m_gathering = false;
-        }
-        if (!inRecords)
-            return;
-        m_chunkFill += count;
-        // A full buffer, or the last records, which the region's end leaves whole.
-        if (m_chunkFill == m_chunk.size() * RecordSize || m_done == m_regions->tailStart) {
-            std::span<KeyBinding> records = std::span(m_chunk).first(m_chunkFill / RecordSize);
-            if constexpr (std::endian::native != std::endian::little) {
-                for (KeyBinding& binding : records) {
-                    const auto* record = reinterpret_cast<const std::byte*>(&binding);
-                    binding = {loadWord(record), loadWord(record + 4), loadWord(record + 8)};
-                }
-            }
-            m_visit(records, m_visited);
-            m_visited += records.size();
-            m_chunkFill = 0;
-        }
-    }
-
-    FileLayout layout() const { return m_layout; }
 
     // True when the file was read as its size said; otherwise, when it told no size or
     // is too short for the layout, all of it is in `bytes`.
     bool streamed(const std::filesystem::path& fileName, std::vector<std::byte>& bytes)
     {
-        if (m_regions && m_done == m_size && m_gatheredSize == 0)
+        if (readAsTold())
             return true;
-        if (m_regions) // records were handed on that a second look would not match
+        if (regions()) // records were handed on that a second look would not match
             fileerrors::failOpen(fileName, "It changed while it was read");
-        m_gathered.resize(m_gatheredSize);
-        bytes = std::move(m_gathered);
+        bytes = std::move(gathered());
         return false;
     }
 
-    void keepFixedParts(OpenedFile& opened)
+private:
+    void prepareRecords(std::size_t count) override
     {
-        opened.size = static_cast<std::size_t>(m_size);
-        opened.head = std::move(m_head);
-        opened.tailOffset = m_regions->tailStart;
-        opened.tail = std::move(m_tail);
+        m_chunk.resize(std::min(count, ChunkRecords));
+    }
+    std::span<std::byte> recordSpace(std::size_t, std::size_t left) override
+    {
+        return std::as_writable_bytes(std::span(m_chunk))
+            .subspan(m_chunkFill, std::min(left, m_chunk.size() * RecordSize - m_chunkFill));
+    }
+    void recordsReceived(std::size_t count, bool last) override
+    {
+        m_chunkFill += count;
+        // A full buffer, or the last records, which the region's end leaves whole.
+        if (m_chunkFill < m_chunk.size() * RecordSize && !last)
+            return;
+        const std::span<KeyBinding> records = std::span(m_chunk).first(m_chunkFill / RecordSize);
+        toMachineOrder(records);
+        m_visit(records, m_visited);
+        m_visited += records.size();
+        m_chunkFill = 0;
     }
 
-private:
-    const std::function<FileLayout()>& m_chooseLayout;
     const RecordVisitor& m_visit;
-    FileLayout m_layout = FileLayout::Layout2005to08;
-    std::uint64_t m_size = 0;
-    std::optional<Regions> m_regions;
-    std::uint64_t m_done = 0;
-    std::vector<std::byte> m_head;
-    std::vector<std::byte> m_tail;
     std::vector<KeyBinding> m_chunk;
     std::size_t m_chunkFill = 0; // bytes
     std::size_t m_visited = 0;   // records
-    std::vector<std::byte> m_gathered;
-    std::size_t m_gatheredSize = 0;
-    bool m_gathering = false;
 };
 
 } // namespace
