@@ -351,21 +351,28 @@ OpenedFile KeyDocument::open(const std::filesystem::path& fileName,
     return open(file, chooseEdition, progress);
 }
 
-OpenedFile KeyDocument::open(FileReader& file, const EditionChoice& chooseEdition,
-                             const ReadProgress& progress)
+std::function<FileLayout()> KeyDocument::startReading(const FileReader& file,
+                                                      const EditionChoice& chooseEdition,
+                                                      OpenedFile& opened)
 {
     clear();
     m_fileName = file.fileName();
     m_stamp.reset();
-    OpenedFile opened;
     // The edition is chosen once the file is found readable, before its bytes are read
     // in that edition's layout.
-    const std::function<FileLayout()> chooseLayout = [&] {
+    return [this, &chooseEdition, &opened] {
         const std::optional<Edition> recognised = recognizeEdition(pathText(m_fileName));
         opened.recognised = recognised.has_value();
         opened.edition = chooseEdition(recognised);
         return layoutFor(opened.edition);
     };
+}
+
+OpenedFile KeyDocument::open(FileReader& file, const EditionChoice& chooseEdition,
+                             const ReadProgress& progress)
+{
+    OpenedFile opened;
+    const std::function<FileLayout()> chooseLayout = startReading(file, chooseEdition, opened);
     KeyFileReader reader(m_bindings, chooseLayout, progress);
     try {
         file.read(reader);
@@ -390,16 +397,8 @@ OpenedFile KeyDocument::open(FileReader& file, const EditionChoice& chooseEditio
 OpenedFile KeyDocument::scan(FileReader& file, const EditionChoice& chooseEdition,
                              const RecordVisitor& visit)
 {
-    clear();
-    m_fileName = file.fileName();
-    m_stamp.reset();
     OpenedFile opened;
-    const std::function<FileLayout()> chooseLayout = [&] {
-        const std::optional<Edition> recognised = recognizeEdition(pathText(m_fileName));
-        opened.recognised = recognised.has_value();
-        opened.edition = chooseEdition(recognised);
-        return layoutFor(opened.edition);
-    };
+    const std::function<FileLayout()> chooseLayout = startReading(file, chooseEdition, opened);
     RecordScanner scanner(chooseLayout, visit);
     file.read(scanner);
     m_stamp = file.stamp();

@@ -135,6 +135,10 @@ public:
     bool changedOnDisk() const;
 
 private:
+    // Lets go of what the document held and takes the file's name; the function returned
+    // chooses the edition into `opened` and gives its layout.
+    std::function<FileLayout()>
+    startReading(const FileReader& file, const EditionChoice& chooseEdition, OpenedFile& opened);
     void readFixedWords(const OpenedFile& opened, FileLayout layout);
 
     std::vector<KeyBinding> m_bindings;
