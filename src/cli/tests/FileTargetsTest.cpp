@@ -4,6 +4,8 @@
 #include "CliTestSupport.h"
 #include "cli/CommandSupport.h"
 #include "document/FileAccess.h"
+#include "support/PipeReader.h"
+#include "support/PipeWriter.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -137,31 +139,10 @@ TEST(FileTargetsTest, OutputIntoAPipeOrADeviceIsWrittenStraightIn)
     const auto file = writeKeyFile(scratch, "Tovek08", file0508(Header, {A, B}));
     const auto pipe = scratch / "pipe";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    int channel[2];
-    ASSERT_EQ(::pipe(channel), 0);
-    const pid_t reader = ::fork();
-    if (reader == 0) {
-        ::close(channel[0]);
-        const int fd = ::open(pipe.c_str(), O_RDONLY);
-        char buffer[512];
-        for (ssize_t got; fd >= 0 && (got = ::read(fd, buffer, sizeof buffer)) > 0;) {
-            if (::write(channel[1], buffer, static_cast<std::size_t>(got)) != got)
-                ::_exit(1);
-        }
-        ::_exit(0);
-    }
-    ::close(channel[1]);
+    test::PipeReader reader(pipe);
     const RunResult result = runCommand({"set", pathArg(file), "1", "30", "-o", pathArg(pipe)});
     EXPECT_EQ(result.code, 0) << result.err;
-    std::string received;
-    char buffer[512];
-    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        received.append(buffer, static_cast<std::size_t>(got));
-    ::close(channel[0]);
-    ::waitpid(reader, nullptr, 0);
-    const Bytes expected = file0508(Header, {{30, 0xA0, 0}, B});
-    EXPECT_EQ(received,
-              std::string(reinterpret_cast<const char*>(expected.data()), expected.size()));
+    EXPECT_EQ(reader.received(), file0508(Header, {{30, 0xA0, 0}, B}));
     EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(pipe)));
 
     EXPECT_EQ(runCommand({"set", pathArg(file), "1", "30", "-o", "/dev/null"}).code, 0);
@@ -205,18 +186,12 @@ TEST(FileTargetsTest, APipeIsListedAsAFileWithTheSameBytesIs)
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     for (const bool json : {false, true}) {
         SCOPED_TRACE(json ? "JSON" : "text");
-        const pid_t writer = ::fork();
-        if (writer == 0) {
-            const int fd = ::open(pipe.c_str(), O_WRONLY);
-            const bool wrote = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) ==
-                                              static_cast<ssize_t>(bytes.size());
-            ::_exit(wrote ? 0 : 1);
-        }
+        test::PipeWriter writer(pipe, bytes);
         std::vector<std::string> args = {"show", pathArg(pipe)};
         if (json)
             args.push_back("--json");
         const RunResult fromPipe = runCommand(args);
-        ::waitpid(writer, nullptr, 0);
+        EXPECT_TRUE(writer.finish());
         args[1] = pathArg(file);
         const RunResult fromFile = runCommand(args);
         ASSERT_EQ(fromPipe.code, 0) << fromPipe.err;
@@ -237,19 +212,11 @@ TEST(FileTargetsTest, APipeIsNotSavedOver)
     const ScratchFolder scratch;
     const auto pipe = scratch / "pipe";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    const pid_t writer = ::fork();
-    if (writer == 0) {
-        const Bytes bytes = file0508(Header, {A, B});
-        const int fd = ::open(pipe.c_str(), O_WRONLY);
-        const bool wrote = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) ==
-                                          static_cast<ssize_t>(bytes.size());
-        ::_exit(wrote ? 0 : 1);
-    }
+    test::PipeWriter writer(pipe, file0508(Header, {A, B}));
     expectError(runCommand({"set", pathArg(pipe), "1", "30"}),
                 "Cannot create file \"" + pathArg(pipe) +
                     "\". It is a named pipe, not a regular "
                     "file");
-    ::waitpid(writer, nullptr, 0);
 }
 #endif
 

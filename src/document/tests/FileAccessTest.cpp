@@ -2,6 +2,8 @@
 
 #include "document/KeyFileError.h"
 #include "support/KeyFileImages.h"
+#include "support/PipeReader.h"
+#include "support/PipeWriter.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -467,17 +469,9 @@ TEST(LoadWholeFile, ReadsAPipeOrDeviceWhenAskedToWithinTheBound)
     const fs::path pipe = folder / "pipe";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const Bytes bytes = counting(100000, 3);
-    const pid_t writer = ::fork();
-    if (writer == 0) {
-        const int fd = ::open(pipe.c_str(), O_WRONLY);
-        const bool wrote = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) ==
-                                          static_cast<ssize_t>(bytes.size());
-        ::_exit(wrote ? 0 : 1);
-    }
+    test::PipeWriter writer(pipe, bytes);
     EXPECT_EQ(loadWholeFile(pipe, FileKinds::Any), bytes);
-    int status = 0;
-    ::waitpid(writer, &status, 0);
-    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(writer.finish());
 
     EXPECT_EQ(errorOf([] { loadWholeFile("/dev/zero", FileKinds::Any); }),
               "Cannot open file \"/dev/zero\". It holds more than a key file can (268435456 "
@@ -725,29 +719,9 @@ TEST(SaveFile, WritesIntoAPipeOrDeviceOnlyWhenAskedTo)
     EXPECT_EQ(errorOf([&] { saveFile(pipe, NewBytes); }),
               "Cannot create file \"" + shown(pipe) + "\". It is a named pipe, not a regular file");
 
-    int channel[2];
-    ASSERT_EQ(::pipe(channel), 0);
-    const pid_t reader = ::fork();
-    if (reader == 0) {
-        ::close(channel[0]);
-        const int fd = ::open(pipe.c_str(), O_RDONLY);
-        char buffer[4096];
-        for (ssize_t got; fd >= 0 && (got = ::read(fd, buffer, sizeof buffer)) > 0;) {
-            if (::write(channel[1], buffer, static_cast<std::size_t>(got)) != got)
-                ::_exit(1);
-        }
-        ::_exit(0);
-    }
-    ::close(channel[1]);
+    test::PipeReader reader(pipe);
     EXPECT_EQ(errorOf([&] { saveFile(pipe, NewBytes, FileKinds::Any); }), "");
-    Bytes received;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
-        const auto* first = reinterpret_cast<const std::byte*>(buffer);
-        received.insert(received.end(), first, first + got);
-    }
-    ::close(channel[0]);
-    ::waitpid(reader, nullptr, 0);
+    const Bytes received = reader.received();
     EXPECT_EQ(received, NewBytes);
     EXPECT_TRUE(fs::is_fifo(fs::symlink_status(pipe)));
 
