@@ -19,7 +19,6 @@ QString runDialog(QWidget* parent, const FileDialogRequest& request, QFileDialog
     if (!request.initialFileName.isEmpty())
         dialog.selectFile(request.initialFileName);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
-#ifndef Q_OS_WIN
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     // "*.*" means every file to a Windows player, but as a pattern it wants a dot,
     // which would hide a Linux "user" file. Widen that one entry's pattern.
@@ -41,7 +40,6 @@ QString runDialog(QWidget* parent, const FileDialogRequest& request, QFileDialog
         dialog.setSidebarUrls(places);
         dialog.setFilter(dialog.filter() | QDir::Hidden);
     }
-#endif
     if (dialog.exec() != QDialog::Accepted)
         return {};
     const QStringList files = dialog.selectedFiles();

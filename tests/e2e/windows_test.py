@@ -9,14 +9,14 @@ way are checked here end to end: right Ctrl (157) and the numeric-pad Enter (156
 extended, Num Lock comes extended (197), Pause plain (69) and Print Screen as the
 extended numeric-pad "*" (183). The file is opened by a path with backslashes, as the
 Windows open dialog gives it, from a folder named "Tovek09": the 09 layout is read and
-written.
+written, and written again elsewhere through the system's Save As dialog.
 """
 
 import os
 import sys
 
 from editor_session import (CAPTION, EditorSession, Failure, key_file_09, main, read_file,
-                            write_file)
+                            wait_until, write_file)
 
 HEADER = 0x45415202
 # Keys A, S, D, F, G; Extra and the action differ per row so that a key written into the
@@ -56,6 +56,23 @@ def test(editor):
             raise Failure("the file was written before Save")
         session.keys("ctrl+s")
         session.wait_for_file(path, key_file_09(HEADER, 0, REBOUND))
+
+        session.at("File > Save As, into another folder, through the system's dialog")
+        copy = os.path.join(session.folder, "Saved", "user.log")
+        os.makedirs(os.path.dirname(copy))
+        # Under wine the menu is a window of its own: "a" once it is there, and the
+        # dialog is the window that comes after it.
+        session.keys("alt+f")
+        menu = wait_until("the File menu", session.dialogs)
+        session.keys("a")
+        wait_until("the File menu to close", lambda: menu[0] not in session.dialogs())
+        session.wait_for_dialog()
+        # The name box holds "user.log" (wine leaves it unselected): the path replaces it.
+        session.keys("End", "shift+Home")
+        session.type(session.native_path(copy))
+        session.keys("Return")
+        session.wait_for_no_dialog()
+        session.wait_for_file(copy, key_file_09(HEADER, 0, REBOUND))
 
         session.at("File > Exit")
         session.exit_editor()

@@ -11,6 +11,10 @@
 #include <QUrl>
 #include <QtTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 using namespace tovek::app;
 
 class KeyFileSearchTest : public QObject, private WindowFixture
@@ -96,11 +100,56 @@ private Q_SLOTS:
         QCOMPARE(mDialogs.saveRequests.back().initialFileName, AppTexts::DefaultFileName);
     }
 
+#ifdef Q_OS_WIN
+    // The system's dialog is asked for its places; what its navigation pane then shows
+    // is the system's to draw (wine draws none). It opens over the window with them and
+    // a Cancel gives no name.
+    void realDialogTakesThePlaces()
+    {
+        const QString folder = dir().path() + QStringLiteral("/Tovek09");
+        QDir(dir().path()).mkpath(QStringLiteral("Tovek09"));
+        window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window()));
+        const auto owner = reinterpret_cast<HWND>(window().winId());
+        for (const bool save : {false, true}) {
+            HWND shown = nullptr;
+            HWND shownOwner = nullptr;
+            QTimer poll;
+            connect(&poll, &QTimer::timeout, this, [&] {
+                // The dialog is the window's own: its owner is the main window.
+                EnumThreadWindows(
+                    GetCurrentThreadId(),
+                    [](HWND candidate, LPARAM found) {
+                        if (!IsWindowVisible(candidate) ||
+                            GetWindow(candidate, GW_OWNER) == nullptr)
+                            return TRUE;
+                        *reinterpret_cast<HWND*>(found) = candidate;
+                        return FALSE;
+                    },
+                    reinterpret_cast<LPARAM>(&shown));
+                if (shown != nullptr) {
+                    poll.stop();
+                    shownOwner = GetWindow(shown, GW_OWNER);
+                    PostMessageW(shown, WM_CLOSE, 0, 0);
+                }
+            });
+            poll.start(50);
+            QTimer::singleShot(20000, &poll, &QTimer::stop); // never stay open for good
+            QtFileDialogs dialogs;
+            const FileDialogRequest request{{AppTexts::OpenFilterKeyFile, AppTexts::FilterAllFiles},
+                                            save ? AppTexts::DefaultFileName : QString(),
+                                            save,
+                                            { QUrl::fromLocalFile(folder) }};
+            const QString answer = save ? dialogs.getSaveFileName(&window(), request)
+                                        : dialogs.getOpenFileName(&window(), request);
+            QVERIFY2(shown != nullptr, save ? "no Save As dialog" : "no Open dialog");
+            QCOMPARE(shownOwner, owner);
+            QVERIFY(answer.isEmpty());
+        }
+    }
+#else
     void realDialogShowsThemAndHiddenFolders()
     {
-#ifdef Q_OS_WIN
-        QSKIP("the system's own dialog has its own side bar");
-#else
         const QUrl folder = QUrl::fromLocalFile(dir().path() + QStringLiteral("/.wine"));
         QDir(dir().path()).mkpath(QStringLiteral(".wine"));
         QList<QUrl> shown;
@@ -122,8 +171,8 @@ private Q_SLOTS:
         QVERIFY(shown.contains(folder));
         QVERIFY(filter.testFlag(QDir::Hidden));
         QCOMPARE(nameFilters, (QStringList{AppTexts::OpenFilterKeyFile, AppTexts::FilterAllFiles}));
-#endif
     }
+#endif
 };
 
 QTEST_MAIN(KeyFileSearchTest)
