@@ -1,4 +1,6 @@
 #include "CliTestSupport.h"
+#include "document/FileAccess.h"
+#include "support/ScopedVariable.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -13,31 +15,6 @@ using namespace test;
 namespace fs = std::filesystem;
 
 #ifndef _WIN32
-// Sets an environment variable for the test's lifetime.
-class ScopedVariable
-{
-public:
-    ScopedVariable(const char* name, const std::string& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable()
-    {
-        if (m_old)
-            ::setenv(m_name, m_old->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-
 // A home with Wine's default prefix and a Proton prefix in a second Steam library.
 class FindCommandTest : public ::testing::Test
 {
@@ -127,6 +104,46 @@ TEST_F(FindCommandTest, NothingFoundIsExitOneAndOperandsAreRefused)
     EXPECT_EQ(nlohmann::json::parse(none.out)["files"].size(), 0u);
     EXPECT_EQ(runCommand({"find"}).out, "");
     expectError(runCommand({"find", "user.log"}), "find takes no FILE");
+}
+#else
+// A Windows installation whose VirtualStore holds a copy of an installed file: the game
+// reads the copy, which is listed first, and the installed file names it.
+TEST(FindCommandWindows, ListsTheVirtualStoreCopyFirstAndTheFileItShadows)
+{
+    const ScratchFolder scratch;
+    const fs::path drive = fs::weakly_canonical(scratch / "C");
+    const fs::path installed = drive / "Program Files (x86)/Maker/Tovek09/user.log";
+    const fs::path store =
+        drive / "Users/p/AppData/Local/VirtualStore/Program Files (x86)/Maker/Tovek09/user.log";
+    const fs::path documents = drive / "Users/p/Documents/Tovek06/user.log";
+    writeBytes(installed, file09(1, 0, {{30, 0, 0}}));
+    writeBytes(store, file09(1, 1, {{31, 0, 0}}));
+    writeBytes(documents, file0508(1, {{30, 0, 0}}));
+    const ScopedVariable programFilesX86{"ProgramFiles(x86)",
+                                         (drive / "Program Files (x86)").string()};
+    const ScopedVariable programFiles{"ProgramFiles", (drive / "Program Files").string()};
+    const ScopedVariable programW6432{"ProgramW6432", nullptr};
+    const ScopedVariable localAppData{"LOCALAPPDATA", (drive / "Users/p/AppData/Local").string()};
+    const ScopedVariable profile{"USERPROFILE", (drive / "Users/p").string()};
+
+    const RunResult json = runCommand({"find", "--json"});
+    ASSERT_EQ(json.code, 0) << json.err;
+    const nlohmann::json files = nlohmann::json::parse(json.out)["files"];
+    ASSERT_EQ(files.size(), 3u) << json.out;
+    const std::string storeName = document::displayPath(store);
+    EXPECT_EQ(files[0]["file"], storeName);
+    EXPECT_TRUE(files[0]["shadowed_by"].is_null());
+    EXPECT_EQ(files[0]["edition"], "Tovek 09");
+    EXPECT_EQ(files[1]["file"], document::displayPath(installed));
+    EXPECT_EQ(files[1]["shadowed_by"], storeName);
+    EXPECT_EQ(files[2]["file"], document::displayPath(documents));
+    EXPECT_EQ(files[2]["edition"], "Tovek 06");
+
+    const RunResult text = runCommand({"find"});
+    EXPECT_EQ(text.code, 0) << text.err;
+    EXPECT_NE(text.out.find("fits the 09 layout; the game reads " + storeName + " instead"),
+              std::string::npos)
+        << text.out;
 }
 #endif
 

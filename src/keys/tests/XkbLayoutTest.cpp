@@ -3,6 +3,7 @@
 #include "keys/LayoutKeyboard.h"
 #include "keys/UsKeyboardLayout.h"
 #include "keys/XkbKeymaps.h"
+#include "support/ScopedVariable.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +19,8 @@
 
 namespace tovek::keys {
 namespace {
+
+using test::ScopedVariable;
 
 std::string utf8(std::u16string_view text)
 {
@@ -262,34 +265,6 @@ TEST(KeyboardSettings, ReadsTheFirstLayoutAndVariant)
         EXPECT_EQ(xkb::readKeyboardSettings(in), c.name);
     }
 }
-
-// Sets an environment variable for one test and puts back what was there.
-class ScopedVariable
-{
-public:
-    ScopedVariable(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value != nullptr)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedVariable()
-    {
-        if (m_old)
-            ::setenv(m_name, m_old->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 TEST(KeyboardSettings, TakeTheVariablesBeforeTheSettingsFile)
 {
