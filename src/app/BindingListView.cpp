@@ -121,6 +121,13 @@ void BindingListView::changeEvent(QEvent* event)
         fitToFont();
 }
 
+void BindingListView::fitKeyNames()
+{
+    const int needed = neededWidth(BindingListModel::KeyColumn);
+    if (columnWidth(BindingListModel::KeyColumn) < needed)
+        setColumnWidth(BindingListModel::KeyColumn, needed);
+}
+
 int BindingListView::neededWidth(int column) const
 {
     const QFontMetrics metrics(font());

@@ -28,6 +28,9 @@ public:
     // Fits the columns to the model's texts as well.
     void setModel(QAbstractItemModel* model) override;
     void keyboardSearch(const QString& search) override;
+    // Widens the Key column where the keys' names have grown wider (another keyboard
+    // layout names them); a column the player has made wider stays as it is.
+    void fitKeyNames();
 
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;

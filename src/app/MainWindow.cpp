@@ -371,6 +371,7 @@ void MainWindow::changeEvent(QEvent* event)
 void MainWindow::keyboardLayoutChanged()
 {
     m_model->renameKeys();
+    m_bindingList->fitKeyNames();
     // Only the name: a key held in the field and not yet committed stays held.
     m_keyEdit->setKeyCode(m_keyEdit->keyCode());
 }

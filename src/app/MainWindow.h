@@ -19,12 +19,12 @@ class QItemSelection;
 class QLabel;
 class QMenuBar;
 class QSplitter;
-class QTableView;
 class QToolBar;
 
 namespace tovek::app {
 
 class BindingListModel;
+class BindingListView;
 class FileDialogs;
 class KeyCaptureEdit;
 class KeyFileNotice;
@@ -113,7 +113,7 @@ private:
     QComboBox* m_editionList = nullptr;
     QCheckBox* m_rookieModeBox = nullptr;
     QSplitter* m_splitter = nullptr;
-    QTableView* m_bindingList = nullptr;
+    BindingListView* m_bindingList = nullptr;
     QWidget* m_pane = nullptr;
     QLabel* m_actionLabel = nullptr;
     QLabel* m_newKeyLabel = nullptr;

@@ -63,6 +63,16 @@ private:
         return picture.copy(list().visualRect(rows().index(row, column)));
     }
 
+    // The width of the widest name any key has now.
+    int keyNamesWidth() const
+    {
+        const QFontMetrics metrics(lstScanCodes()->font());
+        int widest = 0;
+        for (std::uint32_t code = 0; code < 128; ++code)
+            widest = std::max(widest, metrics.horizontalAdvance(keyName(code)));
+        return widest;
+    }
+
 private Q_SLOTS:
     void init() { createWindow(); }
     void cleanup() { destroyWindow(); }
@@ -460,9 +470,16 @@ private Q_SLOTS:
         // A key held in the field and not committed: it stays held, under its new name.
         edtNewKey2()->setKeyCode(44);
 
+        // The Key column as narrow as a layout with short names could have left it.
+        lstScanCodes()->setColumnWidth(2, 10);
         QCOMPARE(tovek::keys::useKeyboardLayout({"de", {}}), tovek::keys::LayoutChoice::Done);
         window().keyboardLayoutChanged();
         QCOMPARE(cell(0, 2), QStringLiteral("Z"));
+        const int widest = keyNamesWidth();
+        QVERIFY2(lstScanCodes()->columnWidth(2) > widest,
+                 qPrintable(QStringLiteral("Key column %1 wide, names %2")
+                                .arg(lstScanCodes()->columnWidth(2))
+                                .arg(widest)));
         QCOMPARE(cell(1, 2), QStringLiteral("Y"));
         QCOMPARE(cell(2, 2), QStringLiteral("Ctrl"));
         QCOMPARE(edtNewKey2()->text(), QStringLiteral("Y"));
@@ -471,10 +488,13 @@ private Q_SLOTS:
         QCOMPARE(lstScanCodes()->selectionModel()->selectedRows().constFirst().row(), 0);
         QVERIFY(!window().document().isModified());
 
+        // A column the player has made wider stays so.
+        lstScanCodes()->setColumnWidth(2, 3 * widest);
         tovek::keys::useUsKeyboardLayout();
         window().keyboardLayoutChanged();
         QCOMPARE(cell(0, 2), QStringLiteral("Y"));
         QCOMPARE(edtNewKey2()->text(), QStringLiteral("Z"));
+        QCOMPARE(lstScanCodes()->columnWidth(2), 3 * widest);
     }
 };
 
