@@ -13,8 +13,6 @@ namespace {
 
 using namespace test;
 
-constexpr std::uint32_t Header = 0x45415202;
-
 // Each finding is one line; a finding matches when it holds every one of its parts.
 using Finding = std::vector<std::string>;
 

@@ -26,6 +26,14 @@ namespace tovek::cli::test {
 // Key file images, scratch folders and snapshots, as the core's tests use them.
 using namespace tovek::test;
 
+// The header word of the files the tests write: any value is kept as read.
+inline constexpr std::uint32_t Header = 0x45415202;
+// Bindings whose extra words and action indices all differ, so that a key written
+// into the wrong record, or a record moved, shows.
+inline const document::KeyBinding A{31, 0xA0, 0};
+inline const document::KeyBinding B{57, 0xB0, 1};
+inline const document::KeyBinding C{28, 0xC0, 40};
+
 // A path as a command line argument: UTF-8, as main hands arguments over.
 inline std::string pathArg(const std::filesystem::path& fileName)
 {
@@ -87,6 +95,19 @@ inline RunResult runOnFile(const std::string& command, const std::filesystem::pa
     std::vector<std::string> commandLine = {command, pathArg(fileName)};
     commandLine.insert(commandLine.end(), args.begin(), args.end());
     return runCommand(commandLine);
+}
+
+// `command` with `args` on a user.log in <scratch>/<folder> that holds `bytes` fails
+// with `message` and leaves every file as it was, none added.
+inline void expectRefusedLeavingFiles(const std::string& command, const std::string& folder,
+                                      const Bytes& bytes, const std::vector<std::string>& args,
+                                      const std::string& message)
+{
+    const ScratchFolder scratch;
+    const std::filesystem::path fileName = writeKeyFile(scratch, folder, bytes);
+    const auto before = snapshot(scratch.path());
+    expectError(runOnFile(command, fileName, args), message);
+    EXPECT_EQ(snapshot(scratch.path()), before);
 }
 
 } // namespace tovek::cli::test

@@ -10,10 +10,6 @@ namespace {
 
 using namespace test;
 
-constexpr std::uint32_t Header = 0x45415202;
-const document::KeyBinding A{31, 0xA0, 0};
-const document::KeyBinding B{57, 0xB0, 1};
-
 TEST(ConvertCommandTest, WritesTheRecordsInTheTargetLayout)
 {
     struct Case
@@ -129,11 +125,7 @@ TEST(ConvertCommandTest, RefusedArgumentsAndFailedReadsWriteNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchFolder scratch;
-        const auto file = writeKeyFile(scratch, c.folder, c.file);
-        const auto before = snapshot(scratch.path());
-        expectError(runOnFile("convert", file, c.args), c.message);
-        EXPECT_EQ(snapshot(scratch.path()), before);
+        expectRefusedLeavingFiles("convert", c.folder, c.file, c.args, c.message);
     }
 }
 

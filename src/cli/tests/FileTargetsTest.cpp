@@ -26,11 +26,6 @@ namespace {
 
 using namespace test;
 
-constexpr std::uint32_t Header = 0x45415202;
-const document::KeyBinding A{31, 0xA0, 0};
-const document::KeyBinding B{57, 0xB0, 1};
-const document::KeyBinding C{28, 0xC0, 40};
-
 // The edition comes from the folder that really holds the file, as in the editor.
 TEST(FileTargetsTest, APathWithDotDotIsReadInItsRealFoldersEdition)
 {

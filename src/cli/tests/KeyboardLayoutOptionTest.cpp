@@ -12,8 +12,6 @@ namespace {
 
 using namespace test;
 
-constexpr std::uint32_t Header = 0x45415202;
-
 // The names a show --json lists, in row order.
 std::vector<std::string> keyNames(const RunResult& result)
 {

@@ -12,11 +12,6 @@ namespace {
 
 using namespace test;
 
-constexpr std::uint32_t Header = 0x45415202;
-const document::KeyBinding A{31, 0xA0, 0};
-const document::KeyBinding B{57, 0xB0, 1};
-const document::KeyBinding C{28, 0xC0, 40};
-
 document::KeyBinding withCode(document::KeyBinding binding, std::uint32_t code)
 {
     binding.keyCode = code;
@@ -222,13 +217,9 @@ TEST(SetCommandTest, ANameOfSeveralKeysIsRefusedWithTheKeysItFits)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.key));
-        ScratchFolder scratch;
-        const auto file = writeKeyFile(scratch, "Games", file0508(Header, {A, B}));
-        const auto before = snapshot(scratch.path());
         std::vector<std::string> args = {"1"};
         args.insert(args.end(), c.key.begin(), c.key.end());
-        expectError(runOnFile("set", file, args), c.message);
-        EXPECT_EQ(snapshot(scratch.path()), before);
+        expectRefusedLeavingFiles("set", "Games", file0508(Header, {A, B}), args, c.message);
     }
 }
 
@@ -273,11 +264,7 @@ TEST(SetCommandTest, RefusedArgumentsAndFailedReadsWriteNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchFolder scratch;
-        const auto file = writeKeyFile(scratch, c.folder, c.file);
-        const auto before = snapshot(scratch.path());
-        expectError(runOnFile("set", file, c.args), c.message);
-        EXPECT_EQ(snapshot(scratch.path()), before);
+        expectRefusedLeavingFiles("set", c.folder, c.file, c.args, c.message);
     }
 }
 

@@ -14,8 +14,6 @@ namespace {
 
 using namespace test;
 
-constexpr std::uint32_t Header = 0x45415202;
-
 // Key names as the editor shows them: only the low 7 bits name a key (157 is Ctrl like
 // 29, 284 Enter like 28, a word with its top bit set S like 31); only 128 to 255 are
 // extended.

@@ -14,7 +14,6 @@ namespace {
 
 using namespace test;
 
-constexpr std::uint32_t Header = 0x45415202;
 const Records Two = {{31, 0xA0, 0}, {57, 0xB0, 1}};
 
 std::string text(const Bytes& bytes)
