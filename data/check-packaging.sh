@@ -23,7 +23,16 @@ for size in 16 24 32 48 64 128 256; do
   expect share/icons/hicolor/${size}x${size}/apps/$app_id.png
 done
 expect share/doc/tovek-keys/copyright
-if [ -e "$build/src/cli/tovek-keys-cli" ]; then expect bin/tovek-keys-cli; fi
+expect share/man/man1/tovek-keys.1.gz
+if [ -e "$build/src/cli/tovek-keys-cli" ]; then
+  expect bin/tovek-keys-cli
+  expect share/man/man1/tovek-keys-cli.1.gz
+  # The page is made from the program's help: every command has its section.
+  for command in show set convert check find; do
+    zgrep -q "^\.SS $command\$" "$prefix/share/man/man1/tovek-keys-cli.1.gz" ||
+      { echo "tovek-keys-cli.1 has no section for $command" >&2; exit 1; }
+  done
+fi
 
 desktop-file-validate "$prefix/share/applications/$app_id.desktop"
 appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml"
