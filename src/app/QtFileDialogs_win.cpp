@@ -44,7 +44,7 @@ std::wstring wide(const QString& text)
 struct FileType
 {
     std::wstring name;
-    std::wstring spec;
+    std::wstring patterns;
 };
 
 FileType fileType(const QString& filter)
@@ -89,11 +89,11 @@ QString runDialog(QWidget* parent, const FileDialogRequest& request, bool save)
     std::vector<FileType> types;
     for (const QString& filter : request.nameFilters)
         types.push_back(fileType(filter));
-    std::vector<COMDLG_FILTERSPEC> specs;
+    std::vector<COMDLG_FILTERSPEC> filters;
     for (const FileType& type : types)
-        specs.push_back({type.name.c_str(), type.spec.c_str()});
-    if (!specs.empty()) {
-        dialog->SetFileTypes(static_cast<UINT>(specs.size()), specs.data());
+        filters.push_back({type.name.c_str(), type.patterns.c_str()});
+    if (!filters.empty()) {
+        dialog->SetFileTypes(static_cast<UINT>(filters.size()), filters.data());
         dialog->SetFileTypeIndex(1); // one-based: the first entry
     }
     if (!request.initialFileName.isEmpty())
