@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QToolButton>
@@ -184,6 +185,32 @@ private Q_SLOTS:
         // A button's mnemonic clicks it after showing it pressed for a moment.
         QTRY_COMPARE(cmbTovekMode()->currentIndex(), 4);
         QVERIFY(!noticeShown());
+    }
+
+    void toolTipNamesAFewRowsOfEachFinding()
+    {
+        // Fourteen rows with one key, and actions that the tables have not.
+        tovek::test::Records records;
+        for (std::uint32_t row = 0; row < 14; ++row)
+            records.push_back({30, 0, 500 + row});
+        open(QStringLiteral("Games"), keyFile2005(2, records));
+        QVERIFY(noticeShown());
+        const QStringList findings =
+            control<QLabel>("lblNoticeText")->toolTip().split(QLatin1Char('\n'));
+        QCOMPARE(findings.size(), 12);
+        QVERIFY2(findings[0].startsWith(QStringLiteral("row 1: action index 500 has no action")),
+                 qPrintable(findings[0]));
+        QVERIFY2(findings[9].startsWith(QStringLiteral("row 10: action index 509 ")),
+                 qPrintable(findings[9]));
+        QVERIFY2(findings[10].startsWith(
+                     QStringLiteral("4 more rows have action indices with no action in")),
+                 qPrintable(findings[10]));
+        QVERIFY2(findings[11].startsWith(
+                     QStringLiteral("key \"A\" (code 30) is bound to 14 rows: row 1 ")),
+                 qPrintable(findings[11]));
+        QVERIFY2(
+            findings[11].endsWith(QStringLiteral(", row 10 \"Unknown action 509\" and 4 more")),
+            qPrintable(findings[11]));
     }
 
     void closeButtonHidesIt()
