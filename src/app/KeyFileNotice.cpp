@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -67,6 +68,7 @@ KeyFileNotice::KeyFileNotice(QWidget* parent) : QFrame(parent)
     m_text->setTextFormat(Qt::PlainText);
     m_text->setWordWrap(true);
     m_text->setForegroundRole(QPalette::ToolTipText);
+    m_text->installEventFilter(this);
 
     m_action = new QToolButton(this);
     m_action->setObjectName(QStringLiteral("btnNoticeAction"));
@@ -125,20 +127,28 @@ void KeyFileNotice::offer(const std::vector<document::Edition>& editions)
 }
 
 void KeyFileNotice::showFor(const document::LayoutFit& fit, const QString& fileName,
-                            document::Edition readAs, const QStringList& findings)
+                            document::Edition readAs, Findings findings)
 {
+    m_findings = std::move(findings);
     if (!fit.doubtful()) {
         hide();
         return;
     }
     m_text->setText(noticeText(fit, fileName, readAs));
-    m_text->setToolTip(findings.join(QLatin1Char('\n')));
     setAccessibleDescription(m_text->text());
     offer(fit.candidates);
     show();
     // Screen readers read an alert out at once, wherever the focus is.
     QAccessibleEvent alert(this, QAccessible::Alert);
     notifyAccessible(alert);
+}
+
+bool KeyFileNotice::eventFilter(QObject* watched, QEvent* event)
+{
+    // Made afresh each time: the bindings may have changed since the Open.
+    if (watched == m_text && event->type() == QEvent::ToolTip)
+        m_text->setToolTip(m_findings ? m_findings().join(QLatin1Char('\n')) : QString());
+    return QFrame::eventFilter(watched, event);
 }
 
 } // namespace tovek::app

@@ -4,6 +4,8 @@
 #include "document/LayoutFit.h"
 
 #include <QFrame>
+#include <QStringList>
+#include <functional>
 
 class QLabel;
 class QMenu;
@@ -22,17 +24,23 @@ class KeyFileNotice final : public QFrame
 public:
     explicit KeyFileNotice(QWidget* parent = nullptr);
 
+    // The file check's sentences, asked for only when the tool tip is about to show:
+    // the check reads every binding, and most notices are never hovered.
+    using Findings = std::function<QStringList()>;
+
     // Shows what `fit` says of the file just opened from `fileName`, read as `readAs`;
-    // hides when there is nothing to say. `findings` (the file check's sentences) go
-    // into the tool tip.
+    // hides when there is nothing to say. `findings` give the tool tip.
     void showFor(const document::LayoutFit& fit, const QString& fileName, document::Edition readAs,
-                 const QStringList& findings);
+                 Findings findings);
 
     QString text() const;
 
 Q_SIGNALS:
     // The player asks to open the file again as `edition`.
     void reopenRequested(document::Edition edition);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void offer(const std::vector<document::Edition>& editions);
@@ -42,6 +50,7 @@ private:
     QToolButton* m_action = nullptr;
     QToolButton* m_close = nullptr;
     QMenu* m_editionMenu = nullptr;
+    Findings m_findings;
 };
 
 } // namespace tovek::app

@@ -483,13 +483,13 @@ bool MainWindow::openAs(const QString& fileName, std::optional<document::Edition
         if (edition)
             fit.editionNamed = true; // the player has just named it
         // The findings go into the notice's tool tip: a few rows of each say enough.
-        QStringList findings;
-        if (fit.doubtful()) {
+        m_keyFileNotice->showFor(fit, fileName, opened.edition, [this, opened] {
+            QStringList findings;
             for (const std::string& finding :
                  document::checkKeyFile(m_document, opened, ListedFindingRows))
                 findings << QString::fromStdString(finding);
-        }
-        m_keyFileNotice->showFor(fit, fileName, opened.edition, findings);
+            return findings;
+        });
     });
     m_openProgress = nullptr;
     if (m_closeAfterOpen) {

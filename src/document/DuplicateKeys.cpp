@@ -33,15 +33,25 @@ bool DuplicateKeys::FirstRows::erase(std::uint32_t row)
 DuplicateKeys::DuplicateKeys(std::span<const KeyBinding> bindings)
     : m_bindings(bindings), m_counts(TableCodes, 0), m_firstRows(TableCodes)
 {
-    for (std::size_t row = 0; row < bindings.size(); ++row) {
+    // Counted first, touching one small table per row; then the first rows of each code
+    // are gathered from the front, which in a large file finds them all early on.
+    for (const KeyBinding& binding : bindings) {
+        if (binding.keyCode < TableCodes)
+            ++m_counts[binding.keyCode];
+        else
+            ++m_otherCounts[binding.keyCode];
+    }
+    std::size_t wanted = 0;
+    for (const std::uint32_t count : m_counts)
+        wanted += std::min<std::size_t>(count, KeptRows);
+    for (std::size_t row = 0; wanted > 0 && row < bindings.size(); ++row) {
         const std::uint32_t code = bindings[row].keyCode;
-        if (code < TableCodes) {
-            FirstRows& first = m_firstRows[code];
-            if (first.size < KeptRows)
-                first.rows[first.size++] = static_cast<std::uint32_t>(row);
-            ++m_counts[code];
-        } else {
-            ++m_otherCounts[code];
+        if (code >= TableCodes)
+            continue;
+        FirstRows& first = m_firstRows[code];
+        if (first.size < KeptRows) {
+            first.rows[first.size++] = static_cast<std::uint32_t>(row);
+            --wanted;
         }
     }
     // Words past the table are rare; their rows are gathered only for those held twice.

@@ -195,8 +195,11 @@ private Q_SLOTS:
             records.push_back({30, 0, 500 + row});
         open(QStringLiteral("Games"), keyFile2005(2, records));
         QVERIFY(noticeShown());
-        const QStringList findings =
-            control<QLabel>("lblNoticeText")->toolTip().split(QLatin1Char('\n'));
+        // Asked for as the tool tip is about to show.
+        auto* text = control<QLabel>("lblNoticeText");
+        QHelpEvent hover(QEvent::ToolTip, QPoint(1, 1), text->mapToGlobal(QPoint(1, 1)));
+        QCoreApplication::sendEvent(text, &hover);
+        const QStringList findings = text->toolTip().split(QLatin1Char('\n'));
         QCOMPARE(findings.size(), 12);
         QVERIFY2(findings[0].startsWith(QStringLiteral("row 1: action index 500 has no action")),
                  qPrintable(findings[0]));
