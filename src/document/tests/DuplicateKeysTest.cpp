@@ -63,10 +63,14 @@ TEST(DuplicateKeysTest, TheBriefFormOfAKeyOnManyRowsCountsThemAll)
     std::vector<std::uint32_t> codes(100'000, 30);
     codes[7] = 0xFFFFFFFFu;
     codes[99'999] = 0xFFFFFFFFu;
+    // A key whose rows come long after the first rows of the others are all known.
+    codes[50'000] = 57;
+    codes[99'998] = 57;
     const std::vector<KeyBinding> bindings = withCodes(codes);
     const std::vector<DuplicateKeys::SharedKey> expected = {
-        {30, 99'998, {0, 1, 2}},
+        {30, 99'996, {0, 1, 2}},
         {0xFFFFFFFFu, 2, {7, 99'999}},
+        {57, 2, {50'000, 99'998}},
     };
     EXPECT_EQ(DuplicateKeys(bindings).sharedKeys(3), expected);
 }
