@@ -332,12 +332,16 @@ void MainWindow::layOutPane()
     m_actionLabel->setGeometry(at(8), at(6), textWidth, actionHeight);
     m_newKeyLabel->move(at(8), down + at(112));
     m_newKeyLabel->adjustSize();
-    m_keyEdit->setGeometry(at(8), down + at(128), at(121), at(21));
+    // The font the system resolves may be taller than its size says (a bitmap font's
+    // nearest size, a substitute with leading): the field stays below the label.
+    const int keyTop = std::max(down + at(128), m_newKeyLabel->geometry().bottom() + 1);
+    m_keyEdit->setGeometry(at(8), keyTop, at(121), at(21));
     // A long "Also bound to" text grows downwards and pushes the explanation below it.
     const int sharedWidth = std::max(textWidth - at(127), 0);
     const int sharedHeight = std::max(at(29), m_sharedKeyLabel->heightForWidth(sharedWidth));
     m_sharedKeyLabel->setGeometry(at(135), down + at(124), sharedWidth, sharedHeight);
-    const int extendedTop = down + std::max(at(160), at(124) + sharedHeight + at(4));
+    const int extendedTop = std::max(down + std::max(at(160), at(124) + sharedHeight + at(4)),
+                                     keyTop + at(21) + at(11));
     m_extendedLabel->setGeometry(at(8), extendedTop, textWidth, at(233));
     // With a larger font the window does not shrink the pane below what its texts need.
     const QSize least = scale > 1.0 || down > 0

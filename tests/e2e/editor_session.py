@@ -6,6 +6,12 @@ for a fixed time, so a slow machine only makes the tests slower, not flaky.
 The editor is either the Linux program or the Windows one (a path ending in ".exe"),
 which runs under wine: its windows are X windows too, and X key events reach it as
 Windows key messages with scan codes, through wine's user32.
+
+What the Linux editor shows is read as a screen reader reads it, through the
+accessibility bus (AT-SPI): the list's rows, the selected row, the key field's text. The
+tests run under dbus-run-session, whose bus starts the accessibility bus on demand.
+wine has no such bridge: there the tests read the files the editor writes and the
+windows it opens.
 """
 
 import os
@@ -75,6 +81,58 @@ def is_windows_program(editor):
     return editor.lower().endswith(".exe")
 
 
+class Accessible:
+    """The Linux editor's window as the accessibility bus shows it. Nothing is cached:
+    every read asks the editor."""
+
+    def __init__(self, pid):
+        import gi
+        gi.require_version("Atspi", "2.0")
+        from gi.repository import Atspi
+        self.atspi = Atspi
+        self.app = wait_until("the editor on the accessibility bus", lambda: self._find_app(pid))
+        self.app.set_cache_mask(Atspi.Cache.NONE)
+        self.table = wait_until("the list on the accessibility bus",
+                                lambda: self._find(Atspi.Role.TABLE, "Key bindings"))
+        self.key_edit = wait_until("the key field on the accessibility bus",
+                                   lambda: self._find(Atspi.Role.TEXT, "New key"))
+
+    def _find_app(self, pid):
+        desktop = self.atspi.get_desktop(0)
+        for index in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(index)
+            if app is not None and app.get_process_id() == pid:
+                return app
+        return None
+
+    def _find(self, role, name, node=None):
+        node = node or self.app
+        for index in range(node.get_child_count()):
+            child = node.get_child_at_index(index)
+            if child is None:
+                continue
+            if child.get_role() == role and child.get_name() == name:
+                return child
+            if child.get_role() != self.atspi.Role.TABLE:
+                found = self._find(role, name, child)
+                if found is not None:
+                    return found
+        return None
+
+    def rows(self):
+        """The list's rows, each a tuple of its cells' texts."""
+        table = self.atspi.Table
+        return [tuple(table.get_accessible_at(self.table, row, column).get_name()
+                      for column in range(table.get_n_columns(self.table)))
+                for row in range(table.get_n_rows(self.table))]
+
+    def selected_rows(self):
+        return list(self.atspi.Table.get_selected_rows(self.table))
+
+    def key_field_text(self):
+        return self.atspi.Text.get_text(self.key_edit, 0, -1)
+
+
 class EditorSession:
     """The editor started on the current display; closed again on leaving the block."""
 
@@ -86,6 +144,7 @@ class EditorSession:
         self.screenshot_dir = os.environ.get("TOVEK_E2E_SCREENSHOTS", os.getcwd())
         self.process = None
         self.window = None
+        self.accessible = None
         self.work = tempfile.TemporaryDirectory(prefix="tovek-e2e-")
         self.step = "start"
         self.started = time.monotonic()
@@ -103,6 +162,8 @@ class EditorSession:
         else:
             # The unit tests run offscreen; this one needs the real display.
             env["QT_QPA_PLATFORM"] = "xcb"
+            # Qt speaks to the accessibility bus without a screen reader running too.
+            env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
             command = [self.editor]
         # An input method of the desktop running the tests would sit between xdotool and
         # the file dialog's name box.
@@ -116,6 +177,7 @@ class EditorSession:
                                      lambda: self.visible_windows(CAPTION))[0]
             # wine's own windows (its desktop, the editor's helpers): none is a dialog.
             self.known_windows = set(self.visible_windows(None)) if self.windows else set()
+            self.accessible = None if self.windows else Accessible(self.process.pid)
             self.focus_editor()
         except BaseException:
             self.__exit__(*sys.exc_info())
@@ -241,6 +303,32 @@ class EditorSession:
         # No --sync: it waits for a motion that never comes when the pointer is there already.
         run("xdotool", "mousemove", "--window", window or self.window, str(x), str(y),
             "click", "1")
+
+    # What the Linux editor shows, waited for through the accessibility bus
+
+    def wait_for_state(self, what, probe, expected):
+        """Waits until `probe()` gives `expected`; a time-out names both."""
+        seen = []
+
+        def matches():
+            seen[:] = [probe()]
+            return seen[0] == expected
+        try:
+            wait_until(what, matches)
+        except Failure:
+            raise Failure(f"timed out waiting for {what}: expected {expected!r}, "
+                          f"the editor shows {seen[0]!r}") from None
+
+    def wait_for_keys(self, names):
+        """Until the list's Key column reads `names`, row by row."""
+        self.wait_for_state("the list's keys",
+                            lambda: [row[2] for row in self.accessible.rows()], list(names))
+
+    def wait_for_selected_row(self, row):
+        self.wait_for_state("the selected row", self.accessible.selected_rows, [row])
+
+    def wait_for_key_field(self, text):
+        self.wait_for_state("the key field's text", self.accessible.key_field_text, text)
 
     # Editor
 

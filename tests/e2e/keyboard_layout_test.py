@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """Key names from the X server's keyboard layout, with a German (QWERTZ) layout set.
 
-Usage: xvfb-run -a keyboard_layout_test.py EDITOR
+Usage: xvfb-run -a dbus-run-session keyboard_layout_test.py EDITOR
 
 The key file stores scan codes, so only the names follow the layout: code 21, the key
 right of T, is "Z" on a German keyboard and "Y" on a US one, and code 44 the other way
-round. What the list shows is compared as pictures of the window: a file with the codes
-21 and 44 under German must look exactly like one with 44 and 21 under US English,
-whose names are the editor's own tables. The same holds for a key captured with
-`xdotool key z`, which under German presses the key that carries "z": code 21.
+round. `xdotool key z` under German presses the key that carries "z": code 21 is stored.
+
+The Linux editor's list is read through the accessibility bus, and its names are read
+again when the window becomes active after a layout change. Under wine, where nothing
+reads the list, the list's pixels are compared: a file with the codes 21 and 44 under
+German must show the same list as one with 44 and 21 under US English, each in an
+editor started under its layout.
 """
 
 import os
@@ -20,6 +23,9 @@ from editor_session import (EditorSession, Failure, TIMEOUT, key_file_2005, main
 
 HEADER = 0x45415202
 FIRST_ROW = (100, 92)
+# The list, below the band bar and left of the details pane (designed at 337 pixels
+# wide), in the window's own coordinates.
+LIST_REGION = "330x200+2+70"
 
 
 def test(editor):
@@ -31,68 +37,103 @@ def test(editor):
     try:
         if not holder.stdout.readline():
             raise Failure("xprop could not watch the root window")
-        run("setxkbmap", "de")
-        if "layout:     de" not in run("setxkbmap", "-query"):
-            raise Failure("setxkbmap de did not set the German layout")
-        check(editor)
+        set_layout("de")
+        if editor.lower().endswith(".exe"):
+            check_under_wine(editor)
+        else:
+            check(editor)
     finally:
         holder.terminate()
         holder.wait()
+        run("setxkbmap", "us")
+
+
+def set_layout(layout):
+    run("setxkbmap", layout)
+    if f"layout:     {layout}" not in run("setxkbmap", "-query"):
+        raise Failure(f"setxkbmap {layout} did not set that layout")
+
+
+def key_files(folder):
+    def key_file(name, codes):
+        path = os.path.join(folder, name, "Tovek06", "user.log")
+        write_file(path, key_file_2005(HEADER, [(code, 0, i) for i, code in enumerate(codes)]))
+        return path
+    return key_file("a", [21, 44]), key_file("b", [44, 21])
+
+
+def capture_z_into_row_2(session, path):
+    """Under German: row 2 takes the key that types z, and Save writes its code."""
+    session.click(*FIRST_ROW)
+    session.settle()  # the details pane, and with it Alt+K, comes at the idle moment
+    session.keys("Down", "alt+k", "z")
+    if session.accessible:
+        session.wait_for_key_field("Z")
+    session.click(*FIRST_ROW)  # the list takes the focus: the key goes into row 2
+    session.settle()
+    session.keys("ctrl+s")
+    session.wait_for_file(path, key_file_2005(HEADER, [(21, 0, 0), (21, 0, 1)]))
 
 
 def check(editor):
     with EditorSession(editor, "keyboard-layout") as session:
-        def key_file(name, codes):
-            path = os.path.join(session.folder, name, "Tovek06", "user.log")
-            write_file(path, key_file_2005(HEADER, [(code, 0, i) for i, code in enumerate(codes)]))
-            return path
+        german_order, us_order = key_files(session.folder)
 
-        def picture(name):
-            """The window's pixels once every earlier event is handled, with the pointer
-            away from it so that no hover shows."""
-            session.settle()
-            run("xdotool", "mousemove", "1000", "750")
-            path = session.keep_picture(f"e2e-keyboard-layout-{name}")
-            return subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True,
-                                  capture_output=True, timeout=TIMEOUT).stdout
-
-        german_order = key_file("a", [21, 44])
-        us_order = key_file("b", [44, 21])
-        same_keys = key_file("c", [44, 44])
-
-        session.at("German: codes 21 and 44 against 44 and 21")
+        session.at("German: codes 21 and 44 are Z and Y")
         session.open_file(german_order)
-        german_list = picture("de-21-44")
+        session.wait_for_keys(["Z", "Y"])
         session.open_file(us_order)
-        if picture("de-44-21") == german_list:
+        session.wait_for_keys(["Y", "Z"])
+
+        session.at("German: capture the key that types z into row 2")
+        session.open_file(german_order)
+        capture_z_into_row_2(session, german_order)
+        session.wait_for_keys(["Z", "Z"])
+        session.wait_for_selected_row(0)
+
+        session.at("US English, read again when the window becomes active")
+        set_layout("us")
+        session.settle()  # the open dialog comes and goes: the window is active again
+        session.wait_for_keys(["Y", "Y"])
+        session.open_file(us_order)
+        session.wait_for_keys(["Z", "Y"])
+        if read_file(german_order) != key_file_2005(HEADER, [(21, 0, 0), (21, 0, 1)]):
+            raise Failure("a file was written without Save")
+        session.exit_editor()
+
+
+def check_under_wine(editor):
+    def list_picture(session, name):
+        """The list's pixels once every earlier event is handled, with the pointer away
+        from it so that no hover shows."""
+        session.settle()
+        run("xdotool", "mousemove", "1500", "1100")
+        path = session.keep_picture(f"e2e-keyboard-layout-{name}")
+        return subprocess.run(["convert", path, "-crop", LIST_REGION, "-depth", "8", "rgb:-"],
+                              check=True, capture_output=True, timeout=TIMEOUT).stdout
+
+    with EditorSession(editor, "keyboard-layout-de") as session:
+        german_order, us_order = key_files(session.folder)
+        session.at("German: the list of codes 21 and 44")
+        session.open_file(german_order)
+        german_list = list_picture(session, "de-21-44")
+        session.open_file(us_order)
+        if list_picture(session, "de-44-21") == german_list:
             raise Failure("swapping the keys of the two rows changed nothing in the list")
 
         session.at("German: capture the key that types z into row 2")
         session.open_file(german_order)
-        session.click(*FIRST_ROW)
-        session.settle()  # the details pane, and with it Alt+K, comes at the idle moment
-        session.keys("Down", "alt+k", "z")
-        session.click(*FIRST_ROW)  # the list takes the focus: the key goes into row 2
-        session.settle()
-        session.keys("ctrl+s")
-        session.wait_for_file(german_order, key_file_2005(HEADER, [(21, 0, 0), (21, 0, 1)]))
-        captured = picture("de-captured")
+        capture_z_into_row_2(session, german_order)
+        session.exit_editor()
 
-        session.at("US English, read again when the window becomes active")
-        run("setxkbmap", "us")
-        if picture("us-captured") == captured:
-            raise Failure("the names did not follow the change to US English")
+    set_layout("us")
+    with EditorSession(editor, "keyboard-layout-us") as session:
+        _, us_order = key_files(session.folder)
+        session.at("US English: codes 44 and 21 look as 21 and 44 did under German")
         session.open_file(us_order)
-        if picture("us-44-21") != german_list:
+        if list_picture(session, "us-44-21") != german_list:
             raise Failure("under German, code 21 is not named as code 44 (Z) is under US "
                           "English, or code 44 not as 21 (Y)")
-        session.open_file(same_keys)
-        session.click(*FIRST_ROW)
-        if picture("us-44-44") != captured:
-            raise Failure("the key captured with 'xdotool key z' under German is not "
-                          "shown as Z is under US English")
-        if read_file(same_keys) != key_file_2005(HEADER, [(44, 0, 0), (44, 0, 1)]):
-            raise Failure("a file was written without Save")
         session.exit_editor()
 
 

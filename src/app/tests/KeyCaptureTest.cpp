@@ -97,8 +97,13 @@ class KeyCaptureTest : public QObject, private WindowFixture
 
 private:
     NativeKeySource mSource = NativeKeySource::X11;
+    // Not reset between the cases: the shared key field remembers the release it captured
+    // last, and a press with that release's time would pass for the second half of a
+    // repeat.
     ulong mTime = 1000;
     QString mPath;
+    // The cases' window while a case has one of its own.
+    std::unique_ptr<MainWindow> mSharedWindow;
 
     // Records 0..3: A, S, D, Space; "Extra" and the action differ so a commit that
     // touches more than the key shows.
@@ -178,21 +183,83 @@ private:
         columns(QTest::addRow("%s, Windows", name) << NativeKeySource::Windows);
     }
 
-private Q_SLOTS:
-    void init()
+    // Leaves the window as a new one would be once the fixture is open: a fresh folder and
+    // fresh dialog answers, nothing modified, no row selected, the list focused, nothing
+    // open on top. Opening the file again is what resets the bindings and the list.
+    void startCase()
     {
-        createWindow();
-        useSource(NativeKeySource::X11);
-        QVERIFY(activate(window()));
+        mDir = std::make_unique<QTemporaryDir>();
+        QVERIFY(mDir->isValid());
 
+        // A case that failed half-way may have left a menu open.
+        while (QWidget* popup = QApplication::activePopupWidget()) {
+            if (!popup->close())
+                break;
+        }
+        // What the window system still has to say about the last case lands now, not in
+        // the middle of this one: offscreen, a menu's activation comes after it has shut.
+        QCoreApplication::processEvents();
+        if (!window().isActiveWindow()) {
+            QVERIFY(activate(window()));
+            // The window counts as active while a menu of its own is; its controls get
+            // the focus only once it is active itself.
+            QTRY_VERIFY(window().isActiveWindow());
+        }
+
+        // Open sets the box from the file, which counts as a click and so as a change:
+        // the box has to agree with the file beforehand.
+        chkRookieMode()->setChecked(false);
+        // Open leaves the modified flag as it is and only a save clears it: the last
+        // case's changes go to a file out of the fixture's way.
+        if (window().document().isModified()) {
+            const bool saved = window().saveAs(dir().path() + QStringLiteral("/previous.log"));
+            QVERIFY2(saved, qPrintable(mBoxes.errors.join(QLatin1Char('\n'))));
+        }
+
+        mDialogs = FakeFileDialogs();
+        mBoxes = FakeMessageBoxes();
         mPath = writeKeyFile(dir().path(), QStringLiteral("Tovek06"), mOriginal);
         open(mPath);
         QVERIFY2(mBoxes.errors.isEmpty(), qPrintable(mBoxes.errors.join(QLatin1Char('\n'))));
         QCOMPARE(rows().rowCount(), 4);
         QVERIFY(!window().document().isModified());
+
+        // The focus goes to no control first: that makes the menu bar forget an Alt press
+        // it was watching, and the key field, left for no control, commits nothing.
+        if (QWidget* focus = QApplication::focusWidget())
+            focus->clearFocus();
+        lstScanCodes()->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(QApplication::focusWidget(), lstScanCodes());
+        useSource(NativeKeySource::X11);
+        field().setKeyCode(0);
+        window().updateIdleState();
     }
 
-    void cleanup() { destroyWindow(); }
+    // For a case about the window's own end; cleanup() goes back to the shared window.
+    void useOwnWindow()
+    {
+        mSharedWindow = std::move(mWindow);
+        mWindow = std::make_unique<MainWindow>(mDialogs, mBoxes);
+        startCase();
+    }
+
+private Q_SLOTS:
+    // A new window takes seconds to become active under wine: the cases share one.
+    void initTestCase()
+    {
+        createWindow();
+        QVERIFY(activate(window()));
+    }
+
+    void cleanupTestCase() { destroyWindow(); }
+
+    void init() { startCase(); }
+
+    void cleanup()
+    {
+        if (mSharedWindow != nullptr)
+            mWindow = std::move(mSharedWindow);
+    }
 
     void plainKeysAreCapturedNotTyped_data()
     {
@@ -835,6 +902,10 @@ private Q_SLOTS:
     void closingLosesTheHeldKey()
     {
         QFETCH(bool, alreadyModified);
+        // The window closes and is destroyed: one of its own, not the one the cases share.
+        useOwnWindow();
+        if (QTest::currentTestFailed())
+            return;
 
         if (alreadyModified)
             chkRookieMode()->click();

@@ -101,13 +101,6 @@ private Q_SLOTS:
         // The key field shows the selected row's key: its picture holds more than the
         // field's background and frame.
         QCOMPARE(edtNewKey2()->text(), QStringLiteral("Space"));
-#ifdef Q_OS_WIN
-        if (qEnvironmentVariableIsSet("WINEPREFIX"))
-            QEXPECT_FAIL("",
-                         "wine draws no text in a line edit of this Qt, whatever its style "
-                         "and font",
-                         Continue);
-#endif
         QVERIFY(drawsText(edtNewKey2()));
         // The list's columns fit their texts.
         // The list shows its columns whole, without scrolling sideways.
