@@ -53,7 +53,9 @@ def test(editor):
             the first row, save, and check that `row` took it."""
             session.settle()  # the details pane, and with it Alt+K, comes at the idle moment
             session.keys("alt+k", key)
+            session.wait_for_key_field(key)
             session.click(*FIRST_ROW)
+            session.wait_for_selected_row(0)
             session.settle()
             session.keys("ctrl+s")
             scan = {"1": 2, "2": 3, "4": 5, "5": 6}[key]
@@ -63,19 +65,25 @@ def test(editor):
         session.at("the first Down after an Open selects the first row")
         session.open_file(path)
         session.keys("Down")
+        session.wait_for_selected_row(0)
         rebind_selected("1", 0)
 
         session.at("End selects the last row")
         session.keys("End")
+        session.wait_for_selected_row(6)
         rebind_selected("2", 6)
 
         session.at("Home selects the first row")
-        session.keys("Down", "Down", "Down", "Home")
+        session.keys("Down", "Down", "Down")
+        session.wait_for_selected_row(3)
+        session.keys("Home")
+        session.wait_for_selected_row(0)
         rebind_selected("4", 0)
 
         session.at("typing a letter finds the next row by its Extended column")
         session.click(*FIRST_KEY_CELL)
         session.keys("y")
+        session.wait_for_selected_row(2)
         rebind_selected("5", 2)
 
         session.at("a picture of the list with a shared key")

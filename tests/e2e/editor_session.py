@@ -145,6 +145,7 @@ class EditorSession:
         self.process = None
         self.window = None
         self.accessible = None
+        self.last_click = None
         self.work = tempfile.TemporaryDirectory(prefix="tovek-e2e-")
         self.step = "start"
         self.started = time.monotonic()
@@ -300,14 +301,26 @@ class EditorSession:
         run("xdotool", "type", "--delay", "20", text)
 
     def click(self, x, y, window=None):
+        # Two clicks at one place within the double-click time make a double click, which
+        # the list takes as activating the row under it, not as selecting it (whatever
+        # keys came between): a click where the last one was lands a few pixels beside it,
+        # beyond the double-click distance (X: 5, Windows: 4).
+        window = window or self.window
+        if (x, y, window) == self.last_click:
+            x += 8
+        self.last_click = (x, y, window)
         # No --sync: it waits for a motion that never comes when the pointer is there already.
-        run("xdotool", "mousemove", "--window", window or self.window, str(x), str(y),
-            "click", "1")
+        run("xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1")
 
     # What the Linux editor shows, waited for through the accessibility bus
 
+    # Under wine nothing reads the window: these return at once there, and the file the
+    # editor writes next is what tells whether the step did what it should.
+
     def wait_for_state(self, what, probe, expected):
         """Waits until `probe()` gives `expected`; a time-out names both."""
+        if self.accessible is None:
+            return
         seen = []
 
         def matches():
@@ -325,10 +338,11 @@ class EditorSession:
                             lambda: [row[2] for row in self.accessible.rows()], list(names))
 
     def wait_for_selected_row(self, row):
-        self.wait_for_state("the selected row", self.accessible.selected_rows, [row])
+        self.wait_for_state("the selected row", lambda: self.accessible.selected_rows(), [row])
 
     def wait_for_key_field(self, text):
-        self.wait_for_state("the key field's text", self.accessible.key_field_text, text)
+        self.wait_for_state("the key field's text", lambda: self.accessible.key_field_text(),
+                            text)
 
     # Editor
 

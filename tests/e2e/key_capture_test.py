@@ -41,9 +41,12 @@ def test(editor):
             the first row: the list takes the focus, which commits into `row`."""
             session.click(*FIRST_ROW)
             # Rows are as high as the font makes them: Home finds the first one.
-            session.keys("Home", *(["Down"] * row), "alt+k")
+            session.keys("Home", *(["Down"] * row))
+            session.wait_for_selected_row(row)
+            session.keys("alt+k")
             session.keys(*keys)
             session.click(*FIRST_ROW)
+            session.wait_for_selected_row(0)
 
         session.at("right Ctrl into row 1")
         rebind(1, "Control_R")

@@ -31,11 +31,13 @@ def test(editor):
 
         session.at("the notice's button opens it again as Tovek 09")
         session.keys("alt+o")
+        session.wait_for_keys(["A", "S", "D"])
         session.settle()
 
         # From here on no mouse: the list, a row, the key field, a key, back to the list.
         session.at("select the second row from the keyboard")
         session.keys("alt+l", "Down", "Down")
+        session.wait_for_selected_row(1)
         session.settle()  # the details pane, and with it Alt+K, comes at the idle moment
         session.at("Alt+K, right Ctrl, Alt+L")
         session.keys("alt+k", "Control_R", "alt+l")

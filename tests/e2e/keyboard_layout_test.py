@@ -66,9 +66,10 @@ def capture_z_into_row_2(session, path):
     """Under German: row 2 takes the key that types z, and Save writes its code."""
     session.click(*FIRST_ROW)
     session.settle()  # the details pane, and with it Alt+K, comes at the idle moment
-    session.keys("Down", "alt+k", "z")
-    if session.accessible:
-        session.wait_for_key_field("Z")
+    session.keys("Down")
+    session.wait_for_selected_row(1)
+    session.keys("alt+k", "z")
+    session.wait_for_key_field("Z")
     session.click(*FIRST_ROW)  # the list takes the focus: the key goes into row 2
     session.settle()
     session.keys("ctrl+s")

@@ -61,8 +61,10 @@ def test(editor):
         session.click(100, 92)  # a row; rows are as high as the font makes them
         session.settle()
         session.keys("Home")  # the first one
+        session.wait_for_selected_row(0)
         session.settle()
         session.keys("alt+k", "x")
+        session.wait_for_key_field("X")
         session.click(100, 92)  # the key leaves the field: committed
         session.settle()
         session.keys("ctrl+s")
