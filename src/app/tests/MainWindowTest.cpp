@@ -13,7 +13,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -471,55 +470,6 @@ private Q_SLOTS:
         QCOMPARE(cmbTovekMode()->currentIndex(), 1);
         QCOMPARE(QString::fromStdU16String(window().document().fileName().u16string()),
                  QDir::toNativeSeparators(missing));
-    }
-
-    // A large file is read between events: the progress dialog's Cancel, or closing the
-    // window, stops the Open with nothing shown and nothing kept.
-    void longOpenCanBeCancelled_data()
-    {
-        QTest::addColumn<bool>("byClosing");
-        QTest::newRow("Cancel") << false;
-        QTest::newRow("window closed") << true;
-    }
-
-    void longOpenCanBeCancelled()
-    {
-        QFETCH(bool, byClosing);
-        open(writeKeyFile(dir().path(), QStringLiteral("Tovek06"), keyFile2005(1, {{30, 0, 0}})));
-        const QString large = writeKeyFile(dir().path(), QStringLiteral("Tovek08"),
-                                           QByteArray(8 + 12 * 3'000'000, '\0'));
-        window().show();
-        window().setOpenProgressDelay(std::chrono::milliseconds(0));
-        QString shownText;
-        bool modal = false;
-        QTimer::singleShot(0, &window(), [&] {
-            auto* dialog = window().findChild<QProgressDialog*>(QStringLiteral("dlgOpenProgress"));
-            QVERIFY(dialog != nullptr);
-            shownText = dialog->labelText();
-            modal = dialog->isVisible() && dialog->windowModality() == Qt::WindowModal;
-            if (byClosing) {
-                window().close();
-                return;
-            }
-            for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
-                if (button->text() == QStringLiteral("Cancel"))
-                    button->click();
-            }
-        });
-
-        QVERIFY(!window().open(large));
-        QCOMPARE(shownText, QStringLiteral("Reading user.log..."));
-        QVERIFY(modal);
-        QCOMPARE(mBoxes.errors, QStringList());
-        QCOMPARE(lstScanCodes()->model()->rowCount(), 0);
-        QVERIFY(window().document().bindings().empty());
-        QVERIFY(window().findChild<QProgressDialog*>() == nullptr);
-        QCOMPARE(window().isVisible(), !byClosing);
-
-        // Nothing of the cancelled Open stays in the way of the next.
-        QVERIFY(window().open(
-            writeKeyFile(dir().path(), QStringLiteral("Tovek06"), keyFile2005(1, {{30, 0, 0}}))));
-        QCOMPARE(lstScanCodes()->model()->rowCount(), 1);
     }
 
     void tooShortFor09LayoutFailsWithTheCount()

@@ -169,8 +169,7 @@ TEST(FileTargetsTest, OutputToTheStandardOutputLinkWritesIntoStandardOutput)
     EXPECT_EQ(readBytes(file), file0508(Header, {A, B}));
 }
 
-// A pipe cannot be read twice as a listing reads a file: it is kept in memory and
-// listed the same, in text and in JSON.
+// A pipe is listed as a file with the same bytes is, in text and in JSON.
 TEST(FileTargetsTest, APipeIsListedAsAFileWithTheSameBytesIs)
 {
     const ScratchFolder scratch;
