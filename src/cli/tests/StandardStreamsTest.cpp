@@ -137,6 +137,10 @@ TEST(StandardStreamsTest, StandardInputNeedsOutAndIsNamedInEveryError)
          {"set", "-", "2", "3", "-o", "-"},
          file0508(Header, {Two[0]}),
          "there is no row 2: standard input holds 1 binding, row 1"},
+        {"a byte past the bound",
+         {"show", "-"},
+         counting(document::MaxKeyFileSize + 1),
+         "Cannot read standard input. It holds more than a key file can (1 MiB, 1048576 bytes)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
