@@ -137,9 +137,11 @@ void printSummary(std::string_view command, const std::string& summary, std::ost
     out.flush();
     if (out)
         return;
-    // The file is saved: the exit status must say so, whatever became of the summary.
-    err << ProgramName << " " << command << ": " << oneLine(summary)
-        << " (this summary could not be written to standard output)\n";
+    // The file is saved: the exit status must say so, whatever became of the summary,
+    // and the message must not read as if the summary had been printed.
+    err << ProgramName << " " << command
+        << ": standard output could not be written; the save itself succeeded: " << oneLine(summary)
+        << "\n";
     out.iword(summaryLostSlot()) = 1;
 }
 
@@ -228,9 +230,12 @@ std::string saveKeyFile(document::KeyDocument& document, const std::optional<std
             const std::vector<std::byte> bytes = document.toBytes(layout);
             out.write(reinterpret_cast<const char*>(bytes.data()),
                       static_cast<std::streamsize>(bytes.size()));
+            out.flush();
         } catch (const std::bad_alloc&) {
             throw outOfMemory("standard output", "write it");
         }
+        if (!out)
+            throw document::KeyFileError("Cannot write the file to standard output");
         return "wrote standard output";
     }
     try {

@@ -69,7 +69,8 @@ std::ostream& summaryStream(const document::KeyDocument& document,
 std::unique_ptr<document::FileLock> lockForUpdate(const std::string& file);
 
 // Prints a save's one-line summary to `out`. When it cannot be written there, says so
-// on `err` and marks `out` (outputFailureReported): the save itself succeeded.
+// first on `err`, then the summary, and marks `out` (outputFailureReported): the save
+// itself succeeded.
 void printSummary(std::string_view command, const std::string& summary, std::ostream& out,
                   std::ostream& err);
 bool outputFailureReported(std::ostream& out);
@@ -88,7 +89,7 @@ std::optional<std::string> outputOption(const ParsedArguments& parsed, const std
 // Saves the document in `layout` to OUT, to standard output `out` when OUT is "-", or
 // over the file it was read from (see document::saveFile); OUT may be a pipe or a
 // device. Returns how a summary says where it went: `saved "<path>"` or
-// `wrote standard output`.
+// `wrote standard output`. Throws KeyFileError when standard output cannot be written.
 std::string saveKeyFile(document::KeyDocument& document, const std::optional<std::string>& output,
                         document::FileLayout layout, std::ostream& out);
 
