@@ -10,6 +10,8 @@
 namespace tovek::document {
 namespace fileerrors {
 
+static_assert(MaxKeyFileSize == 1024 * 1024, "the messages call the bound 1 MiB");
+
 std::string systemMessage(int error)
 {
     return std::generic_category().message(error != 0 ? error : EIO);

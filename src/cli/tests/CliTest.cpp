@@ -1,4 +1,5 @@
 #include "CliTestSupport.h"
+#include "document/FileAccess.h"
 
 #include <cstdint>
 #include <cstdio>
