@@ -15,16 +15,17 @@ inline const QString ConfirmCaption = QStringLiteral("Confirm");
 inline const QString SaveChangesQuestion = QStringLiteral("Do you want to save changes?");
 inline const QString ChangedOnDiskQuestion =
     QStringLiteral("The file has changed on disk since it was opened. Save anyway?");
+// A file that does not fit the layout it was read in; %1 says how ("size, 352 bytes,
+// fits the 09 layout, not the 2005-08 layout it was read in"), %2 names the layout Save
+// writes ("2005-08").
+inline const QString MisfitQuestion =
+    QStringLiteral("This file's %1. Save it in the %2 layout anyway?");
 
 inline const QString OpenFilterKeyFile =
     QStringLiteral("Tovek 2005-09 Key Configuration (user.log)");
 inline const QString SaveFilterKeyFile = QStringLiteral("Tovek Key Configuration (user.log)");
 inline const QString FilterAllFiles = QStringLiteral("All Files (*.*)");
 inline const QString DefaultFileName = QStringLiteral("user.log");
-
-// Shown while a large file is read; %1 is its name.
-inline const QString OpeningFile = QStringLiteral("Reading %1...");
-inline const QString CancelCaption = QStringLiteral("Cancel");
 
 inline const QString RookieModeCaption = QStringLiteral("Rookie Mode");
 inline const QString RookieModeHint = QStringLiteral("This option only has effect for Tovek 09");

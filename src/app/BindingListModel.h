@@ -16,8 +16,8 @@ namespace tovek::app {
 // model reads the document and is told when it changed: refill() after an Open,
 // clear() before one, keyCodeChanged() after a binding took a new key.
 //
-// Rows hold nothing of their own, so that a huge file opened by mistake costs no more
-// than its records: each text is made from the binding when it is shown, the action
+// Rows hold nothing of their own, so that a file at the size bound (87,000 rows) costs
+// no more than its records: each text is made from the binding when it is shown, the action
 // name from the constant table of the edition that was current when the list was
 // filled and the key name from the names made for each scan code since then (only the
 // low 7 bits of a code name the key).

@@ -10,7 +10,6 @@
 #include "app/KeyFileNotice.h"
 #include "app/KeyFileSearch.h"
 #include "app/MessageBoxes.h"
-#include "app/OpenProgress.h"
 #include "app/X11IconName.h"
 #include "document/ActionTables.h"
 #include "document/KeyFileCheck.h"
@@ -42,6 +41,8 @@
 #include <QWindow>
 #include <cmath>
 #include <new>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace tovek::app {
@@ -450,36 +451,20 @@ bool MainWindow::open(const QString& fileName)
 
 bool MainWindow::openAs(const QString& fileName, std::optional<document::Edition> edition)
 {
-    if (m_openProgress != nullptr) // an Open is reading already
-        return false;
     // The rows read the bindings the document is about to let go of.
     m_model->clear();
     m_keyFileNotice->hide();
-    OpenProgress progress(this, fileName, m_openProgressDelay);
-    m_openProgress = &progress;
-    bool cancelled = false;
-    const bool succeeded = runHandler([this, &fileName, edition, &progress, &cancelled] {
+    return runHandler([this, &fileName, edition] {
         // A folder that names an edition selects it before the file is read in its
         // layout; otherwise the selection stays as it is.
-        document::OpenedFile opened;
-        try {
-            opened = m_document.open(
-                toPath(fileName),
-                [this, edition](std::optional<document::Edition> recognised) {
-                    if (edition)
-                        m_editionList->setCurrentIndex(*edition);
-                    else if (recognised)
-                        m_editionList->setCurrentIndex(*recognised);
-                    return currentEdition();
-                },
-                document::FileKinds::RegularOnly,
-                [&progress](std::uint64_t done, std::uint64_t total) {
-                    progress.advance(done, total);
-                });
-        } catch (const OpenProgress::Cancelled&) {
-            cancelled = true;
-            return;
-        }
+        const document::OpenedFile opened = m_document.open(
+            toPath(fileName), [this, edition](std::optional<document::Edition> recognised) {
+                if (edition)
+                    m_editionList->setCurrentIndex(*edition);
+                else if (recognised)
+                    m_editionList->setCurrentIndex(*recognised);
+                return currentEdition();
+            });
         fillList();
         // A file read in the wrong layout would be saved in that layout: say so while
         // the player can still open it again as the edition that fits.
@@ -495,12 +480,18 @@ bool MainWindow::openAs(const QString& fileName, std::optional<document::Edition
             return findings;
         });
     });
-    m_openProgress = nullptr;
-    if (m_closeAfterOpen) {
-        m_closeAfterOpen = false;
-        close();
-    }
-    return succeeded && !cancelled;
+}
+
+bool MainWindow::confirmMisfitSave()
+{
+    const std::string misfit = m_document.misfitText();
+    if (misfit.empty())
+        return true;
+    const std::string_view layout = document::layoutName(document::layoutFor(currentEdition()));
+    return m_messageBoxes.askSaveMisfitFile(
+        this, AppTexts::MisfitQuestion.arg(
+                  QString::fromStdString(misfit),
+                  QString::fromLatin1(layout.data(), static_cast<qsizetype>(layout.size()))));
 }
 
 bool MainWindow::save()
@@ -508,6 +499,8 @@ bool MainWindow::save()
     // As the menu and the shortcut: a disabled Save (no bindings) writes nothing.
     if (!m_saveAction->isEnabled())
         return true;
+    if (!confirmMisfitSave())
+        return false;
     // Another program (the game itself) may have written the file since: overwriting
     // its changes unasked would lose them.
     if (m_document.changedOnDisk() && !m_messageBoxes.askSaveOverChangedFile(this))
@@ -528,6 +521,8 @@ void MainWindow::saveAsFromDialog()
 
 bool MainWindow::saveAs(const QString& fileName)
 {
+    if (!confirmMisfitSave())
+        return false;
     return runHandler([this, &fileName] {
         m_document.saveAs(toPath(fileName), document::layoutFor(currentEdition()));
     });
@@ -535,13 +530,6 @@ bool MainWindow::saveAs(const QString& fileName)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    // Closed while Open reads: the reading stops first, and the window closes after.
-    if (m_openProgress != nullptr) {
-        m_openProgress->cancel();
-        m_closeAfterOpen = true;
-        event->ignore();
-        return;
-    }
     if (maybeSave())
         event->accept();
     else

@@ -7,7 +7,6 @@
 #include <QList>
 #include <QMainWindow>
 #include <QUrl>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -30,7 +29,6 @@ class KeyCaptureEdit;
 class KeyFileNotice;
 class KeyFileSearch;
 class MessageBoxes;
-class OpenProgress;
 
 // The editor's one window: it owns the document, runs the commands and shows the
 // bindings. Every change to the document goes through the document's own setters.
@@ -49,10 +47,10 @@ public:
 
     // The commands behind File > Open, Save and Save As once a name is known, and the
     // close question. Each returns whether it succeeded; a failure has been shown in
-    // the error box. An Open the player cancels (it offers Cancel once it has taken
-    // `openProgressDelay`) shows nothing and leaves the list empty.
+    // the error box. Save and Save As ask first about a file that does not fit the
+    // layout it was read in, Save also about a file changed on disk; No writes nothing
+    // and counts as a failure.
     bool open(const QString& fileName);
-    void setOpenProgressDelay(std::chrono::milliseconds delay) { m_openProgressDelay = delay; }
     bool save();
     bool saveAs(const QString& fileName);
     // Asks "Do you want to save changes?" when there are unsaved changes; false when
@@ -88,6 +86,9 @@ private:
     // Open; `edition`, when given, overrides what the folder's name stands for.
     bool openAs(const QString& fileName, std::optional<document::Edition> edition);
     void saveAsFromDialog();
+    // Asks before a document whose file does not fit the layout it was read in is saved
+    // in the layout selected; true when it may be.
+    bool confirmMisfitSave();
     void fillList();
     int selectedRow() const;
     void onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
@@ -122,9 +123,6 @@ private:
     QLabel* m_sharedKeyLabel = nullptr;       // "Also bound to: ..." beside the key field
     KeyFileNotice* m_keyFileNotice = nullptr; // above the list after a doubtful Open
     KeyFileSearch* m_keyFileSearch = nullptr;
-    OpenProgress* m_openProgress = nullptr; // while Open reads
-    std::chrono::milliseconds m_openProgressDelay{400};
-    bool m_closeAfterOpen = false; // the window was closed while Open read
     QAction* m_openAction = nullptr;
     QAction* m_saveAction = nullptr;
     QAction* m_saveAsAction = nullptr;

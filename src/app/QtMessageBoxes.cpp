@@ -6,6 +6,24 @@
 #include <QPushButton>
 
 namespace tovek::app {
+namespace {
+
+// A save that may lose something: Yes and No, and No unless the player chooses Yes.
+bool askYesNo(QWidget* parent, const QString& question)
+{
+    QMessageBox box(QMessageBox::Warning, AppTexts::ConfirmCaption, question, QMessageBox::NoButton,
+                    parent);
+    QPushButton* yes = box.addButton(QMessageBox::Yes);
+    QPushButton* no = box.addButton(QMessageBox::No);
+    yes->setText(QStringLiteral("&Yes"));
+    no->setText(QStringLiteral("&No"));
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+} // namespace
 
 MessageBoxes::Answer QtMessageBoxes::askSaveChanges(QWidget* parent)
 {
@@ -29,17 +47,12 @@ MessageBoxes::Answer QtMessageBoxes::askSaveChanges(QWidget* parent)
 
 bool QtMessageBoxes::askSaveOverChangedFile(QWidget* parent)
 {
-    QMessageBox box(QMessageBox::Warning, AppTexts::ConfirmCaption, AppTexts::ChangedOnDiskQuestion,
-                    QMessageBox::NoButton, parent);
-    QPushButton* yes = box.addButton(QMessageBox::Yes);
-    QPushButton* no = box.addButton(QMessageBox::No);
-    yes->setText(QStringLiteral("&Yes"));
-    no->setText(QStringLiteral("&No"));
-    // Overwriting another program's changes is the step to think twice about.
-    box.setDefaultButton(no);
-    box.setEscapeButton(no);
-    box.exec();
-    return box.clickedButton() == yes;
+    return askYesNo(parent, AppTexts::ChangedOnDiskQuestion);
+}
+
+bool QtMessageBoxes::askSaveMisfitFile(QWidget* parent, const QString& question)
+{
+    return askYesNo(parent, question);
 }
 
 void QtMessageBoxes::showError(QWidget* parent, const QString& message)

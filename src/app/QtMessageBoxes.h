@@ -9,6 +9,7 @@ class QtMessageBoxes final : public MessageBoxes
 public:
     Answer askSaveChanges(QWidget* parent) override;
     bool askSaveOverChangedFile(QWidget* parent) override;
+    bool askSaveMisfitFile(QWidget* parent, const QString& question) override;
     void showError(QWidget* parent, const QString& message) override;
 };
 

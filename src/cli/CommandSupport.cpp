@@ -4,8 +4,8 @@
 #include "cli/UsageError.h"
 #include "document/Counted.h"
 #include "document/FileAccess.h"
+#include "document/FileErrors.h"
 #include "document/FileLock.h"
-#include "document/FileReader.h"
 #include "document/KeyFileError.h"
 
 #include <array>
@@ -88,17 +88,16 @@ const std::string& fileOperand(std::span<const std::string> operands, std::size_
     return operands.front();
 }
 
-std::vector<std::byte> readStandardInput(std::istream& in, std::size_t limit)
+std::vector<std::byte> readStandardInput(std::istream& in)
 {
     std::vector<std::byte> bytes;
     std::array<char, 64 * 1024> chunk{};
     while (in) {
         in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
         const auto count = static_cast<std::size_t>(in.gcount());
-        if (count > limit - bytes.size())
-            throw document::KeyFileError("Cannot read standard input: it holds more than " +
-                                         document::counted(limit, "byte", "bytes") +
-                                         ", more than any key file.");
+        if (count > document::MaxKeyFileSize - bytes.size())
+            throw document::KeyFileError("Cannot read standard input. " +
+                                         document::fileerrors::tooLargeReason());
         const auto* first = reinterpret_cast<const std::byte*>(chunk.data());
         bytes.insert(bytes.end(), first, first + count);
     }
@@ -138,9 +137,11 @@ void printSummary(std::string_view command, const std::string& summary, std::ost
     out.flush();
     if (out)
         return;
-    // The file is saved: the exit status must say so, whatever became of the summary.
-    err << ProgramName << " " << command << ": " << oneLine(summary)
-        << " (this summary could not be written to standard output)\n";
+    // The file is saved: the exit status must say so, whatever became of the summary,
+    // and the message must not read as if the summary had been printed.
+    err << ProgramName << " " << command
+        << ": standard output could not be written; the save itself succeeded: " << oneLine(summary)
+        << "\n";
     out.iword(summaryLostSlot()) = 1;
 }
 
@@ -185,8 +186,7 @@ std::string shownFileName(const document::KeyDocument& document)
 }
 
 document::OpenedFile openKeyFile(document::KeyDocument& document, const std::string& file,
-                                 std::optional<document::Edition> choice, std::istream& in,
-                                 const KeyFileReading& reading)
+                                 std::optional<document::Edition> choice, std::istream& in)
 {
     const bool standardInput = file == StandardStream;
     const auto chooseEdition = [choice](std::optional<document::Edition> recognised) {
@@ -198,10 +198,7 @@ document::OpenedFile openKeyFile(document::KeyDocument& document, const std::str
             return document.open(readStandardInput(in), choice.value_or(document::NoEdition));
         const std::filesystem::path fileName = document::normalFilePath(pathFromArgument(file));
         shownName = document::displayPath(fileName);
-        if (!reading)
-            return document.open(fileName, chooseEdition, document::FileKinds::Any);
-        document::FileReader reader(fileName, document::FileKinds::Any);
-        return reading(reader, chooseEdition);
+        return document.open(fileName, chooseEdition, document::FileKinds::Any);
     } catch (const document::KeyFileTooShortError& error) {
         // The core's message alone does not say which file failed or why.
         throw document::KeyFileError(
@@ -233,9 +230,12 @@ std::string saveKeyFile(document::KeyDocument& document, const std::optional<std
             const std::vector<std::byte> bytes = document.toBytes(layout);
             out.write(reinterpret_cast<const char*>(bytes.data()),
                       static_cast<std::streamsize>(bytes.size()));
+            out.flush();
         } catch (const std::bad_alloc&) {
             throw outOfMemory("standard output", "write it");
         }
+        if (!out)
+            throw document::KeyFileError("Cannot write the file to standard output");
         return "wrote standard output";
     }
     try {

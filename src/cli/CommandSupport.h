@@ -30,9 +30,6 @@ enum ExitCode : int
 // one is written.
 inline constexpr std::string_view StandardStream = "-";
 
-// The most read from standard input, as from any file.
-inline constexpr std::size_t StandardInputLimit = document::MaxKeyFileSize;
-
 // Runs one command's body and turns whatever it throws into a single line on `err`
 // (so a file name holding a line break cannot split it) and ExitFailure. The body sets
 // `file` to FILE as messages name it as soon as it knows it, so that even a failure
@@ -48,23 +45,18 @@ std::string shownArgument(const std::string& file);
 const std::string& fileOperand(std::span<const std::string> operands, std::size_t expected,
                                std::string_view usage);
 
-// Everything `in` holds, up to `limit` bytes; throws KeyFileError naming standard input
-// when it holds more or cannot be read.
-std::vector<std::byte> readStandardInput(std::istream& in, std::size_t limit = StandardInputLimit);
-
-// Reads an opened FILE instead of Open's own reading: a listing scans it.
-using KeyFileReading = std::function<document::OpenedFile(
-    document::FileReader& file, const document::EditionChoice& chooseEdition)>;
+// Everything `in` holds, as any file is read: read no further than the bound of a key
+// file (document::MaxKeyFileSize) and one block. Throws KeyFileError naming standard
+// input when it holds more or cannot be read.
+std::vector<std::byte> readStandardInput(std::istream& in);
 
 // Opens FILE with the editor's Open: the edition is `choice` when --edition names one,
 // else the one the folder's name stands for, else none. FILE "-" reads standard input
 // `in`, which has no folder: its edition is `choice` or none. Every failure names the
 // file: one too short for its layout is reported with its size before the core's own
-// words, and a lack of memory as such. With `reading`, a named file is opened and read
-// by it instead of by Open.
+// words, and a lack of memory as such.
 document::OpenedFile openKeyFile(document::KeyDocument& document, const std::string& file,
-                                 std::optional<document::Edition> choice, std::istream& in,
-                                 const KeyFileReading& reading = {});
+                                 std::optional<document::Edition> choice, std::istream& in);
 
 // The stream a save's summary goes to: standard error `err` when the file went to
 // standard output, as "-" or as a name for it such as /dev/stdout, else `out`.
@@ -77,7 +69,8 @@ std::ostream& summaryStream(const document::KeyDocument& document,
 std::unique_ptr<document::FileLock> lockForUpdate(const std::string& file);
 
 // Prints a save's one-line summary to `out`. When it cannot be written there, says so
-// on `err` and marks `out` (outputFailureReported): the save itself succeeded.
+// first on `err`, then the summary, and marks `out` (outputFailureReported): the save
+// itself succeeded.
 void printSummary(std::string_view command, const std::string& summary, std::ostream& out,
                   std::ostream& err);
 bool outputFailureReported(std::ostream& out);
@@ -96,7 +89,7 @@ std::optional<std::string> outputOption(const ParsedArguments& parsed, const std
 // Saves the document in `layout` to OUT, to standard output `out` when OUT is "-", or
 // over the file it was read from (see document::saveFile); OUT may be a pipe or a
 // device. Returns how a summary says where it went: `saved "<path>"` or
-// `wrote standard output`.
+// `wrote standard output`. Throws KeyFileError when standard output cannot be written.
 std::string saveKeyFile(document::KeyDocument& document, const std::optional<std::string>& output,
                         document::FileLayout layout, std::ostream& out);
 

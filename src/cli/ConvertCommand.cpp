@@ -39,10 +39,11 @@ void printHelp(std::ostream& out)
            "\n"
            "The 09 layout holds a Rookie Mode word and the 2005-08 layout none: a file\n"
            "converted to 09 gets Rookie Mode off (or keeps it when read as 09), one\n"
-           "converted from 09 loses it. Bytes after the last whole record are not kept,\n"
-           "and the trailer is written as the target layout has it. A file without\n"
-           "bindings is not saved, as in the editor. FILE is saved as the editor saves:\n"
-           "never partly, and keeping its owner, permissions and links.\n"
+           "converted from 09 loses it. A FILE that does not fit the layout it is read\n"
+           "in is refused unless --force; with it, bytes after the last whole record are\n"
+           "not kept, and the trailer is written as the target layout has it. A file\n"
+           "without bindings is not saved, as in the editor. FILE is saved as the editor\n"
+           "saves: never partly, and keeping its owner, permissions and links.\n"
            "\n"
            "Exit status: 0 when the file was saved, 2 on an error (nothing is written).\n";
 }

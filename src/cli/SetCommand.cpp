@@ -59,8 +59,9 @@ void printHelp(std::ostream& out)
            "  -h, --help     show this text\n"
            "\n"
            "FILE is saved as the editor saves: never partly, and keeping its owner,\n"
-           "permissions and links. Bytes after the last whole record are not kept, and\n"
-           "the trailer is written as the layout has it.\n"
+           "permissions and links. A FILE that does not fit the layout it is read in is\n"
+           "refused unless --force; with it, bytes after the last whole record are not\n"
+           "kept, and the trailer is written as the layout has it.\n"
            "\n"
            "Exit status: 0 when the file was saved, 2 on an error (nothing is written).\n";
 }

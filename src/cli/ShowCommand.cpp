@@ -5,9 +5,6 @@
 #include "cli/Json.h"
 #include "cli/TextTable.h"
 #include "document/ActionTables.h"
-#include "document/FileAccess.h"
-#include "document/FileReader.h"
-#include "document/KeyFileError.h"
 #include "document/Utf.h"
 #include "keys/KeyNames.h"
 
@@ -127,8 +124,7 @@ std::string editionLine(const document::KeyDocument& file, const document::Opene
 }
 
 // The text listing: a table whose columns are as wide as their widest cell, so every
-// row is looked at before the first is printed. Rows are measured and printed a piece
-// at a time, from the document's memory or from the file read again.
+// row is looked at before the first is printed.
 class TextListing final
 {
 public:
@@ -156,8 +152,6 @@ public:
         }
         m_rows += records.size();
     }
-
-    std::size_t rows() const { return m_rows; }
 
     void printHead(const document::KeyDocument& file, const document::OpenedFile& opened,
                    bool chosen, std::ostream& out)
@@ -187,12 +181,11 @@ public:
         m_table.printRow(out, Header);
     }
 
-    void printRows(std::span<const document::KeyBinding> records, std::size_t firstRow,
-                   std::ostream& out)
+    void printRows(std::span<const document::KeyBinding> records, std::ostream& out)
     {
         for (std::size_t i = 0; i < records.size(); ++i) {
             const document::KeyBinding& binding = records[i];
-            const std::string row = std::to_string(firstRow + i + 1);
+            const std::string row = std::to_string(i + 1);
             const std::string code = std::to_string(binding.keyCode);
             const std::string index = std::to_string(binding.actionIndex);
             const std::string extra = hexWord(binding.extra);
@@ -229,12 +222,11 @@ void printJsonHead(const document::KeyDocument& file, const document::OpenedFile
 }
 
 void printJsonRows(const document::ActionTable& actions,
-                   std::span<const document::KeyBinding> records, std::size_t firstRow,
-                   std::ostream& out)
+                   std::span<const document::KeyBinding> records, std::ostream& out)
 {
     for (std::size_t i = 0; i < records.size(); ++i) {
         const document::KeyBinding& binding = records[i];
-        out << (firstRow + i == 0 ? "\n" : ",\n") << "    {\"row\": " << firstRow + i + 1
+        out << (i == 0 ? "\n" : ",\n") << "    {\"row\": " << i + 1
             << ", \"scan_code\": " << binding.keyCode
             << ", \"extended\": " << (keys::isExtendedKeyCode(binding.keyCode) ? "true" : "false")
             << ", \"key\": "
@@ -269,70 +261,20 @@ int runShow(std::span<const std::string> args, std::istream& in, std::ostream& o
         const bool json = parsed.has("--json");
         const bool chosen = choice.has_value() && choice != "auto";
 
-        // A file that can be read again is listed without keeping its records: once to
-        // measure the table (text) or to read the words before them (JSON), once to print.
         document::KeyDocument file;
-        TextListing text;
-        bool listed = false;
-        const KeyFileReading scanTwice = [&](document::FileReader& reader,
-                                             const document::EditionChoice& chooseEdition) {
-            if (!reader.canReadAgain())
-                return file.open(reader, chooseEdition);
-            const auto choose = [&](std::optional<document::Edition> recognised) {
-                const document::Edition edition = chooseEdition(recognised);
-                text.setEdition(edition);
-                return edition;
-            };
-            std::size_t measured = 0;
-            const document::OpenedFile opened =
-                file.scan(reader, choose, [&](auto records, std::size_t) {
-                    measured += records.size();
-                    if (!json)
-                        text.measure(records);
-                });
-            const document::ActionTable& actions = document::actionTableFor(opened.edition);
-            std::size_t printed = 0;
-            const auto printRows = [&](std::span<const document::KeyBinding> records,
-                                       std::size_t firstRow) {
-                if (json)
-                    printJsonRows(actions, records, firstRow, out);
-                else
-                    text.printRows(records, firstRow, out);
-                printed += records.size();
-            };
-            if (json)
-                printJsonHead(file, opened, out);
-            else
-                text.printHead(file, opened, chosen, out);
-            document::KeyDocument again;
-            again.scan(
-                reader, [&opened](std::optional<document::Edition>) { return opened.edition; },
-                printRows);
-            if (printed != measured) // rewritten between the two readings
-                throw document::KeyFileError("Cannot open file \"" +
-                                             document::displayPath(reader.fileName()) +
-                                             "\". It changed while it was read");
-            if (json)
-                printJsonTail(printed, out);
-            listed = true;
-            return opened;
-        };
-        const document::OpenedFile opened = openKeyFile(
-            file, fileName, choice ? parseEditionOption(*choice) : std::nullopt, in, scanTwice);
-        if (listed)
-            return ExitDone;
-
-        // Kept in memory: standard input, a pipe or a device.
+        const document::OpenedFile opened =
+            openKeyFile(file, fileName, choice ? parseEditionOption(*choice) : std::nullopt, in);
         const std::span<const document::KeyBinding> records = file.bindings();
         if (json) {
             printJsonHead(file, opened, out);
-            printJsonRows(document::actionTableFor(opened.edition), records, 0, out);
+            printJsonRows(document::actionTableFor(opened.edition), records, out);
             printJsonTail(records.size(), out);
         } else {
+            TextListing text;
             text.setEdition(opened.edition);
             text.measure(records);
             text.printHead(file, opened, chosen, out);
-            text.printRows(records, 0, out);
+            text.printRows(records, out);
         }
         return ExitDone;
     });

@@ -17,11 +17,11 @@ namespace tovek::document {
 // compared as whole 32-bit words, so a key and its extended twin (29 and 157) differ.
 //
 // Kept per code as the number of rows that hold it and the first few of those rows, so
-// that the notice of a selected row costs the same in a file of ten rows as in one of
-// millions. Key codes proper (scan code plus 128 for extended keys) fit in a byte and
-// index a flat table; any larger word a file holds is looked up in a map. Rows are
-// 0-based positions in `bindings`, which must outlive this object and keep their
-// addresses.
+// that the notice of a selected row costs the same in a file of ten rows as in one at
+// the size bound (87,000). Key codes proper (scan code plus 128 for extended keys) fit
+// in a byte and index a flat table; any larger word a file holds is looked up in a map.
+// Rows are 0-based positions in `bindings`, which must outlive this object and keep
+// their addresses.
 class DuplicateKeys final
 {
 public:

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "document/ByteReceiver.h"
-#include "document/FileImage.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,9 +11,9 @@
 
 namespace tovek::document {
 
-// The most a key file may hold. The largest a player could have is far smaller; more
-// means a wrong file, and memory must stay bounded.
-inline constexpr std::size_t MaxKeyFileSize = std::size_t{256} * 1024 * 1024;
+// The most a key file may hold: 1 MiB, over 87,000 records, where the games write about
+// thirty. More means a wrong file, refused before it fills memory.
+inline constexpr std::size_t MaxKeyFileSize = std::size_t{1024} * 1024;
 
 // Which files a program reads and writes. The editor takes regular files only: a pipe
 // or a device would block its window or never end. The command line also reads from
@@ -48,25 +45,16 @@ std::filesystem::path normalFilePath(const std::filesystem::path& fileName);
 // True when `fileName` (as normalFilePath makes it) cannot name a file.
 bool namesFolder(const std::filesystem::path& fileName);
 
-// Reads the whole file into `receiver`. Throws KeyFileError
-// `Cannot open file "<path>". <reason>` when it cannot be read, when it is larger
-// than MaxKeyFileSize (before reading any of it when its size says so), and when `kinds`
-// is RegularOnly and it is not a regular file (without waiting for a pipe's writer).
-// `stamp`, when given, receives the file's stamp. What the receiver throws passes
-// through.
-void readFile(const std::filesystem::path& fileName, ByteReceiver& receiver,
-              FileKinds kinds = FileKinds::RegularOnly, FileStamp* stamp = nullptr);
-
-// The whole file in memory, read as readFile does. Throws KeyFileError
-// `Cannot open file "<path>". <reason>` when it cannot be read, when it is larger
-// than MaxKeyFileSize (before reading any of it), and when `kinds` is RegularOnly and
-// it is not a regular file (without waiting for a pipe's writer). `stamp`, when
-// given, receives the file's stamp.
+// The whole file in memory. Throws KeyFileError `Cannot open file "<path>". <reason>`
+// when it cannot be read, when it is larger than MaxKeyFileSize (before reading any of
+// it when its size says so; a pipe or device is read no further than the bound and one
+// block), and when `kinds` is RegularOnly and it is not a regular file (without waiting
+// for a pipe's writer). `stamp`, when given, receives the file's stamp.
 std::vector<std::byte> loadWholeFile(const std::filesystem::path& fileName,
                                      FileKinds kinds = FileKinds::RegularOnly,
                                      FileStamp* stamp = nullptr);
 
-// Writes the image (or `bytes`) as the whole content of `fileName` without ever leaving a partial
+// Writes `bytes` as the whole content of `fileName` without ever leaving a partial
 // file. Normally the bytes go to a new file beside it, which is flushed and renamed
 // over it. When that would change the file's identity (its owner, group, extended
 // attributes or ACL, or split its hard links), when it is reached through a symbolic
@@ -77,8 +65,6 @@ std::vector<std::byte> loadWholeFile(const std::filesystem::path& fileName,
 // On failure the target is left as it was, nothing is left beside it, and
 // KeyFileError `Cannot create file "<path>". <reason>` is thrown. `stamp`, when given,
 // receives the stamp of the file written.
-void saveFile(const std::filesystem::path& fileName, const FileImage& image,
-              FileKinds kinds = FileKinds::RegularOnly, FileStamp* stamp = nullptr);
 void saveFile(const std::filesystem::path& fileName, std::span<const std::byte> bytes,
               FileKinds kinds = FileKinds::RegularOnly, FileStamp* stamp = nullptr);
 
@@ -91,10 +77,6 @@ std::string displayPath(const std::filesystem::path& fileName);
 namespace platform {
 // fopen with a path that may hold any Unicode character on every system.
 std::FILE* openFile(const std::filesystem::path& fileName, const char* mode);
-// Asks the system to back a large buffer, allocated and not yet touched, with large
-// pages where it can: hundreds of megabytes of a file are then read in without a page
-// fault every 4 KiB, which costs more than the reading itself.
-void preferLargePages(void* data, std::size_t size);
 } // namespace platform
 
 } // namespace tovek::document

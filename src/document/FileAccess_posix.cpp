@@ -1,6 +1,5 @@
 #include "document/FileAccess.h"
 #include "document/FileErrors.h"
-#include "document/FileReader.h"
 
 #include <array>
 #include <cerrno>
@@ -12,7 +11,6 @@
 #include <functional>
 #include <random>
 #include <string>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -114,7 +112,8 @@ enum class WriteFrom
 };
 
 // `at` is where the bytes go when writing by offset.
-bool writeAll(int fd, std::span<const std::byte> bytes, WriteFrom from, std::uint64_t at = 0)
+bool writeAll(int fd, std::span<const std::byte> bytes, WriteFrom from = WriteFrom::CurrentOffset,
+              std::uint64_t at = 0)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -130,17 +129,6 @@ bool writeAll(int fd, std::span<const std::byte> bytes, WriteFrom from, std::uin
             return false;
         }
         done += static_cast<std::size_t>(wrote);
-    }
-    return true;
-}
-
-bool writeAll(int fd, const FileImage& image, WriteFrom from = WriteFrom::CurrentOffset)
-{
-    for (std::uint64_t offset = 0; offset < image.size();) {
-        const std::span<const std::byte> piece = image.piece(offset);
-        if (!writeAll(fd, piece, from, offset))
-            return false;
-        offset += piece.size();
     }
     return true;
 }
@@ -211,7 +199,7 @@ int runToTheEnd(const std::function<int()>& work)
 
 // Writes the image over the file open as `fd`, which holds `old`. The inode, and with
 // it owner, group, permissions, ACL, extended attributes and every hard link, stays.
-int writeOver(int fd, const FileImage& image, std::span<const std::byte> old)
+int writeOver(int fd, std::span<const std::byte> image, std::span<const std::byte> old)
 {
     const std::uint64_t size = image.size();
     if (size > old.size()) {
@@ -234,7 +222,7 @@ int writeOver(int fd, const FileImage& image, std::span<const std::byte> old)
 }
 
 void rewriteInPlace(const std::filesystem::path& fileName, int fd, const struct stat& status,
-                    const FileImage& image, FileStamp* stamp)
+                    std::span<const std::byte> image, FileStamp* stamp)
 {
     if (static_cast<std::uintmax_t>(status.st_size) > MaxKeyFileSize)
         failCreate(fileName,
@@ -317,7 +305,7 @@ enum class Replaced
 // or the save gives way to the in-place rewrite.
 Replaced replaceAtomically(const std::filesystem::path& fileName, int folder,
                            const std::string& name, const struct stat* existing,
-                           const FileImage& image, FileStamp* stamp)
+                           std::span<const std::byte> image, FileStamp* stamp)
 {
     removeStaleTemporaries(folder);
     std::string temporaryName;
@@ -381,24 +369,19 @@ Replaced replaceAtomically(const std::filesystem::path& fileName, int folder,
 
 } // namespace
 
-struct FileReader::Handle
-{
-    Descriptor file;
-};
-
-FileReader::FileReader(const std::filesystem::path& fileName, FileKinds kinds)
-    : m_fileName(fileName), m_handle(std::make_unique<Handle>())
+std::vector<std::byte> loadWholeFile(const std::filesystem::path& fileName, FileKinds kinds,
+                                     FileStamp* stamp)
 {
     if (namesFolder(fileName))
         failOpen(fileName, fileerrors::namesFolderReason());
     // Without O_NONBLOCK, opening a pipe waits for a writer; the editor must never wait.
     const int flags =
         O_RDONLY | O_CLOEXEC | O_NOCTTY | (kinds == FileKinds::RegularOnly ? O_NONBLOCK : 0);
-    m_handle->file = Descriptor(::open(systemPath(fileName).c_str(), flags));
-    if (!m_handle->file)
+    const Descriptor file(::open(systemPath(fileName).c_str(), flags));
+    if (!file)
         failOpen(fileName, systemMessage(errno));
     struct stat status = {};
-    if (::fstat(m_handle->file.get(), &status) != 0)
+    if (::fstat(file.get(), &status) != 0)
         failOpen(fileName, systemMessage(errno));
     if (S_ISDIR(status.st_mode))
         failOpen(fileName, systemMessage(EISDIR));
@@ -408,43 +391,20 @@ FileReader::FileReader(const std::filesystem::path& fileName, FileKinds kinds)
     const auto size = static_cast<std::uint64_t>(status.st_size);
     if (regular && size > MaxKeyFileSize)
         failOpen(fileName, fileerrors::tooLargeReason(size));
-    if (regular)
-        m_size = size;
-    m_stamp = stampOf(status);
-}
-
-FileReader::~FileReader() = default;
-
-void FileReader::read(ByteReceiver& receiver)
-{
-    if (m_read && !canReadAgain())
-        failOpen(m_fileName, systemMessage(ESPIPE));
-    m_read = true;
-    const int fd = m_handle->file.get();
-    receiver.begin(m_size);
     // Read to the end rather than trusting the size: it can change under us, and pipes
-    // and devices report none. A regular file is read by offset, from its start each time.
-    std::uint64_t total = 0;
-    for (;;) {
-        const std::span<std::byte> space = receiver.space();
-        const ssize_t got = canReadAgain()
-                                ? ::pread(fd, space.data(), space.size(), static_cast<off_t>(total))
-                                : ::read(fd, space.data(), space.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            failOpen(m_fileName, systemMessage(errno));
-        if (got == 0)
-            break;
-        total += static_cast<std::uint64_t>(got);
-        if (total > MaxKeyFileSize)
-            failOpen(m_fileName, fileerrors::tooLargeReason());
-        receiver.received(static_cast<std::size_t>(got));
-    }
+    // and devices report none.
+    std::vector<std::byte> bytes;
+    if (regular)
+        bytes.reserve(static_cast<std::size_t>(size));
+    if (!readAll(file.get(), bytes))
+        failOpen(fileName, errno == 0 ? fileerrors::tooLargeReason() : systemMessage(errno));
+    if (stamp != nullptr)
+        *stamp = stampOf(status);
+    return bytes;
 }
 
-void saveFile(const std::filesystem::path& fileName, const FileImage& image, FileKinds kinds,
-              FileStamp* stamp)
+void saveFile(const std::filesystem::path& fileName, std::span<const std::byte> image,
+              FileKinds kinds, FileStamp* stamp)
 {
     keepFileSizeLimitFromKilling();
     if (namesFolder(fileName))
@@ -522,21 +482,6 @@ namespace platform {
 std::FILE* openFile(const std::filesystem::path& fileName, const char* mode)
 {
     return std::fopen(fileName.c_str(), mode);
-}
-
-void preferLargePages(void* data, std::size_t size)
-{
-#ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t LargePage = std::uintptr_t{2} * 1024 * 1024;
-    const auto start = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t first = (start + LargePage - 1) & ~(LargePage - 1);
-    const std::uintptr_t end = (start + size) & ~(LargePage - 1);
-    if (end > first) // advice only; without it the pages are small
-        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)size;
-#endif
 }
 
 } // namespace platform

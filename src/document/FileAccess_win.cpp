@@ -1,6 +1,5 @@
 #include "document/FileAccess.h"
 #include "document/FileErrors.h"
-#include "document/FileReader.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -8,6 +7,7 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <io.h>
@@ -58,15 +58,9 @@ FilePtr createSibling(const std::filesystem::path& shownName, const std::filesys
     failCreate(shownName, systemMessage(EEXIST));
 }
 
-bool writeAll(std::FILE* file, const FileImage& image)
+bool writeAll(std::FILE* file, std::span<const std::byte> image)
 {
-    for (std::uint64_t offset = 0; offset < image.size();) {
-        const std::span<const std::byte> piece = image.piece(offset);
-        if (std::fwrite(piece.data(), 1, piece.size(), file) != piece.size())
-            return false;
-        offset += piece.size();
-    }
-    return true;
+    return std::fwrite(image.data(), 1, image.size(), file) == image.size();
 }
 
 FileStamp stampOf(const WIN32_FILE_ATTRIBUTE_DATA& data)
@@ -83,23 +77,17 @@ FileStamp stampOf(const WIN32_FILE_ATTRIBUTE_DATA& data)
 
 } // namespace
 
-struct FileReader::Handle
-{
-    FilePtr file;
-};
-
-FileReader::FileReader(const std::filesystem::path& fileName, FileKinds kinds)
-    : m_fileName(fileName), m_handle(std::make_unique<Handle>())
+std::vector<std::byte> loadWholeFile(const std::filesystem::path& fileName, FileKinds kinds,
+                                     FileStamp* stamp)
 {
     if (namesFolder(fileName))
         failOpen(fileName, fileerrors::namesFolderReason());
     errno = 0;
-    m_handle->file.reset(platform::openFile(fileName, "rb"));
-    if (!m_handle->file)
+    const FilePtr file(platform::openFile(fileName, "rb"));
+    if (!file)
         failOpen(fileName, systemMessage(errno));
 
-    const HANDLE handle =
-        reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(m_handle->file.get())));
+    const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file.get())));
     const DWORD type = ::GetFileType(handle);
     if (type != FILE_TYPE_DISK && kinds == FileKinds::RegularOnly)
         failOpen(fileName, fileerrors::notRegularReason(type == FILE_TYPE_PIPE ? "a named pipe"
@@ -110,40 +98,31 @@ FileReader::FileReader(const std::filesystem::path& fileName, FileKinds kinds)
         failOpen(fileName, systemMessage(EISDIR));
     if (!sizeError && expected > MaxKeyFileSize)
         failOpen(fileName, fileerrors::tooLargeReason(expected));
-    if (!sizeError && type == FILE_TYPE_DISK)
-        m_size = expected;
-    if (const auto now = fileStamp(fileName))
-        m_stamp = *now;
-}
+    const std::optional<FileStamp> now = fileStamp(fileName);
 
-FileReader::~FileReader() = default;
-
-void FileReader::read(ByteReceiver& receiver)
-{
-    if (m_read && (!canReadAgain() || ::_fseeki64(m_handle->file.get(), 0, SEEK_SET) != 0))
-        failOpen(m_fileName, systemMessage(ESPIPE));
-    m_read = true;
-    std::FILE* file = m_handle->file.get();
-    receiver.begin(m_size);
-    std::uint64_t total = 0;
+    // Read to the end rather than trusting the size: it can change under us, and pipes
+    // and devices report none.
+    std::vector<std::byte> bytes;
+    std::array<std::byte, 64 * 1024> chunk{};
     for (;;) {
-        const std::span<std::byte> space = receiver.space();
         errno = 0;
-        const std::size_t got = std::fread(space.data(), 1, space.size(), file);
+        const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file.get());
         if (got == 0) {
-            if (std::ferror(file))
-                failOpen(m_fileName, systemMessage(errno));
+            if (std::ferror(file.get()))
+                failOpen(fileName, systemMessage(errno));
             break;
         }
-        total += got;
-        if (total > MaxKeyFileSize)
-            failOpen(m_fileName, fileerrors::tooLargeReason());
-        receiver.received(got);
+        if (got > MaxKeyFileSize - bytes.size())
+            failOpen(fileName, fileerrors::tooLargeReason());
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
     }
+    if (stamp != nullptr && now)
+        *stamp = *now;
+    return bytes;
 }
 
-void saveFile(const std::filesystem::path& fileName, const FileImage& image, FileKinds kinds,
-              FileStamp* stamp)
+void saveFile(const std::filesystem::path& fileName, std::span<const std::byte> image,
+              FileKinds kinds, FileStamp* stamp)
 {
     if (namesFolder(fileName))
         failCreate(fileName, fileerrors::namesFolderReason());
@@ -220,11 +199,6 @@ std::optional<FileStamp> fileStamp(const std::filesystem::path& fileName)
 }
 
 namespace platform {
-
-void preferLargePages(void*, std::size_t)
-{
-    // Large pages on Windows need a privilege players do not have.
-}
 
 std::FILE* openFile(const std::filesystem::path& fileName, const char* mode)
 {

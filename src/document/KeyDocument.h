@@ -3,8 +3,8 @@
 #include "document/DuplicateKeys.h"
 #include "document/Edition.h"
 #include "document/FileAccess.h"
-#include "document/FileReader.h"
 #include "document/KeyBinding.h"
+#include "document/Misfit.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace tovek::document {
@@ -39,15 +40,6 @@ struct OpenedFile
     // the file count as zero.
     std::uint32_t word(std::size_t offset) const;
 };
-
-// Given the records of a file as a listing reads them: `firstRow` is the row of the
-// first of them.
-using RecordVisitor =
-    std::function<void(std::span<const KeyBinding> records, std::size_t firstRow)>;
-
-// Told, while Open reads, how many of the file's bytes it has read; throwing from it
-// stops the Open, which then throws the same with the document emptied.
-using ReadProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
 // One key file in memory: its bindings in file order, the words carried from reading
 // to writing, its name and whether it has changed since it was last saved. Every
@@ -82,46 +74,35 @@ public:
     void setRookieMode(bool on);
 
     // Open: frees every binding, takes `fileName` (made absolute and normal, see
-    // normalFilePath) as the document's name, loads the whole file (of `kinds`), recognises the
-    // edition from the folder that holds it, lets `chooseEdition` pick the edition to read it as,
-    // and reads it in that edition's layout. Leaves the modified flag alone. Throws KeyFileError
-    // when the file cannot be loaded and KeyFileTooShortError when it cannot be read; the document
-    // is then empty but keeps the name (and, after a failed read, the header read so far).
-    // The records go straight from the file into the document's memory.
+    // normalFilePath) as the document's name, loads the whole file (of `kinds`; see
+    // loadWholeFile), recognises the edition from the folder that holds it, lets
+    // `chooseEdition` pick the edition to read it as, and reads it in that edition's layout.
+    // Leaves the modified flag alone. Throws KeyFileError when the file cannot be loaded and
+    // KeyFileTooShortError when it cannot be read; the document is then empty but keeps the
+    // name (and, after a failed read, the header read so far).
     OpenedFile open(const std::filesystem::path& fileName, const EditionChoice& chooseEdition,
-                    FileKinds kinds = FileKinds::RegularOnly, const ReadProgress& progress = {});
-
-    // The same Open of a file already opened.
-    OpenedFile open(FileReader& file, const EditionChoice& chooseEdition,
-                    const ReadProgress& progress = {});
-
-    // Open for a listing of a file too large to keep: reads `file` as Open does but hands
-    // its records to `visit`, a bounded number at a time in file order, and keeps none.
-    // Throws as Open does, and KeyFileError when the file's size changes while it is
-    // read.
-    OpenedFile scan(FileReader& file, const EditionChoice& chooseEdition,
-                    const RecordVisitor& visit);
+                    FileKinds kinds = FileKinds::RegularOnly);
 
     // Open of a file that is already in memory and has no name, such as a pipe: frees
     // every binding, forgets the file name and reads `bytes` in the layout of
     // `edition`. Throws KeyFileTooShortError as the other Open does.
     OpenedFile open(std::vector<std::byte> bytes, Edition edition);
 
-    // Frees every binding; a huge file read by mistake should not pin its memory.
+    // Frees every binding and forgets the file as read.
     void clear();
 
     // Parses a key file already in memory, in `layout`, appending its records: call it
     // on a cleared document, as Open does. Sets the header and Rookie Mode first, then
     // the records; a file too short for the layout's fixed words throws
     // KeyFileTooShortError "List capacity out of bounds (-1)" with no records read.
-    // Words beyond the end of a short file read as zero.
+    // Words beyond the end of a short file read as zero. The bytes are kept as the file
+    // read (see misfit and changedOnDisk).
     void read(std::span<const std::byte> bytes, FileLayout layout);
 
     // The file image of the document in `layout`.
     std::vector<std::byte> toBytes(FileLayout layout) const;
 
-    // Writes the file image (KeyFileImage, which copies no record) to fileName() with
-    // saveFile and clears the modified flag.
+    // Writes the file image to fileName() with saveFile and clears the modified flag.
     // Throws KeyFileError "Cannot create file ..." and leaves the file and the flag as
     // they were on failure.
     void save(FileLayout layout, FileKinds kinds = FileKinds::RegularOnly);
@@ -129,23 +110,30 @@ public:
     void saveAs(const std::filesystem::path& fileName, FileLayout layout,
                 FileKinds kinds = FileKinds::RegularOnly);
 
+    // How the file as last read or written differs from what the layout it was read or
+    // written in writes; Misfit::None when it does not, or when there is no such file.
+    // Both programs ask (or refuse) before saving a document whose file misfits.
+    Misfit misfit() const;
+    // The misfit worded as misfitText does; empty when there is none.
+    std::string misfitText() const;
+
     // True when the file on disk is no longer the one this document last read or
-    // wrote: another program changed, replaced or truncated it. False when the
-    // document has read or written no file, or the file is gone.
+    // wrote: its bytes differ from those read or written, or another file took its name
+    // (another program rewrote it, even keeping its time stamp, or replaced it). False
+    // when the document has read or written no named file, or the file is gone.
     bool changedOnDisk() const;
 
 private:
-    // Lets go of what the document held and takes the file's name; the function returned
-    // chooses the edition into `opened` and gives its layout.
-    std::function<FileLayout()>
-    startReading(const FileReader& file, const EditionChoice& chooseEdition, OpenedFile& opened);
-    void readFixedWords(const OpenedFile& opened, FileLayout layout);
+    // Lets go of what the document held and takes `fileName` as its name.
+    void restart(const std::filesystem::path& fileName);
 
     std::vector<KeyBinding> m_bindings;
     std::uint32_t m_header = DefaultHeader;
     bool m_rookieMode = false;
     std::filesystem::path m_fileName;
-    std::optional<FileStamp> m_stamp; // of the file as last read or written
+    std::optional<FileStamp> m_stamp;       // of the file as last read or written
+    std::vector<std::byte> m_fileBytes;     // that file's bytes
+    std::optional<FileLayout> m_fileLayout; // the layout they were read or written in
     bool m_modified = false;
     DuplicateKeys m_duplicates;
 };

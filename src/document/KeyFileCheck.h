@@ -18,7 +18,8 @@ inline constexpr std::size_t AllRows = std::numeric_limits<std::size_t>::max();
 // for, and key codes bound to more than one row. Empty when there is nothing to say.
 // Rows count from 1, as the command line's `show` prints them. At most `listedRows` rows
 // are named in the unknown actions and in each shared key, the rest counted: a short
-// report of a file of millions of rows, in the time it takes to look at each row once.
+// report of a file of tens of thousands of rows, in the time it takes to look at each
+// row once.
 std::vector<std::string> checkKeyFile(const KeyDocument& document, const OpenedFile& opened,
                                       std::size_t listedRows = AllRows);
 

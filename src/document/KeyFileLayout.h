@@ -62,6 +62,12 @@ std::uint32_t readWord(std::span<const std::byte> bytes, std::size_t offset);
 
 void appendWord(std::vector<std::byte>& out, std::uint32_t word);
 
+// The words a file ends with in `layout`, as the games write them: 0, or 1 and 0.
+void appendTrailer(std::vector<std::byte>& out, FileLayout layout);
+
+// True when a file of `size` bytes is the layout's fixed words and whole records.
+bool sizeFitsLayout(std::size_t size, FileLayout layout);
+
 // "2005-08" or "09", as the command line's help and listings call the two layouts.
 constexpr std::string_view layoutName(FileLayout layout)
 {

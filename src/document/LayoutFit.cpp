@@ -2,11 +2,6 @@
 
 namespace tovek::document {
 
-bool sizeFitsLayout(std::size_t size, FileLayout layout)
-{
-    return size >= fixedBytes(layout) && (size - fixedBytes(layout)) % RecordSize == 0;
-}
-
 LayoutFit checkLayoutFit(const OpenedFile& opened)
 {
     const std::size_t size = opened.size;

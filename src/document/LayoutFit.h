@@ -10,9 +10,6 @@
 
 namespace tovek::document {
 
-// True when a file of `size` bytes is the layout's fixed words and whole records.
-bool sizeFitsLayout(std::size_t size, FileLayout layout);
-
 // How far an opened file can be trusted to have been read as the game wrote it. The two
 // layouts' sizes differ modulo the record size, so a size that fits one never fits the
 // other: a file that does not fit the layout it was read in was read with the wrong

@@ -19,6 +19,7 @@ class FailOnError final : public tovek::app::MessageBoxes
 public:
     Answer askSaveChanges(QWidget*) override { return Answer::No; }
     bool askSaveOverChangedFile(QWidget*) override { return false; }
+    bool askSaveMisfitFile(QWidget*, const QString&) override { return false; }
     void showError(QWidget*, const QString& message) override
     {
         qFatal("unexpected error: %s", qPrintable(message));

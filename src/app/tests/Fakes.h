@@ -34,6 +34,8 @@ public:
     int questions = 0;
     bool saveOverChangedFile = false; // the answer to "changed on disk"
     int changedFileQuestions = 0;
+    bool saveMisfitFile = false; // the answer to a file that does not fit its layout
+    QStringList misfitQuestions;
     QStringList errors;
 
     Answer askSaveChanges(QWidget*) override
@@ -45,6 +47,11 @@ public:
     {
         ++changedFileQuestions;
         return saveOverChangedFile;
+    }
+    bool askSaveMisfitFile(QWidget*, const QString& question) override
+    {
+        misfitQuestions << question;
+        return saveMisfitFile;
     }
     void showError(QWidget*, const QString& message) override { errors << message; }
 };

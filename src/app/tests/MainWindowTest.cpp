@@ -13,7 +13,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -21,7 +20,9 @@
 #include <QToolBar>
 #include <QtTest>
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <memory>
 
 #ifndef Q_OS_WIN
@@ -409,37 +410,169 @@ private Q_SLOTS:
         QVERIFY(!window().document().isModified());
     }
 
-    // The game rewrites its key file while the editor has it open: Save asks before
-    // overwriting that, and No writes nothing.
+    // Another program (the game, a sync tool) rewrites the key file while the editor has
+    // it open: Save asks before overwriting that, and No writes nothing. The change is
+    // told by the bytes, also when the other program set the time stamp back.
     void saveAsksBeforeOverwritingAFileChangedOnDisk_data()
     {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("asks");
         QTest::addColumn<bool>("saveAnyway");
-        QTest::newRow("No keeps the other program's file") << false;
-        QTest::newRow("Yes saves over it") << true;
+        QTest::newRow("a record more, No keeps it") << QStringLiteral("grown") << true << false;
+        QTest::newRow("a record more, Yes saves over it")
+            << QStringLiteral("grown") << true << true;
+        QTest::newRow("a record rewritten, old time stamp, No")
+            << QStringLiteral("same size, old time") << true << false;
+        QTest::newRow("a record rewritten, old time stamp, Yes")
+            << QStringLiteral("same size, old time") << true << true;
+        QTest::newRow("the same bytes written again: no question")
+            << QStringLiteral("touched") << false << true;
     }
 
     void saveAsksBeforeOverwritingAFileChangedOnDisk()
     {
+        QFETCH(QString, change);
+        QFETCH(bool, asks);
         QFETCH(bool, saveAnyway);
-        const QString path = writeKeyFile(dir().path(), QStringLiteral("Tovek08"),
-                                          keyFile2005(7, {{30, 0, 0}, {31, 0, 1}}));
+        const QByteArray ours = keyFile2005(7, {{30, 0, 0}, {31, 0, 1}});
+        const QString path = writeKeyFile(dir().path(), QStringLiteral("Tovek08"), ours);
         open(path);
         chkRookieMode()->click();
         window().updateIdleState();
         actFileSave()->trigger(); // unchanged on disk: no question
         QCOMPARE(mBoxes.changedFileQuestions, 0);
-        QCOMPARE(readAll(path), keyFile2005(7, {{30, 0, 0}, {31, 0, 1}}));
+        QCOMPARE(readAll(path), ours);
 
-        const QByteArray theirs = keyFile2005(7, {{44, 0, 0}, {45, 0, 1}, {46, 0, 2}});
-        writeKeyFile(dir().path(), QStringLiteral("Tovek08"), theirs);
+        const std::filesystem::path file(path.toStdU16String());
+        const auto saved = std::filesystem::last_write_time(file);
+        QByteArray theirs = ours;
+        if (change == QStringLiteral("grown")) {
+            theirs = keyFile2005(7, {{44, 0, 0}, {45, 0, 1}, {46, 0, 2}});
+            writeKeyFile(dir().path(), QStringLiteral("Tovek08"), theirs);
+        } else if (change == QStringLiteral("same size, old time")) {
+            theirs = keyFile2005(7, {{44, 0, 0}, {31, 0, 1}});
+            writeKeyFile(dir().path(), QStringLiteral("Tovek08"), theirs);
+            std::filesystem::last_write_time(file, saved);
+        } else {
+            writeKeyFile(dir().path(), QStringLiteral("Tovek08"), ours);
+            std::filesystem::last_write_time(file, saved + std::chrono::hours(1));
+        }
         chkRookieMode()->click();
         window().updateIdleState();
         mBoxes.saveOverChangedFile = saveAnyway;
         QCOMPARE(window().save(), saveAnyway);
-        QCOMPARE(mBoxes.changedFileQuestions, 1);
+        QCOMPARE(mBoxes.changedFileQuestions, asks ? 1 : 0);
         QVERIFY(mBoxes.errors.isEmpty());
-        QCOMPARE(readAll(path), saveAnyway ? keyFile2005(7, {{30, 0, 0}, {31, 0, 1}}) : theirs);
+        QCOMPARE(readAll(path), saveAnyway ? ours : theirs);
         QCOMPARE(window().document().isModified(), !saveAnyway);
+    }
+
+    // A file that is not exactly what the layout it was read in writes (read as the
+    // wrong edition, or damaged) is saved only when the player says so; No writes
+    // nothing. A file that is exactly that saves without a word.
+    void saveAsksBeforeWritingAFileThatDoesNotFitItsLayout_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("saveAnyway");
+        QTest::addColumn<QString>("question"); // empty: none
+        QTest::addColumn<QByteArray>("saved"); // the file after row 1 got key 44 and Save
+
+        const tovek::test::Records two = {{30, 0, 0}, {31, 0, 1}};
+        const tovek::test::Records rebound = {{44, 0, 0}, {31, 0, 1}};
+        const QByteArray file09 = keyFile09(1, 1, two);
+        const QString misread = QStringLiteral(
+            "This file's size, 40 bytes, fits the 09 layout, not the 2005-08 layout it was read "
+            "in. Save it in the 2005-08 layout anyway?");
+        QTest::newRow("2005-08 file in its folder")
+            << QStringLiteral("Tovek08") << keyFile2005(1, two) << false << QString()
+            << keyFile2005(1, rebound);
+        QTest::newRow("09 file in its folder") << QStringLiteral("Tovek09") << file09 << false
+                                               << QString() << keyFile09(1, 1, rebound);
+        QTest::newRow("09 file in a folder naming no edition, No")
+            << QStringLiteral("Games") << file09 << false << misread << file09;
+        // Read in the 2005-08 layout, a 09 file's records begin a word early.
+        QTest::newRow("09 file in a folder naming no edition, Yes")
+            << QStringLiteral("Games") << file09 << true << misread
+            << keyFile2005(1, {{44, 30, 0}, {0, 31, 0}});
+        const QByteArray longer = file09 + QByteArray(1, '\x01');
+        QTest::newRow("09 file and a byte in a Tovek08 folder, No")
+            << QStringLiteral("Tovek08") << longer << false
+            << QStringLiteral("This file's size, 41 bytes, fits neither the 2005-08 layout it was "
+                              "read in nor the 09 layout. Save it in the 2005-08 layout anyway?")
+            << longer;
+        const QByteArray trailer1 = qtBytes(tovek::test::file0508(1, two, 1));
+        const QString trailerQuestion =
+            QStringLiteral("This file's last words are not 0, the trailer of the 2005-08 layout "
+                           "it was read in. Save it in the 2005-08 layout anyway?");
+        QTest::newRow("2005-08 file ending in 1, No")
+            << QStringLiteral("Tovek06") << trailer1 << false << trailerQuestion << trailer1;
+        QTest::newRow("2005-08 file ending in 1, Yes")
+            << QStringLiteral("Tovek06") << trailer1 << true << trailerQuestion
+            << keyFile2005(1, rebound);
+    }
+
+    void saveAsksBeforeWritingAFileThatDoesNotFitItsLayout()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QByteArray, file);
+        QFETCH(bool, saveAnyway);
+        QFETCH(QString, question);
+        QFETCH(QByteArray, saved);
+        const QString path = writeKeyFile(dir().path(), folder, file);
+        open(path);
+        lstScanCodes()->selectRow(0);
+        commitKey(44);
+        window().updateIdleState();
+
+        mBoxes.saveMisfitFile = saveAnyway;
+        actFileSave()->trigger();
+        QCOMPARE(mBoxes.misfitQuestions,
+                 question.isEmpty() ? QStringList() : QStringList(question));
+        QVERIFY(mBoxes.errors.isEmpty());
+        QCOMPARE(readAll(path), saved);
+        const bool written = saved != file;
+        QCOMPARE(window().document().isModified(), !written);
+
+        // Once written, the file is what its layout writes: the next Save asks nothing.
+        commitKey(45);
+        window().updateIdleState();
+        mBoxes.saveMisfitFile = false;
+        actFileSave()->trigger();
+        QCOMPARE(mBoxes.misfitQuestions.size(), (question.isEmpty() ? 0 : 1) + (written ? 0 : 1));
+        QCOMPARE(readAll(path) == file, !written);
+    }
+
+    // Save As writes the document in the same layout, and asks the same first.
+    void saveAsAsksBeforeWritingAFileThatDoesNotFitItsLayout()
+    {
+        open(QStringLiteral("Games"), keyFile09(1, 1, {{30, 0, 0}}));
+        const QString target = dir().path() + QStringLiteral("/copy.log");
+        mDialogs.saveAnswer = target;
+        actFileSaveAs()->trigger();
+        QCOMPARE(mBoxes.misfitQuestions.size(), 1);
+        QVERIFY(!QFile::exists(target));
+
+        mBoxes.saveMisfitFile = true;
+        actFileSaveAs()->trigger();
+        QCOMPARE(mBoxes.misfitQuestions.size(), 2);
+        QCOMPARE(readAll(target), keyFile2005(1, {{1, 30, 0}}));
+    }
+
+    // The close question's Yes saves through Save, with its question: No to it writes
+    // nothing and keeps the window open.
+    void closeQuestionYesAsksAboutAFileThatDoesNotFitItsLayout()
+    {
+        const QByteArray file = keyFile09(1, 1, {{30, 0, 0}});
+        const QString path = writeKeyFile(dir().path(), QStringLiteral("Games"), file);
+        open(path);
+        chkRookieMode()->click();
+        window().updateIdleState();
+        mBoxes.answer = Answer::Yes;
+        QVERIFY(!requestClose());
+        QCOMPARE(mBoxes.misfitQuestions.size(), 1);
+        QCOMPARE(readAll(path), file);
+        QVERIFY(window().document().isModified());
     }
 
 #ifndef Q_OS_WIN
@@ -456,6 +589,24 @@ private Q_SLOTS:
     }
 #endif
 
+    // No key file is larger than 1 MiB: one that is, is refused with its name and the
+    // bound; one at the bound opens.
+    void openTakesFilesUpToTheBound()
+    {
+        open(QStringLiteral("Tovek08"), QByteArray(1024 * 1024, '\0'));
+        QCOMPARE(lstScanCodes()->model()->rowCount(), (1024 * 1024 - 8) / 12);
+
+        const QString path = writeKeyFile(dir().path(), QStringLiteral("Tovek08"),
+                                          QByteArray(1024 * 1024 + 1, '\0'));
+        open(path);
+        QCOMPARE(mBoxes.errors,
+                 QStringList(QStringLiteral("Cannot open file \"") +
+                             QDir::toNativeSeparators(path) +
+                             QStringLiteral("\". It holds 1048577 bytes, more than a key file can "
+                                            "(1 MiB, 1048576 bytes)")));
+        QCOMPARE(lstScanCodes()->model()->rowCount(), 0);
+    }
+
     void failedOpenEmptiesTheDocumentAndKeepsTheEdition()
     {
         open(writeKeyFile(dir().path(), QStringLiteral("Tovek06"), keyFile2005(1, {{30, 0, 0}})));
@@ -471,55 +622,6 @@ private Q_SLOTS:
         QCOMPARE(cmbTovekMode()->currentIndex(), 1);
         QCOMPARE(QString::fromStdU16String(window().document().fileName().u16string()),
                  QDir::toNativeSeparators(missing));
-    }
-
-    // A large file is read between events: the progress dialog's Cancel, or closing the
-    // window, stops the Open with nothing shown and nothing kept.
-    void longOpenCanBeCancelled_data()
-    {
-        QTest::addColumn<bool>("byClosing");
-        QTest::newRow("Cancel") << false;
-        QTest::newRow("window closed") << true;
-    }
-
-    void longOpenCanBeCancelled()
-    {
-        QFETCH(bool, byClosing);
-        open(writeKeyFile(dir().path(), QStringLiteral("Tovek06"), keyFile2005(1, {{30, 0, 0}})));
-        const QString large = writeKeyFile(dir().path(), QStringLiteral("Tovek08"),
-                                           QByteArray(8 + 12 * 3'000'000, '\0'));
-        window().show();
-        window().setOpenProgressDelay(std::chrono::milliseconds(0));
-        QString shownText;
-        bool modal = false;
-        QTimer::singleShot(0, &window(), [&] {
-            auto* dialog = window().findChild<QProgressDialog*>(QStringLiteral("dlgOpenProgress"));
-            QVERIFY(dialog != nullptr);
-            shownText = dialog->labelText();
-            modal = dialog->isVisible() && dialog->windowModality() == Qt::WindowModal;
-            if (byClosing) {
-                window().close();
-                return;
-            }
-            for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
-                if (button->text() == QStringLiteral("Cancel"))
-                    button->click();
-            }
-        });
-
-        QVERIFY(!window().open(large));
-        QCOMPARE(shownText, QStringLiteral("Reading user.log..."));
-        QVERIFY(modal);
-        QCOMPARE(mBoxes.errors, QStringList());
-        QCOMPARE(lstScanCodes()->model()->rowCount(), 0);
-        QVERIFY(window().document().bindings().empty());
-        QVERIFY(window().findChild<QProgressDialog*>() == nullptr);
-        QCOMPARE(window().isVisible(), !byClosing);
-
-        // Nothing of the cancelled Open stays in the way of the next.
-        QVERIFY(window().open(
-            writeKeyFile(dir().path(), QStringLiteral("Tovek06"), keyFile2005(1, {{30, 0, 0}}))));
-        QCOMPARE(lstScanCodes()->model()->rowCount(), 1);
     }
 
     void tooShortFor09LayoutFailsWithTheCount()
@@ -573,6 +675,44 @@ private Q_SLOTS:
         QCOMPARE(caption, QStringLiteral("Confirm"));
         QCOMPARE(buttons, QStringList({QStringLiteral("&Yes"), QStringLiteral("&No"),
                                        QStringLiteral("Cancel")}));
+    }
+
+    // The questions before a save that may lose something: No is the default and Escape.
+    void realYesNoBoxesDefaultToNo_data()
+    {
+        QTest::addColumn<bool>("misfit");
+        QTest::newRow("changed on disk") << false;
+        QTest::newRow("does not fit its layout") << true;
+    }
+
+    void realYesNoBoxesDefaultToNo()
+    {
+        QFETCH(bool, misfit);
+        const QString question = misfit ? QStringLiteral("This file's size, 41 bytes, fits "
+                                                         "neither. Save it anyway?")
+                                        : AppTexts::ChangedOnDiskQuestion;
+        QtMessageBoxes boxes;
+        QString text;
+        QString caption;
+        QStringList buttons;
+        QString defaultButton;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            text = box->text();
+            caption = box->windowTitle();
+            for (QAbstractButton* button : box->buttons())
+                buttons << button->text();
+            defaultButton = box->defaultButton()->text();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        QVERIFY(!(misfit ? boxes.askSaveMisfitFile(nullptr, question)
+                         : boxes.askSaveOverChangedFile(nullptr)));
+        QCOMPARE(text, question);
+        QCOMPARE(caption, QStringLiteral("Confirm"));
+        buttons.sort();
+        QCOMPARE(buttons, QStringList({QStringLiteral("&No"), QStringLiteral("&Yes")}));
+        QCOMPARE(defaultButton, QStringLiteral("&No"));
     }
 
     void realErrorBoxTitleAndButton()

@@ -1,9 +1,11 @@
 #include "CliTestSupport.h"
+#include "document/FileAccess.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
 #include <string>
@@ -67,17 +69,28 @@ TEST(CliTest, VersionIsTheProjectsVersion)
 }
 
 #if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)
+// The address space this process has mapped (VmSize), in bytes.
+rlim_t addressSpaceInUse()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmSize:", 0) == 0)
+            return static_cast<rlim_t>(std::stoull(line.substr(7))) << 10;
+    }
+    return 0;
+}
+
 // A sanitizer reserves far more address space than the limit below leaves.
 TEST(CliTest, ALackOfMemoryIsReportedWithTheFilesName)
 {
     ScratchFolder scratch;
     const auto file = scratch / "Tovek08" / "user.log";
     writeBytes(file, {});
-    // Holes only, and below the size a key file may have, so that it is read.
-    std::filesystem::resize_file(file, std::uintmax_t{250} << 20);
-    // `check` keeps the records (a listing reads the file twice instead).
+    // Holes only, and at the bound, so that it is read.
+    std::filesystem::resize_file(file, document::MaxKeyFileSize);
     const auto checkWithLittleMemory = [&file] {
-        const rlim_t space = rlim_t{256} << 20;
+        // Room for what runs before the file is read, not for the file.
+        const rlim_t space = addressSpaceInUse() + (rlim_t{256} << 10);
         const rlimit limit{space, space};
         setrlimit(RLIMIT_AS, &limit);
         const RunResult result = runCommand({"check", pathArg(file)});

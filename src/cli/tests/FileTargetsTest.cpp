@@ -78,24 +78,53 @@ protected:
     std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
 };
 
-TEST(FileTargetsTest, ASavedFileIsSuccessEvenWhenItsSummaryCannotBePrinted)
+// Standard output that takes nothing: a saved file is still success, said first as a
+// failure to print; a file meant for standard output is an error, never "wrote".
+TEST(FileTargetsTest, AFailureToWriteStandardOutputIsSaidFirst)
 {
-    for (const std::string command : {"set", "convert"}) {
-        SCOPED_TRACE(command);
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> args; // after FILE
+        int code;
+        std::string err;
+        bool saved;
+    } cases[] = {
+        {"set saves FILE",
+         {"1", "30"},
+         ExitDone,
+         "tovek-keys-cli set: standard output could not be written; the save itself "
+         "succeeded: row 1 ",
+         true},
+        {"convert saves FILE",
+         {"--to", "09"},
+         ExitDone,
+         "tovek-keys-cli convert: standard output could not be written; the save itself "
+         "succeeded: read 2 bindings",
+         true},
+        {"set writes the file to standard output",
+         {"1", "30", "-o", "-"},
+         ExitFailure,
+         "tovek-keys-cli set: Cannot write the file to standard output\n",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         const ScratchFolder scratch;
         const auto file = writeKeyFile(scratch, "Tovek08", file0508(Header, {A, B}));
-        const std::vector<std::string> args =
-            command == "set" ? std::vector<std::string>{"set", pathArg(file), "1", "30"}
-                             : std::vector<std::string>{"convert", pathArg(file), "--to", "09"};
+        const std::string command = c.args.size() == 2 && c.args[0] == "--to" ? "convert" : "set";
+        std::vector<std::string> args = {command, pathArg(file)};
+        args.insert(args.end(), c.args.begin(), c.args.end());
         FailingBuffer failing;
         std::ostream out(&failing);
         std::istringstream in;
         std::ostringstream err;
-        EXPECT_EQ(runCli(args, in, out, err), ExitDone);
-        EXPECT_TRUE(outputFailureReported(out));
-        EXPECT_NE(err.str().find("could not be written to standard output"), std::string::npos)
-            << err.str();
-        EXPECT_NE(readBytes(file), file0508(Header, {A, B})) << "the file was saved";
+        EXPECT_EQ(runCli(args, in, out, err), c.code);
+        EXPECT_TRUE(err.str().starts_with(c.err)) << err.str();
+        EXPECT_EQ(err.str().find("wrote standard output"), std::string::npos) << err.str();
+        EXPECT_EQ(linesOf(err.str()).size(), 1u) << err.str();
+        EXPECT_EQ(outputFailureReported(out), c.saved);
+        EXPECT_EQ(readBytes(file) != file0508(Header, {A, B}), c.saved);
     }
 }
 
@@ -169,8 +198,7 @@ TEST(FileTargetsTest, OutputToTheStandardOutputLinkWritesIntoStandardOutput)
     EXPECT_EQ(readBytes(file), file0508(Header, {A, B}));
 }
 
-// A pipe cannot be read twice as a listing reads a file: it is kept in memory and
-// listed the same, in text and in JSON.
+// A pipe is listed as a file with the same bytes is, in text and in JSON.
 TEST(FileTargetsTest, APipeIsListedAsAFileWithTheSameBytesIs)
 {
     const ScratchFolder scratch;

@@ -59,9 +59,10 @@ TEST(SetCommandTest, GivesTheRowItsCodeAndSavesInTheEditionsLayout)
          "002",
          "0156",
          file0508(Header, {A, withCode(B, 156)})},
+        // Files that do not fit their layout are saved only with --force.
         {"bytes after the records and an odd trailer are not kept",
          "Games",
-         {},
+         {"--force"},
          file0508(Header, {A, B}, 9) + counting(5),
          "1",
          "200",
@@ -75,7 +76,7 @@ TEST(SetCommandTest, GivesTheRowItsCodeAndSavesInTheEditionsLayout)
          file09(Header, 1, {A, withCode(B, 157)})},
         {"09 writes an odd Rookie Mode word and trailer as the layout has them",
          "TOVEK09",
-         {},
+         {"--force"},
          file09(Header, 7, {A}, 5, 6),
          "1",
          "1",
@@ -136,7 +137,8 @@ TEST(SetCommandTest, OutputGoesToOutAndLeavesFileAsItWas)
     writeBytes(file, before);
     writeBytes(out, counting(40));
 
-    const RunResult result = runCommand({"set", "-o", pathArg(out), pathArg(file), "1", "57"});
+    const RunResult result =
+        runCommand({"set", "-o", pathArg(out), pathArg(file), "1", "57", "--force"});
     ASSERT_EQ(result.code, 0) << result.err;
     EXPECT_EQ(readBytes(file), before);
     EXPECT_EQ(readBytes(out), file0508(Header, {withCode(A, 57), B}));

@@ -369,6 +369,11 @@ TEST(ShowCommandTest, FailuresGiveOneLineAndExitCode2)
          {"--to", "09"},
          "unknown option \"--to\""},
         {"two files", "Games", counting(8), {"other.log"}, "too many operands"},
+        {"a byte past the bound",
+         "Tovek08",
+         counting(document::MaxKeyFileSize + 1),
+         {},
+         "\". It holds 1048577 bytes, more than a key file can (1 MiB, 1048576 bytes)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -386,6 +391,21 @@ TEST(ShowCommandTest, FailuresGiveOneLineAndExitCode2)
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
         EXPECT_TRUE(result.err.starts_with("tovek-keys-cli show: ")) << result.err;
     }
+}
+
+// The bound leaves room for far more records than any edition writes.
+TEST(ShowCommandTest, AFileAtTheBoundIsListedWhole)
+{
+    ScratchFolder scratch;
+    const auto file = scratch / "Tovek08" / "user.log";
+    const Records records(87'000, {30, 0, 1});
+    writeBytes(file, file0508(Header, records));
+    const RunResult result = runCommand({"show", pathArg(file)});
+    ASSERT_EQ(result.code, 0) << result.err;
+    const std::vector<std::string> lines = linesOf(result.out);
+    EXPECT_NE(result.out.find("Bindings:    87000\n"), std::string::npos);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.back().starts_with("87000 ")) << lines.back();
 }
 
 TEST(ShowCommandTest, AFolderOrAnEmptyNameIsNoKeyFile)

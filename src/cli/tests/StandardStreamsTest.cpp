@@ -137,6 +137,10 @@ TEST(StandardStreamsTest, StandardInputNeedsOutAndIsNamedInEveryError)
          {"set", "-", "2", "3", "-o", "-"},
          file0508(Header, {Two[0]}),
          "there is no row 2: standard input holds 1 binding, row 1"},
+        {"a byte past the bound",
+         {"show", "-"},
+         counting(document::MaxKeyFileSize + 1),
+         "Cannot read standard input. It holds more than a key file can (1 MiB, 1048576 bytes)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,23 +148,23 @@ TEST(StandardStreamsTest, StandardInputNeedsOutAndIsNamedInEveryError)
     }
 }
 
-TEST(StandardStreamsTest, StandardInputIsReadUpToItsLimit)
+// Standard input is held to the bound of any key file.
+TEST(StandardStreamsTest, StandardInputIsReadUpToTheBound)
 {
-    std::istringstream fits(std::string(10, 'x'));
-    EXPECT_EQ(readStandardInput(fits, 10).size(), 10u);
+    std::istringstream fits(std::string(document::MaxKeyFileSize, 'x'));
+    EXPECT_EQ(readStandardInput(fits).size(), document::MaxKeyFileSize);
 
     std::istringstream empty;
-    EXPECT_TRUE(readStandardInput(empty, 10).empty());
+    EXPECT_TRUE(readStandardInput(empty).empty());
 
-    std::istringstream tooMuch(std::string(11, 'x'));
+    std::istringstream tooMuch(std::string(document::MaxKeyFileSize + 1, 'x'));
     try {
-        readStandardInput(tooMuch, 10);
-        ADD_FAILURE() << "11 bytes read with a limit of 10";
+        readStandardInput(tooMuch);
+        ADD_FAILURE() << "a byte past the bound read";
     } catch (const document::KeyFileError& error) {
-        EXPECT_STREQ(error.what(), "Cannot read standard input: it holds more than 10 bytes, "
-                                   "more than any key file.");
+        EXPECT_STREQ(error.what(), "Cannot read standard input. It holds more than a key file "
+                                   "can (1 MiB, 1048576 bytes)");
     }
-    EXPECT_EQ(StandardInputLimit, 256u * 1024 * 1024);
 }
 
 } // namespace

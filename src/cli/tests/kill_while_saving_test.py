@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Kills tovek-keys-cli with SIGKILL at random moments while it saves a large key file,
+"""Kills tovek-keys-cli with SIGKILL at random moments while it saves a key file as large
+as one may be (so that a save takes long enough to be caught in the middle),
 on both of its save paths: the atomic replace (a plain file) and the rewrite in place (a
 file with a second hard link). After every kill the file must be wholly the old one or
 wholly the new one, every name of it the same; after a last complete save nothing of
@@ -17,7 +18,7 @@ import sys
 import tempfile
 import time
 
-RECORDS = 100_000
+RECORDS = 87_000  # 1,044,008 bytes, just under the 1 MiB bound
 HEADER = 0x45415202
 
 

@@ -56,10 +56,12 @@ std::string errorOf(const std::function<void()>& action)
 
 // --- Loading ----------------------------------------------------------------------
 
-TEST(LoadWholeFile, ReturnsEveryByteWhateverTheSize)
+TEST(LoadWholeFile, ReturnsEveryByteUpToTheBound)
 {
-    // Around the size of one read chunk, and several chunks.
-    for (const std::size_t size : {0u, 1u, 65535u, 65536u, 65537u, 200003u}) {
+    // Around the size of one read block, several blocks, and the bound itself.
+    for (const std::size_t size :
+         {std::size_t{0}, std::size_t{1}, std::size_t{65535}, std::size_t{65536},
+          std::size_t{65537}, std::size_t{200003}, MaxKeyFileSize}) {
         SCOPED_TRACE("file size: " + std::to_string(size));
         const ScratchFolder folder;
         const Bytes bytes = counting(size, 7);
@@ -432,7 +434,7 @@ TEST(NormalFilePath, IsAbsoluteWithDotStepsTakenByName)
 // --- Opening what is not a regular file -------------------------------------------
 
 #ifndef _WIN32
-TEST(LoadWholeFile, RefusesPipesDevicesAndHugeFilesWithTheirName)
+TEST(LoadWholeFile, RefusesPipesDevicesAndFilesPastTheBoundWithTheirName)
 {
     const ScratchFolder folder;
     const fs::path pipe = folder / "pipe";
@@ -451,7 +453,7 @@ TEST(LoadWholeFile, RefusesPipesDevicesAndHugeFilesWithTheirName)
         // Without a writer, a blocking open of the pipe would never return.
         {pipe, "It is a named pipe, not a regular file"},
         {"/dev/null", "It is a device, not a regular file"},
-        {huge, "It holds 268435457 bytes, more than a key file can (268435456 bytes)"},
+        {huge, "It holds 1048577 bytes, more than a key file can (1 MiB, 1048576 bytes)"},
         {slash, "The name ends in a folder separator, \".\" or \"..\": it names a folder, not a "
                 "file"},
     };
@@ -462,20 +464,29 @@ TEST(LoadWholeFile, RefusesPipesDevicesAndHugeFilesWithTheirName)
     }
 }
 
-// The command line reads pipes and devices, still within the bound.
+// The command line reads pipes and devices, still within the bound: what tells no size
+// is read up to one block past it, and refused there.
 TEST(LoadWholeFile, ReadsAPipeOrDeviceWhenAskedToWithinTheBound)
 {
     const ScratchFolder folder;
     const fs::path pipe = folder / "pipe";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    const Bytes bytes = counting(100000, 3);
-    test::PipeWriter writer(pipe, bytes);
-    EXPECT_EQ(loadWholeFile(pipe, FileKinds::Any), bytes);
-    EXPECT_TRUE(writer.finish());
+    for (const std::size_t size : {std::size_t{100000}, MaxKeyFileSize}) {
+        SCOPED_TRACE(size);
+        const Bytes bytes = counting(size, 3);
+        test::PipeWriter writer(pipe, bytes);
+        EXPECT_EQ(loadWholeFile(pipe, FileKinds::Any), bytes);
+        EXPECT_TRUE(writer.finish());
+    }
 
+    const std::string tooLarge = "It holds more than a key file can (1 MiB, 1048576 bytes)";
+    {
+        test::PipeWriter writer(pipe, counting(MaxKeyFileSize + 1));
+        EXPECT_EQ(errorOf([&] { loadWholeFile(pipe, FileKinds::Any); }),
+                  "Cannot open file \"" + shown(pipe) + "\". " + tooLarge);
+    }
     EXPECT_EQ(errorOf([] { loadWholeFile("/dev/zero", FileKinds::Any); }),
-              "Cannot open file \"/dev/zero\". It holds more than a key file can (268435456 "
-              "bytes)");
+              "Cannot open file \"/dev/zero\". " + tooLarge);
 }
 #endif
 

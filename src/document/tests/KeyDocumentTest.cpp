@@ -1,11 +1,11 @@
 #include "document/KeyDocument.h"
 
 #include "document/FileAccess.h"
-#include "document/FileReader.h"
 #include "document/KeyFileError.h"
 #include "support/KeyFileImages.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -471,10 +471,9 @@ OpenedState stateOf(const KeyDocument& document, const OpenedFile& opened)
             opened.tailOffset,   opened.tail};
 }
 
-// Every size from empty to a few records past the fixed words, in both layouts: the
-// records go straight from the file into the bindings and the words around them apart,
-// which must give what the whole-buffer read gives.
-TEST(KeyDocumentOpen, FileReadInPlaceEqualsItsBytesReadWhole)
+// Every size from empty to a few records past the fixed words, in both layouts: Open of
+// a file gives what a read of its bytes gives.
+TEST(KeyDocumentOpen, AFileOpenedEqualsItsBytesRead)
 {
     const test::ScratchFolder folder;
     const auto fileName = folder / "user.log";
@@ -502,144 +501,113 @@ TEST(KeyDocumentOpen, FileReadInPlaceEqualsItsBytesReadWhole)
             if (openedFile) {
                 EXPECT_EQ(stateOf(fromFile, *openedFile), stateOf(fromBytes, *openedBytes));
             }
-
-            // A listing's scan hands on the same records, in pieces, and keeps none.
-            KeyDocument scanned = usedDocument();
-            FileReader reader(fileName, FileKinds::RegularOnly);
-            std::vector<KeyBinding> visited;
-            std::optional<OpenedFile> openedScan;
-            try {
-                openedScan = scanned.scan(
-                    reader, [edition](auto) { return edition; },
-                    [&visited](std::span<const KeyBinding> records, std::size_t firstRow) {
-                        EXPECT_EQ(firstRow, visited.size());
-                        visited.insert(visited.end(), records.begin(), records.end());
-                    });
-            } catch (const KeyFileTooShortError&) {
-            }
-            ASSERT_EQ(openedScan.has_value(), openedBytes.has_value());
-            EXPECT_EQ(scanned.header(), fromBytes.header());
-            EXPECT_EQ(scanned.bindingCount(), 0u);
-            if (openedScan) {
-                OpenedState state = stateOf(scanned, *openedScan);
-                state.bindings = visited;
-                EXPECT_EQ(state, stateOf(fromBytes, *openedBytes));
-            }
         }
     }
 }
 
-// A file the game rewrites while it is read: bytes past the size it had when opened
-// are read too, and a file cut short ends where it ends, as a read of the bytes there
-// would.
-TEST(KeyDocumentOpen, AFileThatGrowsOrShrinksWhileReadIsReadAsItEnds)
+// --- What a save asks about ----------------------------------------------------------
+
+// The misfit is that of the file as last read or written: a save writes what its layout
+// writes, so once saved a document fits the layout it was saved in.
+TEST(KeyDocumentMisfit, FollowsTheFileAsLastReadOrWritten)
 {
     const test::ScratchFolder folder;
-    const auto fileName = folder / "Tovek08" / "user.log";
-    // Records enough to be read in more than one piece.
-    const std::size_t records = 1'000'000;
-    const Bytes original = file0508(Header, Records(records, {0x1E, 2, 3}));
+    const auto fileName = folder / "Games" / "user.log";
+    const Bytes file = file09(Header, 1, ThreeRecords);
+    test::writeBytes(fileName, file);
+
+    KeyDocument document;
+    EXPECT_EQ(document.misfit(), Misfit::None) << "no file read";
+    document.open(fileName, [](auto) { return NoEdition; });
+    EXPECT_EQ(document.misfit(), Misfit::FitsOtherLayout);
+    EXPECT_EQ(document.misfitText(),
+              "size, 52 bytes, fits the 09 layout, not the 2005-08 layout it was read in");
+    document.save(L0508);
+    EXPECT_EQ(document.misfit(), Misfit::None);
+    EXPECT_EQ(document.misfitText(), "");
+
+    document.open(file + counting(3), Edition09);
+    EXPECT_EQ(document.misfit(), Misfit::FitsNeither);
+    EXPECT_THROW(document.open(octets({1, 2, 3}), Edition09), KeyFileTooShortError);
+    EXPECT_EQ(document.misfit(), Misfit::None) << "nothing read that could be saved";
+}
+
+// Whether the file on disk is still the one read or last saved is told by its bytes and
+// its identity, not by its time stamp alone.
+TEST(KeyDocumentChangedOnDisk, ComparesTheBytesAndTheFile)
+{
+    const Bytes read = file0508(Header, ThreeRecords);
+    const Bytes theirs = file0508(Header, {ThreeRecords[1], ThreeRecords[0], ThreeRecords[2]});
     const struct
     {
         const char* name;
-        Bytes after; // the file once the first piece has been read
+        void (*change)(const std::filesystem::path& fileName, const Bytes& theirs);
+        bool changed;
     } cases[] = {
-        {"grows", original + counting(30)},
-        {"shrinks", Bytes(original.begin(), original.begin() + 12 * 1000 + 5)},
+        {"untouched", [](const auto&, const Bytes&) {}, false},
+        {"the same bytes written again, a newer time stamp",
+         [](const auto& fileName, const Bytes&) {
+             test::writeBytes(fileName, test::readBytes(fileName));
+             std::filesystem::last_write_time(fileName, std::filesystem::last_write_time(fileName) +
+                                                            std::chrono::hours(1));
+         },
+         false},
+        {"rewritten in place with the time stamp set back",
+         [](const auto& fileName, const Bytes& bytes) {
+             const auto stamp = std::filesystem::last_write_time(fileName);
+             test::writeBytes(fileName, bytes);
+             std::filesystem::last_write_time(fileName, stamp);
+         },
+         true},
+        {"cut short",
+         [](const auto& fileName, const Bytes&) { std::filesystem::resize_file(fileName, 8); },
+         true},
+        {"removed", [](const auto& fileName, const Bytes&) { std::filesystem::remove(fileName); },
+         false},
+        {"a folder now",
+         [](const auto& fileName, const Bytes&) {
+             std::filesystem::remove(fileName);
+             std::filesystem::create_directory(fileName);
+         },
+         true},
+#ifndef _WIN32
+        {"replaced by a copy of the same bytes",
+         [](const auto& fileName, const Bytes&) {
+             const auto copy = fileName.parent_path() / "copy.log";
+             test::writeBytes(copy, test::readBytes(fileName));
+             std::filesystem::rename(copy, fileName);
+         },
+         true},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        test::writeBytes(fileName, original);
+        const test::ScratchFolder folder;
+        const auto fileName = folder / "Tovek08" / "user.log";
+        test::writeBytes(fileName, read);
         KeyDocument document;
-        bool changed = false;
-        const OpenedFile opened = document.open(
-            fileName, [](auto) { return Edition08; }, FileKinds::RegularOnly,
-            [&](std::uint64_t, std::uint64_t) {
-                if (changed)
-                    return;
-                changed = true;
-                // Rewritten in place, as a program that truncates and writes does.
-                std::filesystem::resize_file(fileName, 0);
-                test::writeBytes(fileName, c.after);
-            });
-        ASSERT_TRUE(changed);
-
-        KeyDocument expected;
-        // The first piece was read from the original, the rest from the new bytes,
-        // which agree with it there.
-        const OpenedFile expectedOpened = expected.open(c.after, Edition08);
-        EXPECT_EQ(stateOf(document, opened), stateOf(expected, expectedOpened));
-    }
-}
-
-// A listing reads a large file in bounded pieces, twice from one open file when it
-// must; a file whose size changes while it is listed is an error, not a mixed listing.
-TEST(KeyDocumentScan, ReadsInPiecesAndRefusesAFileThatChangesMeanwhile)
-{
-    const test::ScratchFolder folder;
-    const auto fileName = folder / "Tovek08" / "user.log";
-    Records records;
-    for (std::uint32_t i = 0; i < 200'000; ++i)
-        records.push_back({i % 256, i, i % 40});
-    test::writeBytes(fileName, file0508(Header, records));
-
-    FileReader reader(normalFilePath(fileName), FileKinds::RegularOnly);
-    for (int pass = 0; pass < 2; ++pass) {
-        SCOPED_TRACE(pass);
-        KeyDocument document;
-        Records visited;
-        std::size_t pieces = 0;
-        const OpenedFile opened = document.scan(
-            reader, [](auto) { return Edition08; },
-            [&](std::span<const KeyBinding> piece, std::size_t) {
-                ++pieces;
-                visited.insert(visited.end(), piece.begin(), piece.end());
-            });
-        EXPECT_EQ(visited, records);
-        EXPECT_GT(pieces, 1u);
-        EXPECT_EQ(opened.edition, Edition08);
-        EXPECT_TRUE(opened.recognised);
-        EXPECT_EQ(document.header(), Header);
+        document.open(fileName, [](auto r) { return r.value_or(NoEdition); });
+        c.change(fileName, theirs);
+        EXPECT_EQ(document.changedOnDisk(), c.changed);
     }
 
-    KeyDocument document;
-    bool changed = false;
-    EXPECT_THROW(document.scan(
-                     reader, [](auto) { return Edition08; },
-                     [&](std::span<const KeyBinding>, std::size_t) {
-                         if (!std::exchange(changed, true))
-                             std::filesystem::resize_file(fileName, 8 + 12 * 1000);
-                     }),
-                 KeyFileError);
-}
-
-TEST(KeyDocumentOpen, ProgressIsToldAndCanStopTheOpen)
-{
+    // What Save wrote is what the file is compared with afterwards.
     const test::ScratchFolder folder;
     const auto fileName = folder / "Tovek08" / "user.log";
-    const Bytes bytes = file0508(Header, Records(1'000'000, {0x1E, 2, 3}));
-    test::writeBytes(fileName, bytes);
-
+    test::writeBytes(fileName, read);
     KeyDocument document;
-    std::vector<std::uint64_t> told;
-    document.open(
-        fileName, [](auto) { return Edition08; }, FileKinds::RegularOnly,
-        [&](std::uint64_t done, std::uint64_t total) {
-            EXPECT_EQ(total, bytes.size());
-            told.push_back(done);
-        });
-    ASSERT_GE(told.size(), 2u) << "a large file is read in more than one piece";
-    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
-    EXPECT_EQ(told.back(), bytes.size());
+    document.open(fileName, [](auto r) { return r.value_or(NoEdition); });
+    document.setKeyCode(0, 0x2C);
+    document.save(L0508);
+    EXPECT_FALSE(document.changedOnDisk());
+    const auto stamp = std::filesystem::last_write_time(fileName);
+    test::writeBytes(fileName, read);
+    std::filesystem::last_write_time(fileName, stamp);
+    EXPECT_TRUE(document.changedOnDisk());
 
-    struct Stop
-    {};
-    EXPECT_THROW(document.open(
-                     fileName, [](auto) { return Edition08; }, FileKinds::RegularOnly,
-                     [](std::uint64_t, std::uint64_t) { throw Stop(); }),
-                 Stop);
-    EXPECT_EQ(document.bindingCount(), 0u);
-    EXPECT_EQ(document.fileName(), normalFilePath(fileName));
+    KeyDocument unnamed;
+    unnamed.open(read, Edition08);
+    EXPECT_FALSE(unnamed.changedOnDisk()) << "no file to compare with";
 }
 
 } // namespace
