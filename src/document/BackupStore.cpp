@@ -34,20 +34,12 @@ struct BackupName
 
 std::string nameText(const BackupName& name)
 {
-    const auto day = chr::floor<chr::days>(name.time);
-    const chr::year_month_day date(day);
-    const chr::hh_mm_ss<chr::milliseconds> clock(name.time - day);
     // No ":": Windows allows none in a name.
-    char text[40];
-    std::snprintf(
-        text, sizeof text, "%04d-%02u-%02uT%02d-%02d-%02d.%03dZ", static_cast<int>(date.year()),
-        static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-        static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
-        static_cast<int>(clock.seconds().count()), static_cast<int>(clock.subseconds().count()));
-    std::string result(text);
+    std::string text = isoTimeText(name.time);
+    std::replace(text.begin(), text.end(), ':', '-');
     if (name.sequence != 0)
-        result += "-" + std::to_string(name.sequence);
-    return result;
+        text += "-" + std::to_string(name.sequence);
+    return text;
 }
 
 // Only the names nameText makes: anything else in the folder is not ours to list or remove.
@@ -148,6 +140,20 @@ fs::path readRecord(const fs::path& folder)
 }
 
 } // namespace
+
+std::string isoTimeText(BackupTime time)
+{
+    const auto day = chr::floor<chr::days>(time);
+    const chr::year_month_day date(day);
+    const chr::hh_mm_ss<chr::milliseconds> clock(time - day);
+    char text[40];
+    std::snprintf(
+        text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", static_cast<int>(date.year()),
+        static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+        static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
+        static_cast<int>(clock.seconds().count()), static_cast<int>(clock.subseconds().count()));
+    return text;
+}
 
 BackupStore::BackupStore(std::filesystem::path folder, Clock clock)
     : m_folder(std::move(folder)), m_clock(std::move(clock))

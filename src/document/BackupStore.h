@@ -13,6 +13,9 @@ namespace tovek::document {
 
 using BackupTime = std::chrono::sys_time<std::chrono::milliseconds>;
 
+// The time as ISO 8601 gives it in UTC: 2026-12-16T01:02:03.123Z.
+std::string isoTimeText(BackupTime time);
+
 // One copy of a key file as it was before a save wrote over it.
 struct Backup
 {

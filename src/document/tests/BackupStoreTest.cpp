@@ -63,7 +63,7 @@ TEST(BackupStoreTest, CopiesTheBytesIntoAFolderOfTheSourceFoldersName)
         ASSERT_EQ(backups.size(), 1u);
         EXPECT_EQ(backups[0].file, result.file);
         EXPECT_EQ(backups[0].source, source);
-        EXPECT_EQ(backups[0].time, chr::floor<chr::milliseconds>(Moment));
+        EXPECT_EQ(isoTimeText(backups[0].time), "2026-12-16T01:02:03.123Z");
     }
 }
 
