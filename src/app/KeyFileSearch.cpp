@@ -1,6 +1,9 @@
 #include "app/KeyFileSearch.h"
 
+#include "document/BackupStore.h"
+
 #include <QMetaObject>
+#include <system_error>
 
 namespace tovek::app {
 
@@ -18,6 +21,7 @@ void KeyFileSearch::start(const document::KeyFileEnvironment& environment)
 {
     if (m_thread.joinable())
         return;
+    m_backupFolder = document::BackupStore::folderFor(environment);
     m_thread = std::jthread([this, environment](std::stop_token stop) {
         const document::KeyFileSearchResult result =
             document::findKeyFiles(document::keyFileSearchPlaces(environment), {},
@@ -26,6 +30,16 @@ void KeyFileSearch::start(const document::KeyFileEnvironment& environment)
         QMetaObject::invokeMethod(
             this, [this, result] { takeResult(result); }, Qt::QueuedConnection);
     });
+}
+
+QList<QUrl> KeyFileSearch::folders() const
+{
+    QList<QUrl> folders = m_folders;
+    // Looked at each time: the first backup may be made after the search.
+    std::error_code error;
+    if (!m_backupFolder.empty() && std::filesystem::is_directory(m_backupFolder, error))
+        folders.append(QUrl::fromLocalFile(QString::fromStdU16String(m_backupFolder.u16string())));
+    return folders;
 }
 
 void KeyFileSearch::takeResult(const document::KeyFileSearchResult& result)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QUrl>
+#include <filesystem>
 #include <thread>
 
 namespace tovek::app {
@@ -24,8 +25,9 @@ public:
     bool isFinished() const { return m_finished; }
 
     // The folders holding the key files the game reads (a copy that VirtualStore stands
-    // in for is left out), in the order found: empty until the search has finished.
-    const QList<QUrl>& folders() const { return m_folders; }
+    // in for is left out), in the order found once the search has finished; then the
+    // player's backup folder ("Backups") once it exists.
+    QList<QUrl> folders() const;
 
 Q_SIGNALS:
     void finished();
@@ -35,6 +37,7 @@ private:
 
     std::jthread m_thread;
     QList<QUrl> m_folders;
+    std::filesystem::path m_backupFolder;
     bool m_finished = false;
 };
 

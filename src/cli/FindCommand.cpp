@@ -1,4 +1,5 @@
 #include "cli/Arguments.h"
+#include "cli/Backups.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/Json.h"
@@ -13,9 +14,10 @@
 namespace tovek::cli {
 namespace {
 
-constexpr std::string_view Usage = "find [--json]";
+constexpr std::string_view Usage = "find [--backups] [--json]";
 
-constexpr std::array<OptionDefinition, 1> Options = {{
+constexpr std::array<OptionDefinition, 2> Options = {{
+    {"--backups", "", false},
     {"--json", "", false},
 }};
 
@@ -35,6 +37,14 @@ void printHelp(std::ostream& out)
            "The search goes four folders deep and stops after a few seconds.\n"
            "\n"
            "Options:\n"
+           "  --backups      list the backups instead, newest first: the copies of key\n"
+           "                 files that set, convert and the editor keep before saving over\n"
+           "                 them (the newest 50), with the time each was made (UTC) and the\n"
+           "                 file it was copied from. They are in tovek-keys/Backups under\n"
+           "                 %LOCALAPPDATA% on Windows, under $XDG_DATA_HOME or\n"
+           "                 ~/.local/share elsewhere. With --json: \"folder\" and\n"
+           "                 \"backups\", one object per backup with \"time\", \"file\" and\n"
+           "                 \"source\" (null when not known)\n"
            "  --json         print one JSON object instead: \"complete\" (false when the\n"
            "                 search stopped early) and \"files\", one object per file with\n"
            "                 \"file\", \"edition\" (null for none), \"layout\", \"size\",\n"
@@ -43,7 +53,8 @@ void printHelp(std::ostream& out)
            "                 game reads instead, else null) and \"findings\" (as check prints)\n"
            "  -h, --help     show this text\n"
            "\n"
-           "Exit status: 0 when a key file was found, 1 when none was, 2 on an error.\n";
+           "Exit status: 0 when a key file (or backup) was found, 1 when none was, 2 on\n"
+           "an error.\n";
 }
 
 std::string shown(const std::filesystem::path& path)
@@ -129,6 +140,8 @@ int runFind(std::span<const std::string> args, std::istream&, std::ostream& out,
         const ParsedArguments parsed = parseArguments(args, Options);
         if (!parsed.operands.empty())
             throw UsageError("find takes no FILE, expected: " + std::string(Usage));
+        if (parsed.has("--backups"))
+            return printBackups(systemBackupStore(), parsed.has("--json"), out);
         const document::KeyFileSearchResult result = document::findKeyFiles(
             document::keyFileSearchPlaces(document::systemKeyFileEnvironment()));
         if (parsed.has("--json"))

@@ -337,6 +337,7 @@ KeyFileEnvironment systemKeyFileEnvironment()
 #else
     environment.home = environmentVariable("HOME");
     environment.winePrefix = environmentVariable("WINEPREFIX");
+    environment.dataHome = environmentVariable("XDG_DATA_HOME");
 #endif
     return environment;
 }

@@ -17,9 +17,10 @@ namespace tovek::document {
 // environment by `systemKeyFileEnvironment()`; tests hand in a fake home.
 struct KeyFileEnvironment
 {
-    // Linux: the home folder and $WINEPREFIX (empty when unset).
+    // Linux: the home folder, $WINEPREFIX and $XDG_DATA_HOME (empty when unset).
     std::filesystem::path home;
     std::filesystem::path winePrefix;
+    std::filesystem::path dataHome;
     // Windows: %ProgramFiles%, %ProgramFiles(x86)%, %ProgramW6432%; %LOCALAPPDATA%;
     // the Documents folder. Empty entries are skipped.
     std::vector<std::filesystem::path> programFiles;

@@ -3,10 +3,12 @@
 #include "WindowFixture.h"
 #include "app/AppTexts.h"
 #include "app/QtFileDialogs.h"
+#include "document/BackupStore.h"
 #include "document/KeyFileFinder.h"
 
 #include <QDir>
 #include <QFileDialog>
+#include <QListView>
 #include <QTimer>
 #include <QUrl>
 #include <QtTest>
@@ -100,6 +102,30 @@ private Q_SLOTS:
         QCOMPARE(mDialogs.saveRequests.back().initialFileName, AppTexts::DefaultFileName);
     }
 
+    void backupFolderIsAPlaceOnceItHoldsABackup()
+    {
+        const tovek::document::KeyFileEnvironment found = environment();
+        window().startKeyFileSearch(found);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (open(QString()), !mDialogs.openRequests.back().sidebarFolders.isEmpty()), 20000);
+        const QList<QUrl> gameFolders = mDialogs.openRequests.back().sidebarFolders;
+        QCOMPARE(gameFolders.size(), 3);
+
+        const std::filesystem::path folder = tovek::document::BackupStore::folderFor(found);
+        const tovek::document::BackupResult kept =
+            tovek::document::BackupStore(folder).keep(mWine09.toStdU16String());
+        QVERIFY2(kept, kept.failure.c_str());
+        open(QString());
+        const QUrl backups = QUrl::fromLocalFile(QString::fromStdU16String(folder.u16string()));
+        QCOMPARE(mDialogs.openRequests.back().sidebarFolders, gameFolders + QList<QUrl>{backups});
+
+        // A backup opened from there is read as the edition of the file it was copied from.
+        QVERIFY(window().currentEdition() != tovek::document::Edition09);
+        open(QString::fromStdU16String(kept.file.u16string()));
+        QVERIFY2(mBoxes.errors.isEmpty(), qPrintable(mBoxes.errors.join(QLatin1Char('\n'))));
+        QCOMPARE(window().currentEdition(), tovek::document::Edition09);
+    }
+
 #ifdef Q_OS_WIN
     // The system's dialog is asked for its places; what its navigation pane then shows
     // is the system's to draw (wine draws none). It opens over the window with them and
@@ -152,23 +178,44 @@ private Q_SLOTS:
     {
         const QUrl folder = QUrl::fromLocalFile(dir().path() + QStringLiteral("/.wine"));
         QDir(dir().path()).mkpath(QStringLiteral(".wine"));
+        // The folder the backups go to, in a home of the test's own.
+        tovek::document::KeyFileEnvironment home;
+        home.home = dir().path().toStdU16String();
+        const QString backupFolder =
+            QString::fromStdU16String(tovek::document::BackupStore::folderFor(home).u16string());
+        QDir(dir().path()).mkpath(backupFolder);
+        const QUrl backups = QUrl::fromLocalFile(backupFolder);
         QList<QUrl> shown;
+        QString backupsName;
         QDir::Filters filter;
         QStringList nameFilters;
         QTimer::singleShot(0, this, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog != nullptr);
             shown = dialog->sidebarUrls();
+            // The side bar keeps the places of earlier dialogs: ours is the one whose tool
+            // tip is its path.
+            const QAbstractItemModel* places =
+                dialog->findChild<QListView*>(QStringLiteral("sidebar"))->model();
+            for (int row = 0; row < places->rowCount(); ++row) {
+                const QModelIndex place = places->index(row, 0);
+                if (place.data(Qt::ToolTipRole) == QDir::toNativeSeparators(backupFolder))
+                    backupsName = place.data().toString();
+            }
             filter = dialog->filter();
             nameFilters = dialog->nameFilters();
             dialog->reject();
         });
         QtFileDialogs dialogs;
         const QString answer = dialogs.getOpenFileName(
-            nullptr,
-            {{AppTexts::OpenFilterKeyFile, AppTexts::FilterAllFiles}, {}, false, {folder}});
+            nullptr, {{AppTexts::OpenFilterKeyFile, AppTexts::FilterAllFiles},
+                      {},
+                      false,
+                      {folder, backups}});
         QVERIFY(answer.isEmpty());
         QVERIFY(shown.contains(folder));
+        QVERIFY(shown.contains(backups));
+        QCOMPARE(backupsName, QStringLiteral("Backups"));
         QVERIFY(filter.testFlag(QDir::Hidden));
         QCOMPARE(nameFilters, (QStringList{AppTexts::OpenFilterKeyFile, AppTexts::FilterAllFiles}));
     }

@@ -1,0 +1,67 @@
+#include "cli/Backups.h"
+
+#include "cli/Json.h"
+#include "cli/Paths.h"
+#include "cli/TextTable.h"
+#include "document/FileAccess.h"
+#include "document/KeyFileFinder.h"
+#include "document/Utf.h"
+
+#include <vector>
+
+namespace tovek::cli {
+namespace {
+
+std::string jsonPath(const std::filesystem::path& path)
+{
+    return path.empty() ? std::string("null")
+                        : jsonQuoted(document::fromUtf8(document::displayPath(path)));
+}
+
+} // namespace
+
+document::BackupStore systemBackupStore()
+{
+    return document::BackupStore(
+        document::BackupStore::folderFor(document::systemKeyFileEnvironment()));
+}
+
+void backUpBeforeRewrite(std::string_view command, const std::string& file,
+                         const std::optional<std::string>& output, bool noBackup, std::ostream& err)
+{
+    if (noBackup || output || file == StandardStream)
+        return;
+    const document::BackupResult kept = systemBackupStore().keep(pathFromArgument(file));
+    if (!kept)
+        err << ProgramName << " " << command << ": warning: " << printableText(kept.failure)
+            << ". Saving without a backup.\n";
+}
+
+ExitCode printBackups(const document::BackupStore& store, bool json, std::ostream& out)
+{
+    const std::vector<document::Backup> backups = store.list();
+    if (json) {
+        out << "{\n  \"folder\": " << jsonPath(store.folder()) << ",\n  \"backups\": [";
+        const char* separator = "\n";
+        for (const document::Backup& backup : backups) {
+            out << separator << "    {\n      \"time\": \"" << document::isoTimeText(backup.time)
+                << "\",\n      \"file\": " << jsonPath(backup.file)
+                << ",\n      \"source\": " << jsonPath(backup.source) << "\n    }";
+            separator = ",\n";
+        }
+        out << (backups.empty() ? "]\n" : "\n  ]\n") << "}\n";
+    } else if (!backups.empty()) {
+        TextTable table({TextTable::Align::Left, TextTable::Align::Left, TextTable::Align::Left});
+        table.addRow({"Time", "Backup", "Source"});
+        for (const document::Backup& backup : backups)
+            table.addRow({document::isoTimeText(backup.time),
+                          printableText(document::displayPath(backup.file)),
+                          backup.source.empty()
+                              ? std::string("unknown")
+                              : printableText(document::displayPath(backup.source))});
+        table.print(out);
+    }
+    return backups.empty() ? ExitFindings : ExitDone;
+}
+
+} // namespace tovek::cli

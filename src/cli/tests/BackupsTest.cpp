@@ -1,0 +1,137 @@
+#include "cli/Backups.h"
+
+#include "CliTestSupport.h"
+#include "support/ScopedVariable.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace tovek::cli {
+namespace {
+
+using namespace test;
+namespace fs = std::filesystem;
+namespace chr = std::chrono;
+
+#ifdef _WIN32
+constexpr const char* DataHomeVariable = "LOCALAPPDATA";
+#else
+constexpr const char* DataHomeVariable = "XDG_DATA_HOME";
+#endif
+
+// The player's backups in a scratch folder, as the environment names it.
+class BackupsTest : public ::testing::Test
+{
+protected:
+    ScratchFolder scratch;
+    ScopedVariable dataHome{DataHomeVariable, (scratch / "data").string()};
+    fs::path folder = scratch / "data" / "tovek-keys" / "Backups";
+
+    std::vector<document::Backup> backups() const { return document::BackupStore(folder).list(); }
+};
+
+TEST_F(BackupsTest, FindListsThemNewestFirstWithTheirSources)
+{
+    const fs::path keys09 = writeKeyFile(scratch, "game/Tovek09", file09(1, 1, {A, B}));
+    const fs::path keysElsewhere = writeKeyFile(scratch, "My keys", file0508(1, {A}));
+    const chr::system_clock::time_point start = chr::sys_days(chr::year(2026) / 12 / 16);
+    int seconds = 0;
+    const document::BackupStore store(folder, [&] { return start + chr::seconds(seconds++); });
+    ASSERT_TRUE(store.keep(keys09));
+    ASSERT_TRUE(store.keep(keysElsewhere));
+    const document::BackupResult lost = store.keep(keys09);
+    ASSERT_TRUE(lost);
+    fs::remove(lost.file.parent_path().parent_path() / "source.txt");
+
+    const std::string first = shown(folder / "2026-12-16T00-00-00.000Z/Tovek09/user.log");
+    const std::string second = shown(folder / "2026-12-16T00-00-01.000Z/My keys/user.log");
+    const std::string third = shown(folder / "2026-12-16T00-00-02.000Z/Tovek09/user.log");
+    const RunResult text = runCommand({"find", "--backups"});
+    EXPECT_EQ(text.code, 0) << text.err;
+    EXPECT_EQ(text.err, "");
+    const std::vector<std::string> lines = linesOf(text.out);
+    ASSERT_EQ(lines.size(), 4u) << text.out;
+    EXPECT_TRUE(lines[0].starts_with("Time ")) << lines[0];
+    EXPECT_TRUE(lines[1].starts_with("2026-12-16T00:00:02.000Z  " + third + "  unknown"))
+        << lines[1];
+    EXPECT_TRUE(
+        lines[2].starts_with("2026-12-16T00:00:01.000Z  " + second + "  " + shown(keysElsewhere)))
+        << lines[2];
+    EXPECT_TRUE(lines[3].starts_with("2026-12-16T00:00:00.000Z  " + first + "  " + shown(keys09)))
+        << lines[3];
+
+    const RunResult json = runCommand({"find", "--backups", "--json"});
+    EXPECT_EQ(json.code, 0) << json.err;
+    const nlohmann::json parsed = nlohmann::json::parse(json.out);
+    EXPECT_EQ(parsed["folder"], shown(folder));
+    const nlohmann::json expected = nlohmann::json::array({
+        {{"time", "2026-12-16T00:00:02.000Z"}, {"file", third}, {"source", nullptr}},
+        {{"time", "2026-12-16T00:00:01.000Z"}, {"file", second}, {"source", shown(keysElsewhere)}},
+        {{"time", "2026-12-16T00:00:00.000Z"}, {"file", first}, {"source", shown(keys09)}},
+    });
+    EXPECT_EQ(parsed["backups"], expected);
+}
+
+TEST_F(BackupsTest, NoneIsExitOne)
+{
+    const RunResult text = runCommand({"find", "--backups"});
+    EXPECT_EQ(text.code, 1);
+    EXPECT_EQ(text.out, "");
+    const RunResult json = runCommand({"find", "--json", "--backups"});
+    EXPECT_EQ(json.code, 1);
+    EXPECT_EQ(nlohmann::json::parse(json.out)["backups"], nlohmann::json::array());
+    expectError(runCommand({"find", "--backups", "user.log"}), "find takes no FILE");
+}
+
+// The call set and convert make before they save over FILE.
+TEST_F(BackupsTest, ARewriteInPlaceIsBackedUpUnlessAskedNotTo)
+{
+    const Bytes bytes = file09(1, 1, {A, B, C});
+    const fs::path file = writeKeyFile(scratch, "Tovek09", bytes);
+    const struct
+    {
+        const char* name;
+        std::string file;
+        std::optional<std::string> output;
+        bool noBackup;
+        bool backedUp;
+    } cases[] = {
+        {"in place", pathArg(file), std::nullopt, false, true},
+        {"--no-backup", pathArg(file), std::nullopt, true, false},
+        {"-o OUT", pathArg(file), pathArg(scratch / "out.log"), false, false},
+        {"standard input", "-", "-", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        std::ostringstream err;
+        backUpBeforeRewrite("set", c.file, c.output, c.noBackup, err);
+        EXPECT_EQ(err.str(), "");
+        const std::vector<document::Backup> made = backups();
+        ASSERT_EQ(made.size(), c.backedUp ? 1u : 0u);
+        if (c.backedUp) {
+            EXPECT_EQ(readBytes(made[0].file), bytes);
+            EXPECT_EQ(made[0].source, file);
+        }
+    }
+}
+
+TEST_F(BackupsTest, AFailedBackupIsAWarningNamingTheReason)
+{
+    const fs::path file = writeKeyFile(scratch, "Tovek09", file09(1, 1, {A}));
+    // A folder below a file cannot be made, even by root.
+    writeBytes(scratch / "data", counting(4));
+    std::ostringstream err;
+    backUpBeforeRewrite("convert", pathArg(file), std::nullopt, false, err);
+    const std::vector<std::string> lines = linesOf(err.str());
+    ASSERT_EQ(lines.size(), 1u) << err.str();
+    EXPECT_TRUE(lines[0].starts_with("tovek-keys-cli convert: warning: Cannot back up \"" +
+                                     shown(file) + "\" in \"" + shown(folder) + "\". "))
+        << lines[0];
+    EXPECT_TRUE(lines[0].ends_with(". Saving without a backup.")) << lines[0];
+}
+
+} // namespace
+} // namespace tovek::cli
