@@ -21,6 +21,9 @@ inline const QString ChangedOnDiskQuestion =
 inline const QString MisfitQuestion =
     QStringLiteral("This file's %1. Save it in the %2 layout anyway?");
 
+// After a save whose backup could not be made; follows the reason.
+inline const QString SavedWithoutBackup = QStringLiteral("The file was saved without a backup.");
+
 inline const QString OpenFilterKeyFile =
     QStringLiteral("Tovek 2005-09 Key Configuration (user.log)");
 inline const QString SaveFilterKeyFile = QStringLiteral("Tovek Key Configuration (user.log)");

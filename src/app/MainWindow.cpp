@@ -422,6 +422,8 @@ void MainWindow::updateIdleState()
 
 void MainWindow::startKeyFileSearch(const document::KeyFileEnvironment& environment)
 {
+    if (!m_backups)
+        m_backups.emplace(document::BackupStore::folderFor(environment));
     if (m_keyFileSearch == nullptr) {
         m_keyFileSearch = new KeyFileSearch(this);
         m_keyFileSearch->start(environment);
@@ -505,7 +507,32 @@ bool MainWindow::save()
     // its changes unasked would lose them.
     if (m_document.changedOnDisk() && !m_messageBoxes.askSaveOverChangedFile(this))
         return false;
-    return runHandler([this] { m_document.save(document::layoutFor(currentEdition())); });
+    return saveKeepingBackup(m_document.fileName(),
+                             [this] { m_document.save(document::layoutFor(currentEdition())); });
+}
+
+QString MainWindow::keepBackup(const std::filesystem::path& file)
+{
+    std::error_code error;
+    if (!m_backups || !std::filesystem::is_regular_file(file, error) ||
+        !m_backedUp.insert(file).second)
+        return {};
+    const document::BackupResult kept = m_backups->keep(file);
+    return kept ? QString() : QString::fromStdString(kept.failure);
+}
+
+bool MainWindow::saveKeepingBackup(const std::filesystem::path& file,
+                                   const std::function<void()>& save)
+{
+    // The copy is made first, but the save goes ahead without one: the player asked to
+    // save, and is told afterwards.
+    const QString backupFailure = keepBackup(file);
+    if (!runHandler(save))
+        return false;
+    if (!backupFailure.isEmpty())
+        m_messageBoxes.showWarning(this, withFinalPeriod(backupFailure) + QLatin1Char(' ') +
+                                             AppTexts::SavedWithoutBackup);
+    return true;
 }
 
 void MainWindow::saveAsFromDialog()
@@ -523,8 +550,9 @@ bool MainWindow::saveAs(const QString& fileName)
 {
     if (!confirmMisfitSave())
         return false;
-    return runHandler([this, &fileName] {
-        m_document.saveAs(toPath(fileName), document::layoutFor(currentEdition()));
+    const std::filesystem::path target = toPath(fileName);
+    return saveKeepingBackup(target, [this, &target] {
+        m_document.saveAs(target, document::layoutFor(currentEdition()));
     });
 }
 

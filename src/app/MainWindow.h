@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/BackupStore.h"
 #include "document/Edition.h"
 #include "document/KeyDocument.h"
 #include "document/KeyFileFinder.h"
@@ -8,8 +9,10 @@
 #include <QMainWindow>
 #include <QUrl>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 
 class QAction;
 class QCheckBox;
@@ -89,6 +92,11 @@ private:
     // Asks before a document whose file does not fit the layout it was read in is saved
     // in the layout selected; true when it may be.
     bool confirmMisfitSave();
+    // Keeps `file` as it is before the first save over it in this session; the reason
+    // when no copy could be made, empty otherwise.
+    QString keepBackup(const std::filesystem::path& file);
+    // Runs a save and tells the player afterwards if its backup failed.
+    bool saveKeepingBackup(const std::filesystem::path& file, const std::function<void()>& save);
     void fillList();
     int selectedRow() const;
     void onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
@@ -123,6 +131,11 @@ private:
     QLabel* m_sharedKeyLabel = nullptr;       // "Also bound to: ..." beside the key field
     KeyFileNotice* m_keyFileNotice = nullptr; // above the list after a doubtful Open
     KeyFileSearch* m_keyFileSearch = nullptr;
+    // Where the files are kept as they were before a save wrote over them; none until the
+    // player's environment is known (startKeyFileSearch), so tests keep none by default.
+    std::optional<document::BackupStore> m_backups;
+    // The files kept once in this session: only the first save over a file keeps it.
+    std::set<std::filesystem::path> m_backedUp;
     QAction* m_openAction = nullptr;
     QAction* m_saveAction = nullptr;
     QAction* m_saveAsAction = nullptr;

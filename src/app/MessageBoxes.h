@@ -28,6 +28,8 @@ public:
     virtual bool askSaveMisfitFile(QWidget* parent, const QString& question) = 0;
     // The error box: application title as caption, error icon, one OK button.
     virtual void showError(QWidget* parent, const QString& message) = 0;
+    // The same with a warning icon, for what went wrong beside a task that succeeded.
+    virtual void showWarning(QWidget* parent, const QString& message) = 0;
 };
 
 } // namespace tovek::app

@@ -62,4 +62,11 @@ void QtMessageBoxes::showError(QWidget* parent, const QString& message)
     box.exec();
 }
 
+void QtMessageBoxes::showWarning(QWidget* parent, const QString& message)
+{
+    QMessageBox box(QMessageBox::Warning, AppTexts::ApplicationTitle, message, QMessageBox::Ok,
+                    parent);
+    box.exec();
+}
+
 } // namespace tovek::app

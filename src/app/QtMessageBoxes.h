@@ -11,6 +11,7 @@ public:
     bool askSaveOverChangedFile(QWidget* parent) override;
     bool askSaveMisfitFile(QWidget* parent, const QString& question) override;
     void showError(QWidget* parent, const QString& message) override;
+    void showWarning(QWidget* parent, const QString& message) override;
 };
 
 } // namespace tovek::app

@@ -1,4 +1,5 @@
 #include "cli/Arguments.h"
+#include "cli/Backups.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/EditionOption.h"
@@ -11,10 +12,12 @@
 namespace tovek::cli {
 namespace {
 
-constexpr std::string_view Usage = "convert FILE --to EDITION [--edition FROM] [-o OUT] [--force]";
+constexpr std::string_view Usage =
+    "convert FILE --to EDITION [--edition FROM] [-o OUT] [--force] [--no-backup]";
 
-constexpr std::array<OptionDefinition, 4> Options = {{
+constexpr std::array<OptionDefinition, 5> Options = {{
     ForceOption,
+    NoBackupOption,
     {"--to", "", true},
     {"--edition", "", true},
     {"--output", "-o", true},
@@ -31,7 +34,7 @@ void printHelp(std::ostream& out)
            "Options:\n"
            "  --to EDITION   the edition to save for: 2005, 06, 07, 08 (the 2005-08 layout)\n"
            "                 or 09 (the 09 layout); required\n"
-        << EditionOptionHelp << ForceOptionHelp
+        << EditionOptionHelp << ForceOptionHelp << NoBackupOptionHelp
         << "  -o, --output OUT\n"
            "                 save to OUT and leave FILE as it is; \"-o -\" writes the file\n"
            "                 to standard output and the summary to standard error\n"
@@ -81,6 +84,7 @@ int runConvert(std::span<const std::string> args, std::istream& in, std::ostream
                              " layout; a key file without bindings is not saved");
         }
         const document::FileLayout layout = document::layoutFor(target);
+        backUpBeforeRewrite("convert", fileName, output, parsed.has("--no-backup"), err);
         const std::string saved = saveKeyFile(file, output, layout, out);
 
         // With the file on standard output, the summary goes to standard error.

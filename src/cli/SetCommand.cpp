@@ -1,4 +1,5 @@
 #include "cli/Arguments.h"
+#include "cli/Backups.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/EditionOption.h"
@@ -19,10 +20,11 @@ namespace tovek::cli {
 namespace {
 
 constexpr std::string_view Usage =
-    "set FILE ROW KEY [--extended | --plain] [--edition E] [-o OUT] [--force]";
+    "set FILE ROW KEY [--extended | --plain] [--edition E] [-o OUT] [--force] [--no-backup]";
 
-constexpr std::array<OptionDefinition, 5> Options = {{
+constexpr std::array<OptionDefinition, 6> Options = {{
     ForceOption,
+    NoBackupOption,
     {"--edition", "", true},
     {"--output", "-o", true},
     {"--extended", "", false},
@@ -52,7 +54,7 @@ void printHelp(std::ostream& out)
            "                 156 the numeric pad's) or \"Up\" (72 on the numeric pad, 200\n"
            "                 the arrow). Without either such a name is refused, with the\n"
            "                 keys it fits.\n"
-        << EditionOptionHelp << ForceOptionHelp
+        << EditionOptionHelp << ForceOptionHelp << NoBackupOptionHelp
         << "  -o, --output OUT\n"
            "                 save to OUT and leave FILE as it is; \"-o -\" writes the file\n"
            "                 to standard output and the summary to standard error\n"
@@ -164,6 +166,7 @@ int runSet(std::span<const std::string> args, std::istream& in, std::ostream& ou
         const std::uint32_t oldCode = file.binding(index).keyCode;
         file.setKeyCode(index, code);
         const document::FileLayout layout = document::layoutFor(readAs);
+        backUpBeforeRewrite("set", fileName, output, parsed.has("--no-backup"), err);
         const std::string saved = saveKeyFile(file, output, layout, out);
 
         // With the file on standard output, the summary goes to standard error.

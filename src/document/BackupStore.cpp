@@ -37,8 +37,10 @@ std::string nameText(const BackupName& name)
     // No ":": Windows allows none in a name.
     std::string text = isoTimeText(name.time);
     std::replace(text.begin(), text.end(), ':', '-');
-    if (name.sequence != 0)
-        text += "-" + std::to_string(name.sequence);
+    if (name.sequence != 0) {
+        text += '-';
+        text += std::to_string(name.sequence);
+    }
     return text;
 }
 

@@ -169,6 +169,8 @@ class EditorSession:
         # An input method of the desktop running the tests would sit between xdotool and
         # the file dialog's name box.
         env.pop("QT_IM_MODULE", None)
+        # The backups of the files the test saves go to its scratch folder.
+        env["XDG_DATA_HOME"] = os.path.join(self.folder, "data")
         env.update(self.extra_env)
         self.log = open(os.path.join(self.folder, "editor.log"), "w+")
         self.process = subprocess.Popen(command, env=env, stdout=self.log,

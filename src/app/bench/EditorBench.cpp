@@ -24,6 +24,10 @@ public:
     {
         qFatal("unexpected error: %s", qPrintable(message));
     }
+    void showWarning(QWidget*, const QString& message) override
+    {
+        qFatal("unexpected warning: %s", qPrintable(message));
+    }
 };
 
 } // namespace

@@ -224,13 +224,19 @@ private Q_SLOTS:
         // Drawn as after keyboard navigation, the frame's edge shows at the row's left
         // end, and no cell edge inside the row carries one.
         window().setAttribute(Qt::WA_KeyboardFocusChange);
+        // The frame may be dotted: its edge is looked for along the row's whole height.
         const QImage picture = list().viewport()->grab().toImage();
-        const int y = frame.center().y();
-        QVERIFY(picture.pixel(frame.left(), y) != picture.pixel(frame.left() + 1, y));
+        const auto edgeAt = [&](int x) {
+            for (int y = frame.top() + 1; y < frame.bottom(); ++y) {
+                if (picture.pixel(x, y) != picture.pixel(x + 1, y))
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY(edgeAt(frame.left()));
         for (int column = 1; column < 3; ++column) {
             const int left = list().visualRect(rows().index(1, column)).left();
-            QCOMPARE(picture.pixel(left, y), picture.pixel(left + 1, y));
-            QCOMPARE(picture.pixel(left - 1, y), picture.pixel(left + 1, y));
+            QVERIFY2(!edgeAt(left - 1) && !edgeAt(left), qPrintable(QString::number(column)));
         }
 
         // The next Open leaves no row current, though the list keeps the focus.

@@ -37,6 +37,7 @@ public:
     bool saveMisfitFile = false; // the answer to a file that does not fit its layout
     QStringList misfitQuestions;
     QStringList errors;
+    QStringList warnings;
 
     Answer askSaveChanges(QWidget*) override
     {
@@ -54,4 +55,5 @@ public:
         return saveMisfitFile;
     }
     void showError(QWidget*, const QString& message) override { errors << message; }
+    void showWarning(QWidget*, const QString& message) override { warnings << message; }
 };

@@ -39,6 +39,24 @@ class MainWindowTest : public QObject, private WindowFixture
     Q_OBJECT
 
 private:
+    // A player's environment in the scratch folder: its home and its data folder.
+    tovek::document::KeyFileEnvironment backupEnvironment()
+    {
+        const std::filesystem::path root(dir().path().toStdU16String());
+        tovek::document::KeyFileEnvironment environment;
+        environment.home = root / "home";
+        environment.dataHome = root / "data";
+        environment.localAppData = root / "data";
+        return environment;
+    }
+
+    static std::vector<tovek::document::Backup>
+    backupsOf(const tovek::document::KeyFileEnvironment& environment)
+    {
+        return tovek::document::BackupStore(tovek::document::BackupStore::folderFor(environment))
+            .list();
+    }
+
     // Asks the window to close, as its close button does; true when it closed.
     bool requestClose()
     {
@@ -407,6 +425,70 @@ private Q_SLOTS:
         QCOMPARE(readAll(mDialogs.saveAnswer), keyFile2005(3, {{30, 0, 0}}));
         QCOMPARE(QString::fromStdU16String(window().document().fileName().u16string()),
                  QDir::toNativeSeparators(mDialogs.saveAnswer));
+        QVERIFY(!window().document().isModified());
+    }
+
+    // Before the first save over a file in a session, the file as it was is kept in the
+    // player's backups; later saves over it keep nothing more.
+    void firstSaveOverAFileKeepsItAsItWas()
+    {
+        const tovek::document::KeyFileEnvironment environment = backupEnvironment();
+        window().startKeyFileSearch(environment);
+        const QByteArray original = keyFile2005(7, {{30, 0, 0}, {31, 0, 1}});
+        const QString path = writeKeyFile(dir().path(), QStringLiteral("Tovek08"), original);
+        open(path);
+        for (const bool rookie : {true, false}) {
+            chkRookieMode()->setChecked(rookie); // a change, so that Save is offered
+            window().updateIdleState();
+            actFileSave()->trigger();
+        }
+        QVERIFY(mBoxes.errors.isEmpty());
+        QVERIFY(mBoxes.warnings.isEmpty());
+        const auto backups = backupsOf(environment);
+        QCOMPARE(backups.size(), std::size_t{1});
+        QCOMPARE(readAll(QString::fromStdU16String(backups[0].file.u16string())), original);
+        QCOMPARE(backups[0].file.parent_path().filename(), std::filesystem::path("Tovek08"));
+        QVERIFY(std::filesystem::equivalent(backups[0].source, path.toStdU16String()));
+    }
+
+    // Save As over another file keeps that one; Save As to a new name has nothing to keep.
+    void saveAsKeepsTheFileItReplaces()
+    {
+        const tovek::document::KeyFileEnvironment environment = backupEnvironment();
+        window().startKeyFileSearch(environment);
+        open(writeKeyFile(dir().path(), QStringLiteral("src"), keyFile2005(3, {{30, 0, 0}})));
+        const QByteArray replaced = keyFile2005(4, {{45, 0, 0}});
+        mDialogs.saveAnswer = writeKeyFile(dir().path(), QStringLiteral("Tovek06"), replaced);
+        actFileSaveAs()->trigger();
+        mDialogs.saveAnswer = dir().path() + QStringLiteral("/new.log");
+        actFileSaveAs()->trigger();
+        QVERIFY(mBoxes.errors.isEmpty());
+        const auto backups = backupsOf(environment);
+        QCOMPARE(backups.size(), std::size_t{1});
+        QCOMPARE(readAll(QString::fromStdU16String(backups[0].file.u16string())), replaced);
+        QCOMPARE(readAll(mDialogs.saveAnswer), keyFile2005(3, {{30, 0, 0}}));
+    }
+
+    // A backup that cannot be made does not stop the save; the player is told.
+    void saveGoesAheadWhenNoBackupCanBeMade()
+    {
+        tovek::document::KeyFileEnvironment environment = backupEnvironment();
+        // A regular file where the backup folder's parent would be: nothing can be made
+        // there, even by root.
+        environment.dataHome = std::filesystem::path(dir().path().toStdU16String()) / "blocked";
+        environment.localAppData = environment.dataHome;
+        QVERIFY(QFile(dir().path() + QStringLiteral("/blocked")).open(QIODevice::WriteOnly));
+        window().startKeyFileSearch(environment);
+        const QString path =
+            writeKeyFile(dir().path(), QStringLiteral("Tovek08"), keyFile2005(7, {{30, 0, 0}}));
+        open(path);
+        chkRookieMode()->click();
+        window().updateIdleState();
+        actFileSave()->trigger();
+        QVERIFY(mBoxes.errors.isEmpty());
+        QCOMPARE(mBoxes.warnings.size(), 1);
+        QVERIFY2(mBoxes.warnings[0].endsWith(AppTexts::SavedWithoutBackup),
+                 qPrintable(mBoxes.warnings[0]));
         QVERIFY(!window().document().isModified());
     }
 
