@@ -91,10 +91,6 @@ std::string displayPath(const std::filesystem::path& fileName);
 namespace platform {
 // fopen with a path that may hold any Unicode character on every system.
 std::FILE* openFile(const std::filesystem::path& fileName, const char* mode);
-// Asks the system to back a large buffer, allocated and not yet touched, with large
-// pages where it can: hundreds of megabytes of a file are then read in without a page
-// fault every 4 KiB, which costs more than the reading itself.
-void preferLargePages(void* data, std::size_t size);
 } // namespace platform
 
 } // namespace tovek::document

@@ -12,7 +12,6 @@
 #include <functional>
 #include <random>
 #include <string>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -522,21 +521,6 @@ namespace platform {
 std::FILE* openFile(const std::filesystem::path& fileName, const char* mode)
 {
     return std::fopen(fileName.c_str(), mode);
-}
-
-void preferLargePages(void* data, std::size_t size)
-{
-#ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t LargePage = std::uintptr_t{2} * 1024 * 1024;
-    const auto start = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t first = (start + LargePage - 1) & ~(LargePage - 1);
-    const std::uintptr_t end = (start + size) & ~(LargePage - 1);
-    if (end > first) // advice only; without it the pages are small
-        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)size;
-#endif
 }
 
 } // namespace platform

@@ -221,11 +221,6 @@ std::optional<FileStamp> fileStamp(const std::filesystem::path& fileName)
 
 namespace platform {
 
-void preferLargePages(void*, std::size_t)
-{
-    // Large pages on Windows need a privilege players do not have.
-}
-
 std::FILE* openFile(const std::filesystem::path& fileName, const char* mode)
 {
     std::wstring wideMode;

@@ -244,7 +244,6 @@ private:
     void prepareRecords(std::size_t count) override
     {
         m_bindings.reserve(count);
-        platform::preferLargePages(m_bindings.data(), RecordSize * count);
         m_bindings.resize(count);
     }
     std::span<std::byte> recordSpace(std::size_t inRecords, std::size_t left) override
