@@ -91,6 +91,11 @@ std::string displayPath(const std::filesystem::path& fileName);
 namespace platform {
 // fopen with a path that may hold any Unicode character on every system.
 std::FILE* openFile(const std::filesystem::path& fileName, const char* mode);
+#ifndef _WIN32
+// Whether saves may write into a temporary file that has no name yet (O_TMPFILE), as
+// they do unless a test turns it off to take the way of file systems without one.
+void allowUnnamedTemporaryFiles(bool allowed);
+#endif
 } // namespace platform
 
 } // namespace tovek::document

@@ -20,13 +20,16 @@
 #include <fstream>
 #include <grp.h>
 #include <iterator>
+#include <memory>
 #include <set>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <tuple>
 #include <unistd.h>
+#include <vector>
 #endif
 
 namespace tovek::document {
@@ -756,24 +759,120 @@ TEST(SaveFile, FollowsALinkInAStickyFolderAsTheSystemAllows)
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(shared / "user.log")));
 }
 
-// A process killed while saving leaves its temporary file; the next save beside it
-// removes it, and leaves another live process's alone.
-TEST(SaveFile, RemovesTemporaryFilesOfDeadProcesses)
+// Holds `file` open in a child process with the lock a save holds on its temporary
+// file, until destroyed.
+class HeldByAnotherProcess
+{
+public:
+    explicit HeldByAnotherProcess(const fs::path& file)
+    {
+        int ready[2];
+        int release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0)
+            return;
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            const int fd = ::open(file.c_str(), O_RDONLY);
+            char held = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+            // Then waits for the parent's word (or its end).
+            if (::write(ready[1], &held, 1) == 1)
+                static_cast<void>(::read(release[0], &held, 1));
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        m_release = release[1];
+        char held = 'n';
+        m_held = ::read(ready[0], &held, 1) == 1 && held == 'y';
+        ::close(ready[0]);
+    }
+    ~HeldByAnotherProcess()
+    {
+        // A word, not the end of the pipe: later children hold copies of this end.
+        static_cast<void>(::write(m_release, "x", 1));
+        ::close(m_release);
+        if (m_child > 0)
+            ::waitpid(m_child, nullptr, 0);
+    }
+    HeldByAnotherProcess(const HeldByAnotherProcess&) = delete;
+    HeldByAnotherProcess& operator=(const HeldByAnotherProcess&) = delete;
+
+    bool held() const { return m_held; }
+
+private:
+    pid_t m_child = -1;
+    int m_release = -1;
+    bool m_held = false;
+};
+
+// A save killed before its rename leaves its temporary file; the next save beside it
+// removes it. What tells is whether anyone holds the file, never a process id: a save in
+// another PID namespace names itself by an id that is nobody's here, or someone else's.
+TEST(SaveFile, RemovesTheTemporaryFilesNobodyHolds)
 {
     const ScratchFolder folder;
     test::writeBytes(folder / "user.log", OldBytes);
-    const pid_t dead = ::fork();
-    if (dead == 0)
-        ::_exit(0);
-    ::waitpid(dead, nullptr, 0);
-    const fs::path stale = folder / (".tovek-" + std::to_string(dead) + "-123");
-    const fs::path live = folder / (".tovek-" + std::to_string(::getppid()) + "-123");
-    test::writeBytes(stale, OldBytes);
-    test::writeBytes(live, OldBytes);
+    const std::string running = std::to_string(::getpid());
+    const struct
+    {
+        const char* what;
+        std::string name;
+        bool held;
+        bool removed;
+    } cases[] = {
+        {"left by a save that died", ".tovek-8123456789", false, true},
+        {"of an earlier version, its process id running", ".tovek-" + running + "-12", false, true},
+        {"in use by a save whose process id is nobody's here", ".tovek-2147483647-34", true, false},
+        {"in use, its process id running", ".tovek-" + running + "-56", true, false},
+        {"in use", ".tovek-78", true, false},
+        {"a name no save makes", ".tovek-notes", false, false},
+    };
+    std::vector<std::unique_ptr<HeldByAnotherProcess>> holders;
+    for (const auto& c : cases) {
+        test::writeBytes(folder / c.name, OldBytes);
+        if (c.held) {
+            holders.push_back(std::make_unique<HeldByAnotherProcess>(folder / c.name));
+            ASSERT_TRUE(holders.back()->held()) << c.what;
+        }
+    }
 
     saveFile(folder / "user.log", NewBytes);
-    EXPECT_FALSE(fs::exists(stale));
-    EXPECT_TRUE(fs::exists(live));
+    EXPECT_EQ(test::readBytes(folder / "user.log"), NewBytes);
+    for (const auto& c : cases)
+        EXPECT_EQ(fs::exists(folder / c.name), !c.removed) << c.what;
+}
+
+// A file system without unnamed files (O_TMPFILE) takes a named one, which the save
+// holds while in use; either way nothing is left beside the file.
+TEST(SaveFile, SavesWithAndWithoutUnnamedTemporaryFiles)
+{
+    struct Restore
+    {
+        ~Restore() { platform::allowUnnamedTemporaryFiles(true); }
+    } restore;
+    for (const bool unnamed : {true, false}) {
+        platform::allowUnnamedTemporaryFiles(unnamed);
+        for (const bool existing : {false, true}) {
+            SCOPED_TRACE(std::string(unnamed ? "unnamed" : "named") +
+                         (existing ? ", over a file" : ", a new file"));
+            const ScratchFolder folder;
+            if (existing) {
+                test::writeBytes(folder / "user.log", OldBytes);
+                fs::permissions(folder / "user.log", fs::perms::owner_read |
+                                                         fs::perms::owner_write |
+                                                         fs::perms::group_read);
+            }
+            saveFile(folder / "user.log", NewBytes);
+            EXPECT_EQ(test::readBytes(folder / "user.log"), NewBytes);
+            if (existing) {
+                EXPECT_EQ(fs::status(folder / "user.log").permissions(),
+                          fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+            }
+            EXPECT_EQ(test::snapshot(folder.path()).size(), 1u) << "a temporary file was left";
+        }
+    }
 }
 #endif
 
