@@ -592,6 +592,43 @@ void saveFile(const std::filesystem::path& fileName, const FileImage& image, Fil
     rewriteInPlace(fileName, target.get(), status, image, stamp);
 }
 
+namespace {
+
+// The folder as the system finds it when it opens a path through it: real, with its
+// links and "." and ".." steps resolved in turn. One it cannot find keeps its name, less
+// "." steps, and opening in it fails with the system's reason.
+std::filesystem::path systemFolder(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::filesystem::path real = std::filesystem::canonical(folder, error);
+    if (!error)
+        return real;
+    std::filesystem::path kept;
+    for (const std::filesystem::path& step : folder) {
+        if (!step.empty() && step != ".")
+            kept /= step;
+    }
+    return kept;
+}
+
+} // namespace
+
+std::filesystem::path normalFilePath(const std::filesystem::path& fileName)
+{
+    if (fileName.empty())
+        return fileName;
+    std::error_code error;
+    std::filesystem::path full = std::filesystem::absolute(fileName, error);
+    if (error)
+        full = fileName; // no current folder: the system says why when the file is opened
+    // The system takes a ".." after a symbolic link out of the link's target, not back
+    // beside the link as text would. The file's own name is kept as given: a link there
+    // stays a link, which a save writes through.
+    if (namesFolder(full))
+        return systemFolder(full) / "";
+    return systemFolder(full.parent_path()) / full.filename();
+}
+
 std::optional<FileStamp> fileStamp(const std::filesystem::path& fileName)
 {
     struct stat status = {};

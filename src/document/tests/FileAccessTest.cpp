@@ -1,15 +1,18 @@
 #include "document/FileAccess.h"
 
+#include "document/Edition.h"
 #include "document/KeyFileError.h"
 #include "support/KeyFileImages.h"
 #include "support/PipeReader.h"
 #include "support/PipeWriter.h"
+#include "support/ScopedCurrentFolder.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -407,7 +410,7 @@ TEST(LoadWholeFile, RefusesAFileThePlayerMayNotRead)
 
 // --- File names -------------------------------------------------------------------
 
-TEST(NormalFilePath, IsAbsoluteWithDotStepsTakenByName)
+TEST(NormalFilePath, IsAbsoluteWithDotStepsTaken)
 {
     const fs::path here = fs::current_path();
     const struct
@@ -417,20 +420,85 @@ TEST(NormalFilePath, IsAbsoluteWithDotStepsTakenByName)
     } cases[] = {
         {"user.log", here / "user.log"},
         {"./Tovek09/./user.log", here / "Tovek09" / "user.log"},
-        {"/games/Tovek09/sub/../user.log", fs::path("/games/Tovek09/user.log")},
         {"/games//Tovek09/user.log", fs::path("/games/Tovek09/user.log")},
         {"/games/Tovek09/user.log/", fs::path("/games/Tovek09/user.log/")},
-        {"/games/user.log/..", fs::path("/games/")},
         {"/games/user.log/.", fs::path("/games/user.log/")},
+#ifdef _WIN32
+        // Windows takes ".." steps by name before it looks at any folder.
+        {"/games/Tovek09/sub/../user.log", fs::path("/games/Tovek09/user.log")},
+        {"/games/user.log/..", fs::path("/games/")},
+#else
+        // Elsewhere a folder the system cannot find keeps its ".." steps (see
+        // NamesTheFileTheSystemOpens); the name still stands for a folder.
+        {"/games/user.log/..", fs::path("/games/user.log/../")},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.given);
         const fs::path normal = normalFilePath(c.given);
         // On Windows a path from the root is made absolute on the current drive.
-        EXPECT_EQ(normal, fs::absolute(c.expected).lexically_normal().make_preferred());
+        EXPECT_EQ(normal, fs::absolute(c.expected).make_preferred());
         EXPECT_EQ(namesFolder(normal), !c.expected.has_filename());
     }
 }
+
+#ifndef _WIN32
+// What the system reads for a name: the bytes, or nothing when it cannot open it.
+std::optional<Bytes> systemReads(const fs::path& fileName)
+{
+    try {
+        return loadWholeFile(fileName);
+    } catch (const KeyFileError&) {
+        return std::nullopt;
+    }
+}
+
+// The normal name leads to the file the system opens for the name as given, and its
+// folder is the one that really holds the file, whose name tells the edition.
+TEST(NormalFilePath, NamesTheFileTheSystemOpens)
+{
+    const ScratchFolder scratch;
+    const fs::path root = fs::canonical(scratch.path());
+    fs::create_directories(root / "Tovek09" / "sub");
+    fs::create_directories(root / "other" / "Tovek08" / "inner");
+    fs::create_directory(root / "store");
+    test::writeBytes(root / "Tovek09" / "user.log", counting(9, 0x09));
+    test::writeBytes(root / "other" / "Tovek08" / "user.log", counting(8, 0x08));
+    test::writeBytes(root / "store" / "user.log", counting(7, 0x07));
+    fs::create_directory_symlink(fs::path("..") / "other" / "Tovek08" / "inner",
+                                 root / "Tovek09" / "link");
+    fs::create_symlink(fs::path("..") / "store" / "user.log", root / "Tovek09" / "stored.log");
+    fs::create_directory_symlink("Tovek09", root / "current");
+    const test::ScopedCurrentFolder inRoot(root);
+
+    const struct
+    {
+        const char* what;
+        fs::path given;
+        fs::path expected; // below root
+        std::optional<Edition> edition;
+    } cases[] = {
+        {"plain relative name", "Tovek09/user.log", "Tovek09/user.log", Edition09},
+        {"absolute name with . steps", root / "." / "Tovek09" / "." / "user.log",
+         "Tovek09/user.log", Edition09},
+        {".. without links", "Tovek09/sub/../user.log", "Tovek09/user.log", Edition09},
+        {".. after a link leaves the link's target", "Tovek09/link/../user.log",
+         "other/Tovek08/user.log", Edition08},
+        {"a linked file keeps its name", "Tovek09/stored.log", "Tovek09/stored.log", Edition09},
+        {"a linked folder named for no edition", "current/user.log", "Tovek09/user.log", Edition09},
+        {".. after a folder that is not there", "Tovek09/missing/../user.log",
+         "Tovek09/missing/../user.log", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path normal = normalFilePath(c.given);
+        EXPECT_EQ(normal, root / c.expected);
+        EXPECT_EQ(systemReads(normal), systemReads(c.given));
+        EXPECT_EQ(recognizeEdition(normal.u16string()), c.edition);
+        EXPECT_EQ(normalFilePath(normal), normal);
+    }
+}
+#endif
 
 // --- Opening what is not a regular file -------------------------------------------
 
