@@ -7,6 +7,8 @@
 #include "document/KeyFileFinder.h"
 #include "document/Utf.h"
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace tovek::cli {
@@ -31,7 +33,12 @@ void backUpBeforeRewrite(std::string_view command, const std::string& file,
 {
     if (noBackup || output || file == StandardStream)
         return;
-    const document::BackupResult kept = systemBackupStore().keep(pathFromArgument(file));
+    // Only a regular file is saved over; anything else the save refuses by itself.
+    const std::filesystem::path source = pathFromArgument(file);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(source, error))
+        return;
+    const document::BackupResult kept = systemBackupStore().keep(source);
     if (!kept)
         err << ProgramName << " " << command << ": warning: " << printableText(kept.failure)
             << ". Saving without a backup.\n";

@@ -51,28 +51,6 @@ std::string notRegularReason(const std::string& what)
 
 } // namespace fileerrors
 
-std::filesystem::path normalFilePath(const std::filesystem::path& fileName)
-{
-    if (fileName.empty())
-        return fileName;
-    // Whether the name stands for a folder is read from the name as given: Windows
-    // makes a path absolute with its own rules and drops the final separator that
-    // "user.log/." or "user.log/.." leave behind.
-    const bool folder = namesFolder(fileName.lexically_normal());
-    std::error_code error;
-    std::filesystem::path full = std::filesystem::absolute(fileName, error);
-    if (error)
-        full = fileName; // no current folder: the system says why when the file is opened
-    full = full.lexically_normal();
-    // lexically_normal keeps a final "." or ".." of a path that has nothing left to
-    // take it away with ("/.."); either way the name stands for a folder.
-    if (full.filename() == "." || full.filename() == "..")
-        full = full.parent_path() / "";
-    else if (folder && full.has_filename())
-        full /= "";
-    return full.make_preferred();
-}
-
 bool namesFolder(const std::filesystem::path& fileName)
 {
     return !fileName.has_filename() || fileName.filename() == "." || fileName.filename() == "..";

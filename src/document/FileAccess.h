@@ -38,9 +38,13 @@ struct FileStamp
 };
 
 // The one form of a file name that both programs read, write and recognise editions
-// by: absolute, with "." and ".." steps taken by their names (as the open dialog
-// does) and the system's separators. A name that ends in a separator, ".", or ".."
-// names a folder and keeps an empty file name part (see namesFolder).
+// by: absolute, naming the file the system opens for `fileName`, with the system's
+// separators. On POSIX systems the folders are resolved as the system resolves them
+// (links, then "." and ".." steps in turn), so the edition is recognised from the
+// folder that really holds the file; the file's own name is kept, a link or not.
+// Windows takes "." and ".." steps by their names, and so does this there. A name that
+// ends in a separator, ".", or ".." names a folder and keeps an empty file name part
+// (see namesFolder).
 std::filesystem::path normalFilePath(const std::filesystem::path& fileName);
 // True when `fileName` (as normalFilePath makes it) cannot name a file.
 bool namesFolder(const std::filesystem::path& fileName);
@@ -77,6 +81,11 @@ std::string displayPath(const std::filesystem::path& fileName);
 namespace platform {
 // fopen with a path that may hold any Unicode character on every system.
 std::FILE* openFile(const std::filesystem::path& fileName, const char* mode);
+#ifndef _WIN32
+// Whether saves may write into a temporary file that has no name yet (O_TMPFILE), as
+// they do unless a test turns it off to take the way of file systems without one.
+void allowUnnamedTemporaryFiles(bool allowed);
+#endif
 } // namespace platform
 
 } // namespace tovek::document

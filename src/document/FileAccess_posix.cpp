@@ -11,6 +11,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -23,9 +24,28 @@ using fileerrors::failCreate;
 using fileerrors::failOpen;
 using fileerrors::systemMessage;
 
-// Temporary files beside a target are named ".tovek-<process id>-<random>": short
-// whatever the target's name, and telling which process may still be writing one.
+// A save writes a new file beside the target and renames it over the target. Where the
+// file system allows, that file has no name until just before the rename (O_TMPFILE):
+// a save killed while writing leaves nothing. A named one, ".tovek-<random>", is held
+// by an flock for as long as it is in use, so one that nobody holds was left by a save
+// that died, and is removed. Process ids cannot tell that: a save in another PID
+// namespace (a container, Flatpak, Steam's runtime) sees other ids.
 constexpr std::string_view TemporaryPrefix = ".tovek-";
+
+bool unnamedTemporaries = true; // see platform::allowUnnamedTemporaryFiles
+
+// Ours: the prefix and digits, with the dashes of the ".tovek-<pid>-<n>" of earlier versions.
+bool isTemporaryName(std::string_view name)
+{
+    return name.size() > TemporaryPrefix.size() && name.starts_with(TemporaryPrefix) &&
+           name.find_first_not_of("0123456789-", TemporaryPrefix.size()) == std::string_view::npos;
+}
+
+std::string newTemporaryName()
+{
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    return std::string(TemporaryPrefix) + std::to_string(random());
+}
 
 class Descriptor final
 {
@@ -239,8 +259,24 @@ void rewriteInPlace(const std::filesystem::path& fileName, int fd, const struct 
         *stamp = stampOf(after);
 }
 
-// Removes temporary files of ours in `folder` that a killed process left behind:
-// those whose process is gone and that belong to this user.
+// Whether `name` in `folder` still leads to the file open as `fd`.
+bool stillNamed(int folder, const char* name, int fd)
+{
+    struct stat named = {};
+    struct stat open = {};
+    return ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &open) == 0 &&
+           named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+// Takes the lock that marks a temporary file as in use. False only when someone else
+// holds it; a file system without locks marks nothing, and then nothing is removed.
+bool hold(int fd)
+{
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+}
+
+// Removes temporary files of ours in `folder` that nobody holds: whoever wrote them died
+// before renaming or removing them.
 void removeStaleTemporaries(int folder)
 {
     const int listed = ::dup(folder);
@@ -253,38 +289,67 @@ void removeStaleTemporaries(int folder)
     }
     ::rewinddir(entries);
     while (const dirent* entry = ::readdir(entries)) {
-        const std::string_view name = entry->d_name;
-        if (name.substr(0, TemporaryPrefix.size()) != TemporaryPrefix)
+        if (!isTemporaryName(entry->d_name))
             continue;
-        const std::string_view rest = name.substr(TemporaryPrefix.size());
-        const std::size_t dash = rest.find('-');
-        if (dash == 0 || dash == std::string_view::npos ||
-            rest.substr(0, dash).find_first_not_of("0123456789") != std::string_view::npos)
-            continue;
-        const long pid = std::stol(std::string(rest.substr(0, dash)));
-        if (pid <= 0 || pid > INT_MAX || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
-            continue;
+        const Descriptor file(::openat(folder, entry->d_name,
+                                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         struct stat status = {};
-        if (::fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(status.st_mode) && status.st_uid == ::geteuid())
+        if (!file || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+            status.st_uid != ::geteuid())
+            continue;
+        // Its writer takes the name away only while holding the lock, so once we hold
+        // it the name stays this file's until we remove it.
+        if (::flock(file.get(), LOCK_EX | LOCK_NB) == 0 &&
+            stillNamed(folder, entry->d_name, file.get()))
             ::unlinkat(folder, entry->d_name, 0);
     }
     ::closedir(entries);
 }
 
-// A new temporary file in `folder`, or an invalid descriptor with errno set.
-Descriptor createTemporary(int folder, std::string& name)
+// A new file in `folder` with no name yet, held; invalid where the system has none.
+Descriptor createUnnamedTemporary(int folder)
 {
-    std::random_device seed;
-    std::mt19937 random(seed());
+    if (!unnamedTemporaries)
+        return Descriptor();
+    Descriptor file(::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
+    if (file)
+        hold(file.get()); // nobody else can reach it to hold it first
+    return file;
+}
+
+// Names the unnamed file open as `fd` in `folder`, or says false when the system cannot
+// (no /proc, and no right to link by descriptor).
+bool nameTemporary(int folder, int fd, std::string& name)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = std::string(TemporaryPrefix) + std::to_string(::getpid()) + "-" +
-               std::to_string(random() % 1000000);
+        const std::string candidate = newTemporaryName();
+        if (::linkat(AT_FDCWD, self.c_str(), folder, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+            (errno != EEXIST && ::linkat(fd, "", folder, candidate.c_str(), AT_EMPTY_PATH) == 0)) {
+            name = candidate;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+// A new named file in `folder`, held, or an invalid descriptor with errno set.
+Descriptor createNamedTemporary(int folder, std::string& name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = newTemporaryName();
         Descriptor file(::openat(folder, name.c_str(),
                                  O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-        if (file || errno != EEXIST)
+        if (!file && errno != EEXIST)
+            return file;
+        // Between its creation and the lock, another save may have found it unheld and
+        // removed it (or be about to): then it starts over under another name.
+        if (file && hold(file.get()) && stillNamed(folder, name.c_str(), file.get()))
             return file;
     }
+    errno = EEXIST;
     return Descriptor();
 }
 
@@ -308,38 +373,57 @@ Replaced replaceAtomically(const std::filesystem::path& fileName, int folder,
                            std::span<const std::byte> image, FileStamp* stamp)
 {
     removeStaleTemporaries(folder);
-    std::string temporaryName;
-    Descriptor temporary = createTemporary(folder, temporaryName);
-    if (!temporary) {
-        const int cause = errno;
-        if (existing != nullptr && (cause == EACCES || cause == EPERM || cause == ENAMETOOLONG ||
-                                    cause == ENOSPC || cause == EDQUOT))
-            return Replaced::NotPossible;
-        failCreate(fileName, systemMessage(cause));
-    }
+    std::string temporaryName; // empty while the file has none
+    Descriptor temporary;
     const auto discard = [&] {
         temporary.reset();
-        ::unlinkat(folder, temporaryName.c_str(), 0);
+        if (!temporaryName.empty())
+            ::unlinkat(folder, temporaryName.c_str(), 0);
+    };
+    // Gives the new file the bytes, and the owner, group and permissions of `existing`;
+    // false when it cannot take that owner and group.
+    const auto fill = [&] {
+        if (existing != nullptr) {
+            struct stat created = {};
+            const bool sameOwner = ::fstat(temporary.get(), &created) == 0 &&
+                                   created.st_uid == existing->st_uid &&
+                                   created.st_gid == existing->st_gid;
+            if (!sameOwner && ::fchown(temporary.get(), existing->st_uid, existing->st_gid) != 0) {
+                discard();
+                return false;
+            }
+            ::fchmod(temporary.get(), existing->st_mode & 07777);
+        }
+        errno = 0;
+        if (!writeAll(temporary.get(), image) || ::fsync(temporary.get()) != 0) {
+            const int cause = errno;
+            discard();
+            failCreate(fileName, systemMessage(cause));
+        }
+        return true;
     };
 
-    if (existing != nullptr) {
-        struct stat created = {};
-        const bool sameOwner = ::fstat(temporary.get(), &created) == 0 &&
-                               created.st_uid == existing->st_uid &&
-                               created.st_gid == existing->st_gid;
-        if (!sameOwner && ::fchown(temporary.get(), existing->st_uid, existing->st_gid) != 0) {
-            discard();
+    temporary = createUnnamedTemporary(folder);
+    if (temporary) {
+        if (!fill())
             return Replaced::NotPossible;
+        if (!nameTemporary(folder, temporary.get(), temporaryName))
+            temporary.reset(); // written again below, into a named file
+    }
+    if (!temporary) {
+        temporary = createNamedTemporary(folder, temporaryName);
+        if (!temporary) {
+            const int cause = errno;
+            if (existing != nullptr &&
+                (cause == EACCES || cause == EPERM || cause == ENAMETOOLONG || cause == ENOSPC ||
+                 cause == EDQUOT))
+                return Replaced::NotPossible;
+            failCreate(fileName, systemMessage(cause));
         }
-        ::fchmod(temporary.get(), existing->st_mode & 07777);
+        if (!fill())
+            return Replaced::NotPossible;
     }
 
-    errno = 0;
-    if (!writeAll(temporary.get(), image) || ::fsync(temporary.get()) != 0) {
-        const int cause = errno;
-        discard();
-        failCreate(fileName, systemMessage(cause));
-    }
     struct stat written = {};
     const bool stamped = ::fstat(temporary.get(), &written) == 0;
 
@@ -469,6 +553,43 @@ void saveFile(const std::filesystem::path& fileName, std::span<const std::byte> 
     rewriteInPlace(fileName, target.get(), status, image, stamp);
 }
 
+namespace {
+
+// The folder as the system finds it when it opens a path through it: real, with its
+// links and "." and ".." steps resolved in turn. One it cannot find keeps its name, less
+// "." steps, and opening in it fails with the system's reason.
+std::filesystem::path systemFolder(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::filesystem::path real = std::filesystem::canonical(folder, error);
+    if (!error)
+        return real;
+    std::filesystem::path kept;
+    for (const std::filesystem::path& step : folder) {
+        if (!step.empty() && step != ".")
+            kept /= step;
+    }
+    return kept;
+}
+
+} // namespace
+
+std::filesystem::path normalFilePath(const std::filesystem::path& fileName)
+{
+    if (fileName.empty())
+        return fileName;
+    std::error_code error;
+    std::filesystem::path full = std::filesystem::absolute(fileName, error);
+    if (error)
+        full = fileName; // no current folder: the system says why when the file is opened
+    // The system takes a ".." after a symbolic link out of the link's target, not back
+    // beside the link as text would. The file's own name is kept as given: a link there
+    // stays a link, which a save writes through.
+    if (namesFolder(full))
+        return systemFolder(full) / "";
+    return systemFolder(full.parent_path()) / full.filename();
+}
+
 std::optional<FileStamp> fileStamp(const std::filesystem::path& fileName)
 {
     struct stat status = {};
@@ -482,6 +603,11 @@ namespace platform {
 std::FILE* openFile(const std::filesystem::path& fileName, const char* mode)
 {
     return std::fopen(fileName.c_str(), mode);
+}
+
+void allowUnnamedTemporaryFiles(bool allowed)
+{
+    unnamedTemporaries = allowed;
 }
 
 } // namespace platform

@@ -6,8 +6,10 @@
 #include "document/FileAccess.h"
 #include "support/PipeReader.h"
 #include "support/PipeWriter.h"
+#include "support/ScopedCurrentFolder.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <streambuf>
@@ -37,6 +39,69 @@ TEST(FileTargetsTest, APathWithDotDotIsReadInItsRealFoldersEdition)
     ASSERT_EQ(result.code, 0) << result.err;
     EXPECT_EQ(readBytes(file), file09(Header, 0, {A, {30, 0xB0, 1}, C}));
 }
+
+#ifndef _WIN32
+// A name is read and saved where the system opens it, as `cat NAME` reads it: a ".."
+// after a symbolic link leads out of the link's target, not back beside the link. The
+// edition is the one of the folder that really holds the file; a linked file is written
+// through and stays a link. The player is shown the real, absolute name.
+TEST(FileTargetsTest, ANameIsSavedWhereTheSystemOpensIt)
+{
+    namespace fs = std::filesystem;
+    const Bytes old09 = file09(Header, 0, {A, B, C});
+    const Bytes old0508 = file0508(Header, {A, B, C});
+    const struct
+    {
+        const char* what;
+        const char* given; // relative to the scratch folder, the current one
+        const char* shown;
+        const char* changed; // the file that holds the bytes
+        Bytes after;
+    } cases[] = {
+        {"plain relative name", "Tovek09/user.log", "Tovek09/user.log", "Tovek09/user.log",
+         file09(Header, 0, {A, {30, 0xB0, 1}, C})},
+        {".. without links", "Tovek09/sub/../user.log", "Tovek09/user.log", "Tovek09/user.log",
+         file09(Header, 0, {A, {30, 0xB0, 1}, C})},
+        {".. after a link", "Tovek09/link/../user.log", "other/Tovek08/user.log",
+         "other/Tovek08/user.log", file0508(Header, {A, {30, 0xB0, 1}, C})},
+        {"a linked file", "Tovek08/user.log", "Tovek08/user.log", "store/user.log",
+         file0508(Header, {A, {30, 0xB0, 1}, C})},
+        {"a linked folder named for no edition", "current/user.log", "Tovek09/user.log",
+         "Tovek09/user.log", file09(Header, 0, {A, {30, 0xB0, 1}, C})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScratchFolder scratch;
+        const fs::path root = fs::canonical(scratch.path());
+        const std::vector<fs::path> files = {"Tovek09/user.log", "other/Tovek08/user.log",
+                                             "store/user.log"};
+        for (const fs::path& file : files) {
+            fs::create_directories(root / file.parent_path());
+            writeBytes(root / file, file.parent_path() == "Tovek09" ? old09 : old0508);
+        }
+        fs::create_directory(root / "Tovek09" / "sub");
+        fs::create_directory(root / "other" / "Tovek08" / "inner");
+        fs::create_directory_symlink("../other/Tovek08/inner", root / "Tovek09" / "link");
+        fs::create_directory(root / "Tovek08");
+        fs::create_symlink("../store/user.log", root / "Tovek08" / "user.log");
+        fs::create_directory_symlink("Tovek09", root / "current");
+
+        RunResult result;
+        {
+            const ScopedCurrentFolder inRoot(root);
+            result = runCommand({"set", c.given, "2", "30"});
+        }
+        ASSERT_EQ(result.code, 0) << result.err;
+        EXPECT_NE(result.out.find("saved \"" + pathArg(root / c.shown) + "\""), std::string::npos)
+            << result.out;
+        for (const fs::path& file : files) {
+            const Bytes& old = file.parent_path() == "Tovek09" ? old09 : old0508;
+            EXPECT_EQ(readBytes(root / file), file == c.changed ? c.after : old) << file;
+        }
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(root / "Tovek08" / "user.log")));
+    }
+}
+#endif
 
 TEST(FileTargetsTest, ANameEndingInASeparatorIsNoFile)
 {

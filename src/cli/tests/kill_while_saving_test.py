@@ -47,11 +47,25 @@ def settled(path):
     return data
 
 
+def writing_beside(process, folder):
+    """Whether the program has a new file open in the folder: one that has no name yet
+    shows as "FOLDER/#INODE (deleted)"."""
+    fds = "/proc/%d/fd" % process.pid
+    try:
+        for fd in os.listdir(fds):
+            if os.readlink(os.path.join(fds, fd)).startswith(os.path.join(folder, "#")):
+                return True
+    except OSError:
+        pass  # it has just ended
+    return False
+
+
 def wait_for_save(process, path, folder, old_start):
-    """Returns once the save has visibly begun (a temporary file beside the file, or
-    the file's first record rewritten) or the program has ended."""
+    """Returns once the save has visibly begun (a temporary file beside the file, named
+    or not yet, or the file's first record rewritten) or the program has ended."""
     while process.poll() is None:
-        if any(name.startswith(".tovek-") for name in os.listdir(folder)):
+        if (any(name.startswith(".tovek-") for name in os.listdir(folder)) or
+                writing_beside(process, folder)):
             return
         with open(path, "rb") as f:
             if f.read(len(old_start)) != old_start:

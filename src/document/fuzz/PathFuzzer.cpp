@@ -1,6 +1,7 @@
-// File name normalisation on arbitrary names: the result is absolute, holds no "." or
-// ".." step, is its own normal form, and names a folder exactly when the name ended in
-// one; the edition recognised from it is the one its real folder stands for.
+// File name normalisation on arbitrary names: the result is absolute, holds no "." step,
+// and a ".." step only below a folder the system cannot find, is its own normal form,
+// and names a folder exactly when the name ended in one; the edition recognised from it
+// is the one its real folder stands for.
 #include "document/Edition.h"
 #include "document/FileAccess.h"
 #include "document/Utf.h"
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -25,8 +27,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!normal.is_absolute() || normalFilePath(normal) != normal)
         std::abort();
+    bool stepsBack = false;
     for (const std::filesystem::path& step : normal) {
-        if (step == "." || step == "..")
+        if (step == ".")
+            std::abort();
+        stepsBack = stepsBack || step == "..";
+    }
+    if (stepsBack) {
+        std::error_code notFound;
+        static_cast<void>(std::filesystem::canonical(normal.parent_path(), notFound));
+        if (!notFound)
             std::abort();
     }
     if (namesFolder(normal) != normal.filename().empty())

@@ -1,15 +1,18 @@
 #include "document/FileAccess.h"
 
+#include "document/Edition.h"
 #include "document/KeyFileError.h"
 #include "support/KeyFileImages.h"
 #include "support/PipeReader.h"
 #include "support/PipeWriter.h"
+#include "support/ScopedCurrentFolder.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -20,13 +23,16 @@
 #include <fstream>
 #include <grp.h>
 #include <iterator>
+#include <memory>
 #include <set>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <tuple>
 #include <unistd.h>
+#include <vector>
 #endif
 
 namespace tovek::document {
@@ -406,7 +412,7 @@ TEST(LoadWholeFile, RefusesAFileThePlayerMayNotRead)
 
 // --- File names -------------------------------------------------------------------
 
-TEST(NormalFilePath, IsAbsoluteWithDotStepsTakenByName)
+TEST(NormalFilePath, IsAbsoluteWithDotStepsTaken)
 {
     const fs::path here = fs::current_path();
     const struct
@@ -416,20 +422,85 @@ TEST(NormalFilePath, IsAbsoluteWithDotStepsTakenByName)
     } cases[] = {
         {"user.log", here / "user.log"},
         {"./Tovek09/./user.log", here / "Tovek09" / "user.log"},
-        {"/games/Tovek09/sub/../user.log", fs::path("/games/Tovek09/user.log")},
         {"/games//Tovek09/user.log", fs::path("/games/Tovek09/user.log")},
         {"/games/Tovek09/user.log/", fs::path("/games/Tovek09/user.log/")},
-        {"/games/user.log/..", fs::path("/games/")},
         {"/games/user.log/.", fs::path("/games/user.log/")},
+#ifdef _WIN32
+        // Windows takes ".." steps by name before it looks at any folder.
+        {"/games/Tovek09/sub/../user.log", fs::path("/games/Tovek09/user.log")},
+        {"/games/user.log/..", fs::path("/games/")},
+#else
+        // Elsewhere a folder the system cannot find keeps its ".." steps (see
+        // NamesTheFileTheSystemOpens); the name still stands for a folder.
+        {"/games/user.log/..", fs::path("/games/user.log/../")},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.given);
         const fs::path normal = normalFilePath(c.given);
         // On Windows a path from the root is made absolute on the current drive.
-        EXPECT_EQ(normal, fs::absolute(c.expected).lexically_normal().make_preferred());
+        EXPECT_EQ(normal, fs::absolute(c.expected).make_preferred());
         EXPECT_EQ(namesFolder(normal), !c.expected.has_filename());
     }
 }
+
+#ifndef _WIN32
+// What the system reads for a name: the bytes, or nothing when it cannot open it.
+std::optional<Bytes> systemReads(const fs::path& fileName)
+{
+    try {
+        return loadWholeFile(fileName);
+    } catch (const KeyFileError&) {
+        return std::nullopt;
+    }
+}
+
+// The normal name leads to the file the system opens for the name as given, and its
+// folder is the one that really holds the file, whose name tells the edition.
+TEST(NormalFilePath, NamesTheFileTheSystemOpens)
+{
+    const ScratchFolder scratch;
+    const fs::path root = fs::canonical(scratch.path());
+    fs::create_directories(root / "Tovek09" / "sub");
+    fs::create_directories(root / "other" / "Tovek08" / "inner");
+    fs::create_directory(root / "store");
+    test::writeBytes(root / "Tovek09" / "user.log", counting(9, 0x09));
+    test::writeBytes(root / "other" / "Tovek08" / "user.log", counting(8, 0x08));
+    test::writeBytes(root / "store" / "user.log", counting(7, 0x07));
+    fs::create_directory_symlink(fs::path("..") / "other" / "Tovek08" / "inner",
+                                 root / "Tovek09" / "link");
+    fs::create_symlink(fs::path("..") / "store" / "user.log", root / "Tovek09" / "stored.log");
+    fs::create_directory_symlink("Tovek09", root / "current");
+    const test::ScopedCurrentFolder inRoot(root);
+
+    const struct
+    {
+        const char* what;
+        fs::path given;
+        fs::path expected; // below root
+        std::optional<Edition> edition;
+    } cases[] = {
+        {"plain relative name", "Tovek09/user.log", "Tovek09/user.log", Edition09},
+        {"absolute name with . steps", root / "." / "Tovek09" / "." / "user.log",
+         "Tovek09/user.log", Edition09},
+        {".. without links", "Tovek09/sub/../user.log", "Tovek09/user.log", Edition09},
+        {".. after a link leaves the link's target", "Tovek09/link/../user.log",
+         "other/Tovek08/user.log", Edition08},
+        {"a linked file keeps its name", "Tovek09/stored.log", "Tovek09/stored.log", Edition09},
+        {"a linked folder named for no edition", "current/user.log", "Tovek09/user.log", Edition09},
+        {".. after a folder that is not there", "Tovek09/missing/../user.log",
+         "Tovek09/missing/../user.log", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path normal = normalFilePath(c.given);
+        EXPECT_EQ(normal, root / c.expected);
+        EXPECT_EQ(systemReads(normal), systemReads(c.given));
+        EXPECT_EQ(recognizeEdition(normal.u16string()), c.edition);
+        EXPECT_EQ(normalFilePath(normal), normal);
+    }
+}
+#endif
 
 // --- Opening what is not a regular file -------------------------------------------
 
@@ -767,24 +838,121 @@ TEST(SaveFile, FollowsALinkInAStickyFolderAsTheSystemAllows)
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(shared / "user.log")));
 }
 
-// A process killed while saving leaves its temporary file; the next save beside it
-// removes it, and leaves another live process's alone.
-TEST(SaveFile, RemovesTemporaryFilesOfDeadProcesses)
+// Holds `file` open in a child process with the lock a save holds on its temporary
+// file, until destroyed.
+class HeldByAnotherProcess
+{
+public:
+    explicit HeldByAnotherProcess(const fs::path& file)
+    {
+        int ready[2];
+        int release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0)
+            return;
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            const int fd = ::open(file.c_str(), O_RDONLY);
+            char held = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+            // Then waits for the parent's word (or its end).
+            if (::write(ready[1], &held, 1) == 1) {
+                [[maybe_unused]] const ssize_t word = ::read(release[0], &held, 1);
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        m_release = release[1];
+        char held = 'n';
+        m_held = ::read(ready[0], &held, 1) == 1 && held == 'y';
+        ::close(ready[0]);
+    }
+    ~HeldByAnotherProcess()
+    {
+        // A word, not the end of the pipe: later children hold copies of this end.
+        [[maybe_unused]] const ssize_t written = ::write(m_release, "x", 1);
+        ::close(m_release);
+        if (m_child > 0)
+            ::waitpid(m_child, nullptr, 0);
+    }
+    HeldByAnotherProcess(const HeldByAnotherProcess&) = delete;
+    HeldByAnotherProcess& operator=(const HeldByAnotherProcess&) = delete;
+
+    bool held() const { return m_held; }
+
+private:
+    pid_t m_child = -1;
+    int m_release = -1;
+    bool m_held = false;
+};
+
+// A save killed before its rename leaves its temporary file; the next save beside it
+// removes it. What tells is whether anyone holds the file, never a process id: a save in
+// another PID namespace names itself by an id that is nobody's here, or someone else's.
+TEST(SaveFile, RemovesTheTemporaryFilesNobodyHolds)
 {
     const ScratchFolder folder;
     test::writeBytes(folder / "user.log", OldBytes);
-    const pid_t dead = ::fork();
-    if (dead == 0)
-        ::_exit(0);
-    ::waitpid(dead, nullptr, 0);
-    const fs::path stale = folder / (".tovek-" + std::to_string(dead) + "-123");
-    const fs::path live = folder / (".tovek-" + std::to_string(::getppid()) + "-123");
-    test::writeBytes(stale, OldBytes);
-    test::writeBytes(live, OldBytes);
+    const std::string running = std::to_string(::getpid());
+    const struct
+    {
+        const char* what;
+        std::string name;
+        bool held;
+        bool removed;
+    } cases[] = {
+        {"left by a save that died", ".tovek-8123456789", false, true},
+        {"of an earlier version, its process id running", ".tovek-" + running + "-12", false, true},
+        {"in use by a save whose process id is nobody's here", ".tovek-2147483647-34", true, false},
+        {"in use, its process id running", ".tovek-" + running + "-56", true, false},
+        {"in use", ".tovek-78", true, false},
+        {"a name no save makes", ".tovek-notes", false, false},
+    };
+    std::vector<std::unique_ptr<HeldByAnotherProcess>> holders;
+    for (const auto& c : cases) {
+        test::writeBytes(folder / c.name, OldBytes);
+        if (c.held) {
+            holders.push_back(std::make_unique<HeldByAnotherProcess>(folder / c.name));
+            ASSERT_TRUE(holders.back()->held()) << c.what;
+        }
+    }
 
     saveFile(folder / "user.log", NewBytes);
-    EXPECT_FALSE(fs::exists(stale));
-    EXPECT_TRUE(fs::exists(live));
+    EXPECT_EQ(test::readBytes(folder / "user.log"), NewBytes);
+    for (const auto& c : cases)
+        EXPECT_EQ(fs::exists(folder / c.name), !c.removed) << c.what;
+}
+
+// A file system without unnamed files (O_TMPFILE) takes a named one, which the save
+// holds while in use; either way nothing is left beside the file.
+TEST(SaveFile, SavesWithAndWithoutUnnamedTemporaryFiles)
+{
+    struct Restore
+    {
+        ~Restore() { platform::allowUnnamedTemporaryFiles(true); }
+    } restore;
+    for (const bool unnamed : {true, false}) {
+        platform::allowUnnamedTemporaryFiles(unnamed);
+        for (const bool existing : {false, true}) {
+            SCOPED_TRACE(std::string(unnamed ? "unnamed" : "named") +
+                         (existing ? ", over a file" : ", a new file"));
+            const ScratchFolder folder;
+            if (existing) {
+                test::writeBytes(folder / "user.log", OldBytes);
+                fs::permissions(folder / "user.log", fs::perms::owner_read |
+                                                         fs::perms::owner_write |
+                                                         fs::perms::group_read);
+            }
+            saveFile(folder / "user.log", NewBytes);
+            EXPECT_EQ(test::readBytes(folder / "user.log"), NewBytes);
+            if (existing) {
+                EXPECT_EQ(fs::status(folder / "user.log").permissions(),
+                          fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+            }
+            EXPECT_EQ(test::snapshot(folder.path()).size(), 1u) << "a temporary file was left";
+        }
+    }
 }
 #endif
 
