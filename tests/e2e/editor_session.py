@@ -119,6 +119,22 @@ class Accessible:
                     return found
         return None
 
+    def has(self, role_name, name):
+        """Whether any of the editor's windows (its dialogs too) shows a control of this
+        role ("list item", "push button", ...) and name."""
+        def search(node, depth):
+            for index in range(node.get_child_count()):
+                child = node.get_child_at_index(index)
+                if child is None:
+                    continue
+                if child.get_role_name() == role_name and child.get_name() == name:
+                    return True
+                if depth < 16 and child.get_role() != self.atspi.Role.TABLE and \
+                        search(child, depth + 1):
+                    return True
+            return False
+        return search(self.app, 0)
+
     def rows(self):
         """The list's rows, each a tuple of its cells' texts."""
         table = self.atspi.Table
