@@ -34,7 +34,8 @@ protected:
 
 TEST_F(BackupsTest, FindListsThemNewestFirstWithTheirSources)
 {
-    const fs::path keys09 = writeKeyFile(scratch, "game/Tovek09", file09(1, 1, {A, B}));
+    const fs::path keys09 =
+        writeKeyFile(scratch, "game/Tovek09", file09(1, 1, {A, B})).make_preferred();
     const fs::path keysElsewhere = writeKeyFile(scratch, "My keys", file0508(1, {A}));
     const chr::system_clock::time_point start = chr::sys_days(chr::year(2026) / 12 / 16);
     int seconds = 0;
@@ -45,9 +46,9 @@ TEST_F(BackupsTest, FindListsThemNewestFirstWithTheirSources)
     ASSERT_TRUE(lost);
     fs::remove(lost.file.parent_path().parent_path() / "source.txt");
 
-    const std::string first = shown(folder / "2026-12-16T00-00-00.000Z/Tovek09/user.log");
-    const std::string second = shown(folder / "2026-12-16T00-00-01.000Z/My keys/user.log");
-    const std::string third = shown(folder / "2026-12-16T00-00-02.000Z/Tovek09/user.log");
+    const std::string first = shown(folder / "2026-12-16T00-00-00.000Z" / "Tovek09" / "user.log");
+    const std::string second = shown(folder / "2026-12-16T00-00-01.000Z" / "My keys" / "user.log");
+    const std::string third = shown(folder / "2026-12-16T00-00-02.000Z" / "Tovek09" / "user.log");
     const RunResult text = runCommand({"find", "--backups"});
     EXPECT_EQ(text.code, 0) << text.err;
     EXPECT_EQ(text.err, "");

@@ -88,7 +88,7 @@ TEST(BackupStoreTest, KeepsTheNewestInTheOrderMade)
         fs::create_directories(folder / "my notes");
         int ticks = 0;
         const BackupStore store(folder, [&] { return Moment + c.step * ticks++; });
-        const fs::path source = scratch / "Tovek09/user.log";
+        const fs::path source = scratch / "Tovek09" / "user.log";
         std::set<fs::path> copies;
         for (std::size_t i = 0; i < Made; ++i) {
             writeBytes(source, counting(8, static_cast<unsigned>(i)));
@@ -113,9 +113,9 @@ TEST(BackupStoreTest, KeepsTheNewestInTheOrderMade)
 TEST(BackupStoreTest, TellsWhyNoBackupWasMadeAndLeavesNothing)
 {
     const ScratchFolder scratch;
-    const fs::path source = scratch / "Tovek09/user.log";
+    const fs::path source = scratch / "Tovek09" / "user.log";
     writeBytes(source, counting(352));
-    writeBytes(scratch / "Tovek09/huge/user.log", Bytes(BackupStore::MaxSourceSize + 1));
+    writeBytes(scratch / "Tovek09" / "huge" / "user.log", Bytes(BackupStore::MaxSourceSize + 1));
     writeBytes(scratch / "a file", counting(4));
     // Permission bits stop no one running as root; a folder below a file stops everyone.
     const fs::path blocked = scratch / "a file" / "Backups";
@@ -129,9 +129,9 @@ TEST(BackupStoreTest, TellsWhyNoBackupWasMadeAndLeavesNothing)
     } cases[] = {
         {"folder below a file", blocked, source, shown(blocked) + "\". "},
         {"no folder known", fs::path(), source, "The environment names no folder"},
-        {"missing source", usable, scratch / "Tovek09/gone.log", "\". No such file"},
+        {"missing source", usable, scratch / "Tovek09" / "gone.log", "\". No such file"},
         {"source is a folder", usable, scratch / "Tovek09", "It is not a regular file"},
-        {"source too large", usable, scratch / "Tovek09/huge/user.log",
+        {"source too large", usable, scratch / "Tovek09" / "huge" / "user.log",
          "It holds more than 1048576 bytes"},
     };
     const auto before = test::snapshot(scratch.path());
@@ -150,7 +150,7 @@ TEST(BackupStoreTest, TellsWhyNoBackupWasMadeAndLeavesNothing)
 TEST(BackupStoreTest, TakesAFileOfTheLargestKeyFileSize)
 {
     const ScratchFolder scratch;
-    const fs::path source = scratch / "Tovek09/user.log";
+    const fs::path source = scratch / "Tovek09" / "user.log";
     const Bytes bytes = counting(BackupStore::MaxSourceSize);
     writeBytes(source, bytes);
     const BackupResult result = BackupStore(scratch / "Backups").keep(source);
