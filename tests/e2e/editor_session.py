@@ -62,7 +62,8 @@ def read_file(path):
 def run(*args):
     result = subprocess.run(args, capture_output=True, text=True, timeout=TIMEOUT)
     if result.returncode != 0:
-        raise Failure(f"{' '.join(args)} failed: {result.stderr.strip()}")
+        raise Failure(f"{' '.join(args)} failed with {result.returncode}: "
+                      f"{(result.stderr + result.stdout).strip()}")
     return result.stdout
 
 

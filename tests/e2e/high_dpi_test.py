@@ -13,7 +13,7 @@ import re
 import sys
 
 from editor_session import (EditorSession, Failure, is_windows_program, key_file_2005, main,
-                            run, write_file)
+                            run, wait_until, write_file)
 
 DESKTOP_KEY = r"HKCU\Control Panel\Desktop"
 
@@ -25,10 +25,20 @@ def geometry(window):
     return width, height
 
 
+def set_log_pixels():
+    """True once the value is set. `wine reg` now and then ends with a failure and says
+    nothing when the last test's program has only just ended; a moment later it works."""
+    try:
+        run("wine", "reg", "add", DESKTOP_KEY, "/v", "LogPixels", "/t", "REG_DWORD", "/d",
+            "192", "/f")
+        return True
+    except Failure:
+        return False
+
+
 @contextlib.contextmanager
 def windows_desktop_at_200_percent():
-    run("wine", "reg", "add", DESKTOP_KEY, "/v", "LogPixels", "/t", "REG_DWORD", "/d", "192",
-        "/f")
+    wait_until("the desktop's dots per inch set to 192", set_log_pixels)
     try:
         yield {}
     finally:

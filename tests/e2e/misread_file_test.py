@@ -28,6 +28,15 @@ def test(editor):
         original = key_file_09(HEADER, 1, [(30, 10, 0), (31, 11, 1), (32, 12, 2)])
         write_file(path, original)
 
+        if session.windows:
+            # The prefix's, which the other tests' editors share.
+            data = os.path.join(os.environ["WINEPREFIX"], "drive_c", "users", "*", "AppData",
+                                "Local")
+        else:
+            data = os.path.join(session.folder, "data")
+        backups = os.path.join(data, "tovek-keys", "Backups", "*", "My Games", "user.log")
+        earlier = set(glob.glob(backups))
+
         session.at("open a Tovek 09 file from a folder that names no edition")
         session.open_file(path)
         session.settle()
@@ -53,15 +62,9 @@ def test(editor):
         session.keys("y")
         session.wait_for_no_dialog(QUESTION)
         wait_until("the file to be saved", lambda: read_file(path) != original)
-        if session.windows:
-            data = os.path.join(os.environ["WINEPREFIX"], "drive_c", "users", "*", "AppData",
-                                "Local")
-        else:
-            data = os.path.join(session.folder, "data")
-        backups = glob.glob(os.path.join(data, "tovek-keys", "Backups", "*", "My Games",
-                                         "user.log"))
-        if [read_file(backup) for backup in backups] != [original]:
-            raise Failure(f"expected one backup holding the file as it was, found {backups}")
+        kept = sorted(set(glob.glob(backups)) - earlier)
+        if [read_file(backup) for backup in kept] != [original]:
+            raise Failure(f"expected one backup holding the file as it was, found {kept}")
 
         if not session.windows:
             session.at("the open dialog lists the backups in its side bar")
