@@ -2,7 +2,7 @@
 """The binding list with real X input: Down after an Open, End, Home, type-ahead, and the
 application title as the window's icon name.
 
-Usage: xvfb-run -a binding_list_test.py EDITOR
+Usage: virtual_display.py WxHxD dbus-run-session -- binding_list_test.py EDITOR
 
 Which row is selected is read back from the file: the row's key is replaced through the
 key field and saved, so a wrong row shows as a wrong record. A picture of the window with

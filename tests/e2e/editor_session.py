@@ -423,7 +423,7 @@ def main(test):
         print(f"usage: {sys.argv[0]} EDITOR", file=sys.stderr)
         return 2
     if not os.environ.get("DISPLAY"):
-        print("needs an X display; run it under xvfb-run -a", file=sys.stderr)
+        print("needs an X display; run it under virtual_display.py", file=sys.stderr)
         return 2
     started = time.monotonic()
     try:

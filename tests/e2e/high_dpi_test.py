@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The editor at 200 %: the window and its contents scale, and a picture is kept.
 
-Usage: xvfb-run -a -s "-screen 0 1600x1200x24" high_dpi_test.py EDITOR
+Usage: virtual_display.py WxHxD dbus-run-session -- high_dpi_test.py EDITOR
 The picture goes to $TOVEK_E2E_SCREENSHOTS/e2e-high-dpi.png for a look at the glyphs.
 The Windows editor runs as on a Windows desktop set to 200 % (192 dots per inch, which
 wine keeps where Windows does); the Linux one with Qt's scale factor.

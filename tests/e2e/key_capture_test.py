@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Rebinding keys in the real window with real X key events, then saving and converting.
 
-Usage: xvfb-run -a key_capture_test.py EDITOR
+Usage: virtual_display.py WxHxD dbus-run-session -- key_capture_test.py EDITOR
 
 The X server gives every key event its real keycode, so this is where the scan codes
 the game needs are checked end to end: right Ctrl must be saved as 157 and the

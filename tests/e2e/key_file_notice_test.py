@@ -2,7 +2,7 @@
 """A Tovek 09 file opened from a folder that names no edition, read again as Tovek 09
 from the notice above the list, then rebound and saved with the keyboard alone.
 
-Usage: xvfb-run -a key_file_notice_test.py EDITOR
+Usage: virtual_display.py WxHxD dbus-run-session -- key_file_notice_test.py EDITOR
 
 Read without an edition, a 09 file is taken in the 2005-08 layout: its Rookie Mode word
 becomes the first key and every record is shifted a word. Only after the notice's button

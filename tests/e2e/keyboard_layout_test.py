@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Key names from the X server's keyboard layout, with a German (QWERTZ) layout set.
 
-Usage: xvfb-run -a dbus-run-session keyboard_layout_test.py EDITOR
+Usage: virtual_display.py WxHxD dbus-run-session -- keyboard_layout_test.py EDITOR
 
 The key file stores scan codes, so only the names follow the layout: code 21, the key
 right of T, is "Z" on a German keyboard and "Y" on a US one, and code 44 the other way

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """A Tovek 09 file read in the 2005-08 layout, its notice ignored: Save asks first.
 
-Usage: xvfb-run -a dbus-run-session misread_file_test.py EDITOR
+Usage: virtual_display.py WxHxD dbus-run-session -- misread_file_test.py EDITOR
 
 The file lies in a folder that names no edition, so it is read in the 2005-08 layout and
 the notice offers the 09 one. The player ignores it, rebinds a row and saves: the editor

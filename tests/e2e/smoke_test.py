@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The editor's real window: its title, Ctrl+O, and "All Files" in the open dialog.
 
-Usage: xvfb-run -a smoke_test.py EDITOR
+Usage: virtual_display.py WxHxD dbus-run-session -- smoke_test.py EDITOR
 """
 
 import os
