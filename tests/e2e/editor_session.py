@@ -25,7 +25,8 @@ import time
 
 CAPTION = "Tovek 2005-09 Configure Keyboard"
 OPEN_DIALOG = "Open"
-TIMEOUT = 20.0  # seconds for anything that should take well under one
+TIMEOUT = 60.0  # seconds for anything that should take well under one: generous, as a
+# busy machine can hold up a key for half a minute (seen with the accessibility bus on)
 WINE_ACTIVATION = 0.5  # seconds
 
 
