@@ -41,6 +41,7 @@ def test(editor):
         session.settle()  # the details pane, and with it Alt+K, comes at the idle moment
         session.at("Alt+K, right Ctrl, Alt+L")
         session.keys("alt+k", "Control_R", "alt+l")
+        session.settle()  # Save is offered at the idle moment after the change
         if read_file(path) != original:
             raise Failure("the file was written before Save")
 

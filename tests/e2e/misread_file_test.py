@@ -46,6 +46,7 @@ def test(editor):
         session.wait_for_selected_row(0)
         session.settle()  # the details pane, and with it Alt+K, comes at the idle moment
         session.keys("alt+k", "Control_R", "alt+l")
+        session.settle()  # Save is offered at the idle moment after the change
 
         session.at("Ctrl+S asks; No writes nothing")
         session.keys("ctrl+s")
