@@ -302,6 +302,13 @@ class EditorSession:
             return [w for w in self.visible_windows(None) if w not in self.known_windows]
         return self.visible_windows(title)
 
+    def wait_for_no_popup(self):
+        """Until no window of the editor's is on screen but the main one (and wine's own):
+        a click right after a list's popup was told to close can go to the popup."""
+        wait_until("the editor's popups to close",
+                   lambda: not [w for w in self.visible_windows(None)
+                                if w != self.window and w not in self.known_windows])
+
     def wait_for_dialog(self, title=OPEN_DIALOG):
         dialog = wait_until(f"the '{title}' dialog", lambda: self.dialogs(title))[0]
         self.focus(dialog)

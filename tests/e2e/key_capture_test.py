@@ -76,6 +76,7 @@ def test(editor):
         session.at("convert to the Tovek 09 layout")
         session.click(*EDITION_LIST)
         session.keys("End", "Return")  # the last entry, "Tovek 09"
+        session.wait_for_no_popup()
         session.click(*ROOKIE_MODE)  # a change, so that Save is offered
         session.settle()
         session.keys("ctrl+s")
