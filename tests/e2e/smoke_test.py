@@ -68,8 +68,13 @@ def test(editor):
         session.click(100, 92)  # the key leaves the field: committed
         session.settle()
         session.keys("ctrl+s")
-        wait_until("a file to be saved",
-                   lambda: read_file(dotless) != ORIGINAL or read_file(usual) != ORIGINAL)
+        def changed(path):
+            # A save under wine (ReplaceFileW) leaves no file by that name for a moment.
+            try:
+                return read_file(path) != ORIGINAL
+            except OSError:
+                return False
+        wait_until("a file to be saved", lambda: changed(dotless) or changed(usual))
         if read_file(usual) != ORIGINAL:
             raise Failure("user.log was opened and saved instead of 'user'")
         session.wait_for_file(dotless, key_file_2005(0x45415202, [(45, 0, 0), (31, 0, 1)]))
