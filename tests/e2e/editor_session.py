@@ -60,6 +60,15 @@ def read_file(path):
         return file.read()
 
 
+def read_file_while_saved(path):
+    """The file's bytes, or None while a save has it away: under wine, ReplaceFileW leaves
+    no file by that name for a moment."""
+    try:
+        return read_file(path)
+    except OSError:
+        return None
+
+
 def run(*args):
     result = subprocess.run(args, capture_output=True, text=True, timeout=TIMEOUT)
     if result.returncode != 0:
@@ -413,10 +422,7 @@ class EditorSession:
 
     def wait_for_file(self, path, expected):
         def written():
-            try:
-                return read_file(path) == expected
-            except OSError:
-                return False
+            return read_file_while_saved(path) == expected
         try:
             wait_until(f"{path} to hold the expected bytes", written)
         except Failure:

@@ -15,8 +15,8 @@ import glob
 import os
 import sys
 
-from editor_session import (EditorSession, Failure, key_file_09, main, read_file, wait_until,
-                            write_file)
+from editor_session import (EditorSession, Failure, key_file_09, main, read_file,
+                            read_file_while_saved, wait_until, write_file)
 
 HEADER = 0x45415202
 QUESTION = "Confirm"
@@ -62,7 +62,8 @@ def test(editor):
         session.wait_for_dialog(QUESTION)
         session.keys("y")
         session.wait_for_no_dialog(QUESTION)
-        wait_until("the file to be saved", lambda: read_file(path) != original)
+        wait_until("the file to be saved",
+                   lambda: read_file_while_saved(path) not in (None, original))
         kept = sorted(set(glob.glob(backups)) - earlier)
         if [read_file(backup) for backup in kept] != [original]:
             raise Failure(f"expected one backup holding the file as it was, found {kept}")

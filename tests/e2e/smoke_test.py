@@ -8,7 +8,7 @@ import os
 import sys
 
 from editor_session import (CAPTION, EditorSession, Failure, key_file_2005, main,
-                            read_file, wait_until, write_file)
+                            read_file, read_file_while_saved, wait_until, write_file)
 
 ORIGINAL = key_file_2005(0x45415202, [(30, 0, 0), (31, 0, 1)])
 
@@ -69,11 +69,7 @@ def test(editor):
         session.settle()
         session.keys("ctrl+s")
         def changed(path):
-            # A save under wine (ReplaceFileW) leaves no file by that name for a moment.
-            try:
-                return read_file(path) != ORIGINAL
-            except OSError:
-                return False
+            return read_file_while_saved(path) not in (None, ORIGINAL)
         wait_until("a file to be saved", lambda: changed(dotless) or changed(usual))
         if read_file(usual) != ORIGINAL:
             raise Failure("user.log was opened and saved instead of 'user'")
