@@ -104,47 +104,41 @@ class Accessible:
         self.app = wait_until("the editor on the accessibility bus", lambda: self._find_app(pid))
         self.app.set_cache_mask(Atspi.Cache.NONE)
         self.table = wait_until("the list on the accessibility bus",
-                                lambda: self._find(Atspi.Role.TABLE, "Key bindings"))
+                                lambda: self._named(Atspi.Role.TABLE, "Key bindings"))
         self.key_edit = wait_until("the key field on the accessibility bus",
-                                   lambda: self._find(Atspi.Role.TEXT, "New key"))
+                                   lambda: self._named(Atspi.Role.TEXT, "New key"))
 
-    def _find_app(self, pid):
-        desktop = self.atspi.get_desktop(0)
-        for index in range(desktop.get_child_count()):
-            app = desktop.get_child_at_index(index)
-            if app is not None and app.get_process_id() == pid:
-                return app
-        return None
-
-    def _find(self, role, name, node=None):
-        node = node or self.app
+    @staticmethod
+    def _children(node):
         for index in range(node.get_child_count()):
             child = node.get_child_at_index(index)
-            if child is None:
-                continue
-            if child.get_role() == role and child.get_name() == name:
+            if child is not None:
+                yield child
+
+    def _find_app(self, pid):
+        return next((app for app in self._children(self.atspi.get_desktop(0))
+                     if app.get_process_id() == pid), None)
+
+    def _find(self, matches, node=None, depth=0):
+        """The first control below `node` (the editor) for which `matches` is true; the
+        list's cells are not searched."""
+        for child in self._children(node or self.app):
+            if matches(child):
                 return child
-            if child.get_role() != self.atspi.Role.TABLE:
-                found = self._find(role, name, child)
+            if depth < 16 and child.get_role() != self.atspi.Role.TABLE:
+                found = self._find(matches, child, depth + 1)
                 if found is not None:
                     return found
         return None
 
+    def _named(self, role, name):
+        return self._find(lambda node: node.get_role() == role and node.get_name() == name)
+
     def has(self, role_name, name):
         """Whether any of the editor's windows (its dialogs too) shows a control of this
         role ("list item", "push button", ...) and name."""
-        def search(node, depth):
-            for index in range(node.get_child_count()):
-                child = node.get_child_at_index(index)
-                if child is None:
-                    continue
-                if child.get_role_name() == role_name and child.get_name() == name:
-                    return True
-                if depth < 16 and child.get_role() != self.atspi.Role.TABLE and \
-                        search(child, depth + 1):
-                    return True
-            return False
-        return search(self.app, 0)
+        return self._find(lambda node: node.get_role_name() == role_name and
+                          node.get_name() == name) is not None
 
     def rows(self):
         """The list's rows, each a tuple of its cells' texts."""
