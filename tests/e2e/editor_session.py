@@ -27,7 +27,6 @@ CAPTION = "Tovek 2005-09 Configure Keyboard"
 OPEN_DIALOG = "Open"
 TIMEOUT = 60.0  # seconds for anything that should take well under one: generous, as a
 # busy machine can hold up a key for half a minute (seen with the accessibility bus on)
-WINE_ACTIVATION = 0.5  # seconds
 
 
 class Failure(Exception):
@@ -291,9 +290,11 @@ class EditorSession:
         run("xdotool", "windowfocus", "--sync", window)
         if self.windows:
             # wine makes the window the active one a moment after the X server gave it
-            # the focus, and keys that come before go nowhere; nothing on the X side
-            # tells when it has, so give it that moment.
-            time.sleep(WINE_ACTIVATION)
+            # the focus, and keys that come before go nowhere: wait until wine says so.
+            self.wine_helper("wait-active", window, str(int(TIMEOUT) - 5))
+
+    def wine_helper(self, *args):
+        run("wine", os.environ["TOVEK_E2E_WINE_HELPER"], *args)
 
     def focus_editor(self):
         self.focus(self.window)
@@ -380,11 +381,16 @@ class EditorSession:
         """The path as the editor's own system writes it: under wine, on drive Z:."""
         return "Z:" + path.replace("/", "\\") if self.windows else path
 
-    def open_file(self, path):
-        """Open through the dialog: Ctrl+O, the path, Enter."""
+    def open_file(self, path, paste=False):
+        """Open through the dialog: Ctrl+O, the path, Enter. With `paste` (wine only), the
+        path is pasted rather than typed, for a layout whose "\\" needs AltGr."""
         self.keys("ctrl+o")
         self.wait_for_dialog()
-        self.type(self.native_path(path))
+        if paste:
+            self.wine_helper("set-clipboard", self.native_path(path))
+            self.keys("ctrl+v")
+        else:
+            self.type(self.native_path(path))
         self.keys("Return")
         # Enter may first close the file name completion; then the dialog needs another.
         try:

@@ -104,6 +104,8 @@ def check(editor):
 
 
 def check_under_wine(editor):
+    # The paths are pasted: wine misses the AltGr that "\\" needs under German when
+    # xdotool types them.
     def list_picture(session, name):
         """The list's pixels once every earlier event is handled, with the pointer away
         from it so that no hover shows."""
@@ -116,14 +118,14 @@ def check_under_wine(editor):
     with EditorSession(editor, "keyboard-layout-de") as session:
         german_order, us_order = key_files(session.folder)
         session.at("German: the list of codes 21 and 44")
-        session.open_file(german_order)
+        session.open_file(german_order, paste=True)
         german_list = list_picture(session, "de-21-44")
-        session.open_file(us_order)
+        session.open_file(us_order, paste=True)
         if list_picture(session, "de-44-21") == german_list:
             raise Failure("swapping the keys of the two rows changed nothing in the list")
 
         session.at("German: capture the key that types z into row 2")
-        session.open_file(german_order)
+        session.open_file(german_order, paste=True)
         capture_z_into_row_2(session, german_order)
         session.exit_editor()
 
@@ -131,7 +133,7 @@ def check_under_wine(editor):
     with EditorSession(editor, "keyboard-layout-us") as session:
         _, us_order = key_files(session.folder)
         session.at("US English: codes 44 and 21 look as 21 and 44 did under German")
-        session.open_file(us_order)
+        session.open_file(us_order, paste=True)
         if list_picture(session, "us-44-21") != german_list:
             raise Failure("under German, code 21 is not named as code 44 (Z) is under US "
                           "English, or code 44 not as 21 (Y)")
