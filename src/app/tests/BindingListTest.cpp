@@ -114,7 +114,7 @@ private Q_SLOTS:
                 texts[1] << QString::fromStdU16String(std::u16string(name));
         }
         for (int scan = 0; scan < 128; ++scan)
-            texts[2] << QString::fromStdU16String(tovek::keys::scanCodeToText(scan));
+            texts[2] << QString::fromStdU16String(tovek::keys::keyName(scan));
         QVERIFY(texts[1].contains(QStringLiteral("Open Ice Control/Dive-Block")));
         QVERIFY(texts[2].contains(keyName(70)));
 

@@ -60,7 +60,7 @@ inline QString writeKeyFile(const QString& root, const QString& folder, const QB
 // elsewhere).
 inline QString keyName(std::uint32_t code)
 {
-    return QString::fromStdU16String(tovek::keys::scanCodeToText(static_cast<std::int32_t>(code)));
+    return QString::fromStdU16String(tovek::keys::keyName(static_cast<std::int32_t>(code)));
 }
 
 inline QByteArray readAll(const QString& path)
