@@ -14,9 +14,10 @@ public:
     // and Pause, as Windows maps them.
     unsigned virtualKeyOf(unsigned scan) const override;
 
-    // The left scan code for a virtual key that does not tell left from right.
     unsigned scanCodeOf(unsigned virtualKey) const override;
 
+    // A key without a name of its own is called by the character it types, extended or
+    // not.
     std::u16string keyName(unsigned scan, bool extended) const override;
 };
 
