@@ -11,6 +11,13 @@ namespace AppTexts {
 inline const QString ApplicationTitle = QStringLiteral("Tovek 2005-08 Configure Keyboard");
 inline const QString WindowCaption = QStringLiteral("Tovek 2005-09 Configure Keyboard");
 
+// The File menu and its commands, which the tool bar offers too.
+inline const QString FileMenuCaption = QStringLiteral("&File");
+inline const QString OpenCaption = QStringLiteral("&Open...");
+inline const QString SaveCaption = QStringLiteral("&Save");
+inline const QString SaveAsCaption = QStringLiteral("Save &As...");
+inline const QString ExitCaption = QStringLiteral("E&xit");
+
 inline const QString ConfirmCaption = QStringLiteral("Confirm");
 inline const QString SaveChangesQuestion = QStringLiteral("Do you want to save changes?");
 inline const QString ChangedOnDiskQuestion =

@@ -160,7 +160,7 @@ QStringList BindingListModel::columnTexts(Column column)
     case KeyColumn:
         // Only the low 7 bits of a code name its key.
         for (std::int32_t scan = 0; scan < 128; ++scan)
-            texts << toQString(keys::scanCodeToText(scan));
+            texts << toQString(keys::keyName(scan));
         break;
     case ColumnCount:
         break;
@@ -189,7 +189,7 @@ const QString& BindingListModel::keyName(std::uint32_t code) const
 {
     const std::uint32_t scan = code & 127u;
     if (!m_named.test(scan)) {
-        m_keyNames[scan] = toQString(keys::scanCodeToText(static_cast<std::int32_t>(code)));
+        m_keyNames[scan] = toQString(keys::keyName(static_cast<std::int32_t>(code)));
         m_named.set(scan);
     }
     return m_keyNames[scan];

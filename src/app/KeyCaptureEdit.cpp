@@ -30,7 +30,7 @@ KeyCaptureEdit::~KeyCaptureEdit()
 void KeyCaptureEdit::setKeyCode(std::int32_t code)
 {
     m_keyCode = code;
-    const std::u16string name = keys::scanCodeToText(code);
+    const std::u16string name = keys::keyName(code);
     const QString shown = QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size()));
     const bool changed = shown != text();
     setText(shown);

@@ -157,22 +157,21 @@ MainWindow::~MainWindow()
 
 void MainWindow::createActions()
 {
-    m_openAction = new QAction(icon(QStringLiteral("open")), QStringLiteral("&Open..."), this);
+    m_openAction = new QAction(icon(QStringLiteral("open")), AppTexts::OpenCaption, this);
     m_openAction->setObjectName(QStringLiteral("actFileOpen"));
     m_openAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(m_openAction, &QAction::triggered, this, &MainWindow::openFromDialog);
 
-    m_saveAction = new QAction(icon(QStringLiteral("save")), QStringLiteral("&Save"), this);
+    m_saveAction = new QAction(icon(QStringLiteral("save")), AppTexts::SaveCaption, this);
     m_saveAction->setObjectName(QStringLiteral("actFileSave"));
     m_saveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(m_saveAction, &QAction::triggered, this, &MainWindow::save);
 
-    m_saveAsAction =
-        new QAction(icon(QStringLiteral("save-as")), QStringLiteral("Save &As..."), this);
+    m_saveAsAction = new QAction(icon(QStringLiteral("save-as")), AppTexts::SaveAsCaption, this);
     m_saveAsAction->setObjectName(QStringLiteral("actFileSaveAs"));
     connect(m_saveAsAction, &QAction::triggered, this, &MainWindow::saveAsFromDialog);
 
-    m_exitAction = new QAction(icon(QStringLiteral("exit")), QStringLiteral("E&xit"), this);
+    m_exitAction = new QAction(icon(QStringLiteral("exit")), AppTexts::ExitCaption, this);
     m_exitAction->setObjectName(QStringLiteral("actFileExit"));
     connect(m_exitAction, &QAction::triggered, this, &QWidget::close);
 
@@ -187,7 +186,7 @@ void MainWindow::createBars()
     m_mainMenu = new QMenuBar(m_controlBarMenu);
     m_mainMenu->setObjectName(QStringLiteral("tbrMainMenu"));
     m_mainMenu->setNativeMenuBar(false);
-    QMenu* fileMenu = m_mainMenu->addMenu(QStringLiteral("&File"));
+    QMenu* fileMenu = m_mainMenu->addMenu(AppTexts::FileMenuCaption);
     fileMenu->addAction(m_openAction);
     fileMenu->addAction(m_saveAction);
     fileMenu->addAction(m_saveAsAction);

@@ -70,8 +70,7 @@ void printHelp(std::ostream& out)
 
 std::string keyText(std::uint32_t code)
 {
-    const std::string name =
-        document::toUtf8(keys::scanCodeToText(static_cast<std::int32_t>(code)));
+    const std::string name = document::toUtf8(keys::keyName(static_cast<std::int32_t>(code)));
     return std::to_string(code) + (name.empty() ? " (no name)" : " (\"" + name + "\")");
 }
 
@@ -81,7 +80,7 @@ std::string candidateText(std::uint32_t code)
 {
     std::string name = document::toUtf8(keys::systemKeyName(code));
     if (name.empty())
-        name = document::toUtf8(keys::scanCodeToText(static_cast<std::int32_t>(code)));
+        name = document::toUtf8(keys::keyName(static_cast<std::int32_t>(code)));
     return std::to_string(code) + " (\"" + name + "\"" +
            (keys::isExtendedKeyCode(code) ? ", extended)" : ")");
 }

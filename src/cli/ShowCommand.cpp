@@ -82,7 +82,7 @@ public:
     const Name& key(std::uint32_t code)
     {
         return cached(m_keyNames, m_keyScratch, code, [code] {
-            return document::toUtf8(keys::scanCodeToText(static_cast<std::int32_t>(code)));
+            return document::toUtf8(keys::keyName(static_cast<std::int32_t>(code)));
         });
     }
 
@@ -230,7 +230,7 @@ void printJsonRows(const document::ActionTable& actions,
             << ", \"scan_code\": " << binding.keyCode
             << ", \"extended\": " << (keys::isExtendedKeyCode(binding.keyCode) ? "true" : "false")
             << ", \"key\": "
-            << jsonQuoted(keys::scanCodeToText(static_cast<std::int32_t>(binding.keyCode)))
+            << jsonQuoted(keys::keyName(static_cast<std::int32_t>(binding.keyCode)))
             << ", \"action_index\": " << binding.actionIndex << ", \"action\": "
             << jsonQuoted(document::actionNameText(actions, binding.actionIndex))
             << ", \"description\": "

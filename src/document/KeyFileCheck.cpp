@@ -115,7 +115,7 @@ std::string sharedKeyText(const ActionTable& table, const std::vector<KeyBinding
                           std::uint32_t code, std::size_t rowCount,
                           std::span<const std::size_t> listed)
 {
-    const std::string name = toUtf8(keys::scanCodeToText(static_cast<std::int32_t>(code)));
+    const std::string name = toUtf8(keys::keyName(static_cast<std::int32_t>(code)));
     std::string text =
         "key " + (name.empty() ? std::string("without a name") : "\"" + name + "\"") + " (code " +
         std::to_string(code) + ") is bound to " + std::to_string(rowCount) + " rows:";

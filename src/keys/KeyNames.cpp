@@ -10,8 +10,6 @@ namespace tovek::keys {
 
 namespace {
 
-constexpr int keyNameBufferSize = 256;
-
 struct Caption
 {
     std::uint8_t virtualKey;
@@ -37,24 +35,14 @@ constexpr std::array<Caption, 15> captions = {{
     {0x2E, u"Del"},
 }};
 
-// The system's own name of a virtual key, asked for its plain scan code: neither the
-// extended flag (bit 24) nor the left/right merge flag (bit 25) is set, so both keys
-// that share a scan code get the one name.
-std::u16string keyNameText(std::int32_t lParam, const KeyboardServices& keyboard)
+// The system's own name of a virtual key, asked for its plain scan code without the
+// extended flag, so both keys that share a scan code get the one name.
+std::u16string systemNameOf(Key key, const KeyboardServices& keyboard)
 {
-    std::array<char16_t, keyNameBufferSize> buffer{};
-    if (keyboard.GetKeyNameText(lParam, buffer.data(), keyNameBufferSize) == 0)
-        return {};
-    const std::u16string_view written(buffer.data(), buffer.size());
-    return std::u16string(written.substr(0, written.find(u'\0')));
-}
-
-std::u16string virtualKeyName(std::uint8_t virtualKey, const KeyboardServices& keyboard)
-{
-    const unsigned scan = keyboard.MapVirtualKey(virtualKey, KeyboardServices::MAPVK_VK_TO_VSC);
+    const unsigned scan = keyboard.scanCodeOf(key.virtualKey);
     if (scan == 0)
         return {};
-    return keyNameText(static_cast<std::int32_t>(scan << 16), keyboard);
+    return keyboard.keyName(scan, false);
 }
 
 bool sameNameIgnoringCase(std::u16string_view a, std::u16string_view b)
@@ -67,9 +55,9 @@ bool sameNameIgnoringCase(std::u16string_view a, std::u16string_view b)
                       [&](char16_t x, char16_t y) { return fold(x) == fold(y); });
 }
 
-std::u16string shortCutText(TShortCut shortCut, const KeyboardServices& keyboard)
+std::u16string nameOf(Key key, const KeyboardServices& keyboard)
 {
-    const auto virtualKey = static_cast<std::uint8_t>(shortCut & 0xFF);
+    const std::uint8_t virtualKey = key.virtualKey;
     for (const Caption& caption : captions) {
         if (caption.virtualKey == virtualKey)
             return std::u16string(caption.text);
@@ -83,30 +71,29 @@ std::u16string shortCutText(TShortCut shortCut, const KeyboardServices& keyboard
         const std::string number = std::to_string(virtualKey - 0x6F);
         return u"F" + std::u16string(number.begin(), number.end());
     }
-    return virtualKeyName(virtualKey, keyboard);
+    return systemNameOf(key, keyboard);
 }
 
 } // namespace
 
-TShortCut scanCodeToShortCut(int scan, const KeyboardServices& keyboard)
+Key keyFromScanCode(unsigned scan, const KeyboardServices& keyboard)
 {
-    const auto virtualKey = static_cast<TShortCut>(
-        keyboard.MapVirtualKey(static_cast<unsigned>(scan), KeyboardServices::MAPVK_VSC_TO_VK));
-    // Anything above the low byte would read as modifier flags or as no key at all.
+    const unsigned virtualKey = keyboard.virtualKeyOf(scan);
+    // A shortcut value keeps modifier flags in bits 8..15: a virtual key that reaches them
+    // is no key at all. Bits above 15 lie outside such a value and do not count.
     if ((virtualKey & 0xFF00) != 0)
-        return 0;
-    return virtualKey;
+        return {};
+    return {static_cast<std::uint8_t>(virtualKey)};
 }
 
-std::u16string scanCodeToText(std::int32_t code, const KeyboardServices& keyboard)
+std::u16string keyName(std::int32_t code, const KeyboardServices& keyboard)
 {
-    return shortCutText(scanCodeToShortCut(code & 127, keyboard), keyboard);
+    return nameOf(keyFromScanCode(static_cast<unsigned>(code & 127), keyboard), keyboard);
 }
 
 std::u16string systemKeyName(std::uint32_t code, const KeyboardServices& keyboard)
 {
-    const std::uint32_t extendedFlag = isExtendedKeyCode(code) ? 1u << 24 : 0;
-    return keyNameText(static_cast<std::int32_t>(((code & 127) << 16) | extendedFlag), keyboard);
+    return keyboard.keyName(code & 127, isExtendedKeyCode(code));
 }
 
 std::vector<std::uint32_t> keyCodesNamed(std::u16string_view name, const KeyboardServices& keyboard)
@@ -119,11 +106,10 @@ std::vector<std::uint32_t> keyCodesNamed(std::u16string_view name, const Keyboar
         // An extended code is a key of its own when the system maps it to a key (after
         // the 0xE0 prefix) and names it apart from its plain twin.
         if (isExtendedKeyCode(code) &&
-            (keyboard.MapVirtualKey(0xE000 | (code & 127), KeyboardServices::MAPVK_VSC_TO_VK) ==
-                 0 ||
-             system.empty() || system == systemKeyName(code & 127, keyboard)))
+            (keyboard.virtualKeyOf(0xE000 | (code & 127)) == 0 || system.empty() ||
+             system == systemKeyName(code & 127, keyboard)))
             continue;
-        if (sameNameIgnoringCase(name, scanCodeToText(static_cast<std::int32_t>(code), keyboard)) ||
+        if (sameNameIgnoringCase(name, keyName(static_cast<std::int32_t>(code), keyboard)) ||
             sameNameIgnoringCase(name, system))
             codes.push_back(code);
     }

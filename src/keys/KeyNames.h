@@ -9,19 +9,27 @@
 
 namespace tovek::keys {
 
-// TShortCut: a virtual key in the low byte; the modifier bits are never set here.
-using TShortCut = std::uint16_t;
+// The key a name is made for: the virtual key a scan code gives. It carries no
+// modifiers, so no name starts with "Shift+", "Ctrl+" or "Alt+".
+struct Key
+{
+    std::uint8_t virtualKey = 0; // 0: none
 
-// The shortcut value of the virtual key that `scan` (0..127) maps to, or 0.
-TShortCut scanCodeToShortCut(int scan, const KeyboardServices& keyboard = systemKeyboard());
+    bool operator==(const Key&) const = default;
+};
 
-// The key name of a key code: only its low 7 bits count. Computed afresh on each call
-// with the layout active now; empty when the system has no name for the key.
-std::u16string scanCodeToText(std::int32_t code,
-                              const KeyboardServices& keyboard = systemKeyboard());
+// The key that plain scan code `scan` (0..127) gives: virtual key 0 when the system
+// maps the scan code to none, or to a value with bits 8..15 set, which would read as
+// modifiers.
+Key keyFromScanCode(unsigned scan, const KeyboardServices& keyboard = systemKeyboard());
+
+// The name of a key code, as the list and the key field show it: only its low 7 bits
+// count. Computed afresh on each call with the layout active now; empty when the
+// system has no name for the key.
+std::u16string keyName(std::int32_t code, const KeyboardServices& keyboard = systemKeyboard());
 
 // The key codes of the keys called `name`, ascending; letters a-z match in either case.
-// A key is called by the name scanCodeToText gives it and by the system's own name for
+// A key is called by the name keyName gives it and by the system's own name for
 // it, which tells keys apart that share a name in the list ("Right Ctrl" and "Ctrl",
 // "Num 8" and "Up"). The keys are those of codes 0..127 and the extended keys
 // (128 + scan code) that the system maps after an 0xE0 prefix and names apart from

@@ -1,34 +1,35 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace tovek::keys {
 
-// The two keyboard services key names are made from, shaped like the user32 calls
-// they stand for. The Windows backend calls user32 with the active layout; on Linux
-// the keys that type a character are named by the layout xkbcommon reads (the
+// What the system's keyboard tells about keys: the virtual key of a scan code and back,
+// and the name of a key. The Windows backend asks user32 with the active layout; on
+// Linux the keys that type a character are named by the layout xkbcommon reads (the
 // player's, or one chosen by name) and every other key from our own tables of the US
 // English layout as Windows defines it, which alone name all keys where xkbcommon
 // is not there.
 class KeyboardServices
 {
 public:
-    static constexpr unsigned MAPVK_VK_TO_VSC = 0;
-    static constexpr unsigned MAPVK_VSC_TO_VK = 1;
-
     virtual ~KeyboardServices() = default;
 
-    // MapVirtualKeyW: the virtual key of a scan code (MAPVK_VSC_TO_VK) or the scan code
-    // of a virtual key (MAPVK_VK_TO_VSC); 0 when there is none.
-    virtual unsigned MapVirtualKey(unsigned code, unsigned mapType) const = 0;
+    // The virtual key of a scan code, one for both keys of a left/right pair (both Ctrl
+    // keys give Ctrl); 0 when there is none. `scan` is a plain scan code or one with an
+    // 0xE0 or 0xE1 prefix in its high byte.
+    virtual unsigned virtualKeyOf(unsigned scan) const = 0;
 
-    // GetKeyNameTextW: the name of the key whose scan code is in bits 16..23 of
-    // `lParam` (bit 24: extended, bit 25: do not tell left from right) written to
-    // `buffer` with a terminating NUL; returns the characters written, 0 when none.
-    virtual int GetKeyNameText(std::int32_t lParam, char16_t* buffer, int size) const = 0;
+    // The plain scan code of a virtual key, without its prefix (the left key's for
+    // Shift, Ctrl and Alt); 0 when there is none.
+    virtual unsigned scanCodeOf(unsigned virtualKey) const = 0;
+
+    // The name of the key with the plain scan code `scan`, of the extended key that
+    // shares it when `extended`; empty when the key has none, as for any `scan` above
+    // 0xFF. Left and right keys keep names of their own ("Right Shift").
+    virtual std::u16string keyName(unsigned scan, bool extended) const = 0;
 };
 
 // The backend of the system the program runs on. The reference stays valid when the

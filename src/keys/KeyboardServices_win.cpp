@@ -1,7 +1,7 @@
 #include "keys/KeyboardServices.h"
 
-#include <cstddef>
-#include <vector>
+#include <array>
+#include <cstdint>
 
 // The two user32 entry points, declared here so that the keys library needs no
 // Windows headers. LONG is 32 bits and WCHAR 16 bits on every Windows target.
@@ -17,26 +17,44 @@ namespace {
 static_assert(sizeof(long) == sizeof(std::int32_t));
 static_assert(sizeof(wchar_t) == sizeof(char16_t));
 
+// MapVirtualKeyW's map types (MAPVK_VK_TO_VSC and MAPVK_VSC_TO_VK).
+constexpr unsigned VirtualKeyToScanCode = 0;
+constexpr unsigned ScanCodeToVirtualKey = 1;
+
 // Always the layout active at the moment of the call: nothing is kept between calls.
 class User32Keyboard final : public KeyboardServices
 {
 public:
-    unsigned MapVirtualKey(unsigned code, unsigned mapType) const override
+    unsigned virtualKeyOf(unsigned scan) const override
     {
-        return ::MapVirtualKeyW(code, mapType);
+        return ::MapVirtualKeyW(scan, ScanCodeToVirtualKey);
     }
 
-    int GetKeyNameText(std::int32_t lParam, char16_t* buffer, int size) const override
+    unsigned scanCodeOf(unsigned virtualKey) const override
     {
-        if (buffer == nullptr || size <= 0)
-            return 0;
-        // wchar_t and char16_t are distinct types, so the text is copied across
-        // rather than written through a cast pointer.
-        std::vector<wchar_t> wide(static_cast<std::size_t>(size), L'\0');
-        const int written = ::GetKeyNameTextW(lParam, wide.data(), size);
-        for (std::size_t i = 0; i < wide.size(); ++i)
-            buffer[i] = static_cast<char16_t>(wide[i]);
-        return written;
+        return ::MapVirtualKeyW(virtualKey, VirtualKeyToScanCode);
+    }
+
+    std::u16string keyName(unsigned scan, bool extended) const override
+    {
+        // A key message's lParam holds the scan code in bits 16..23 and the extended flag
+        // in bit 24; bit 25, which would give both Shift keys one name, stays clear.
+        if (scan > 0xFF)
+            return {};
+        const std::uint32_t lParam = scan << 16 | (extended ? 1u << 24 : 0u);
+        std::array<wchar_t, 256> buffer{};
+        if (::GetKeyNameTextW(static_cast<long>(lParam), buffer.data(),
+                              static_cast<int>(buffer.size())) == 0)
+            return {};
+        // wchar_t and char16_t are distinct types, so the text is copied across rather
+        // than read through a cast pointer.
+        std::u16string name;
+        for (const wchar_t c : buffer) {
+            if (c == L'\0')
+                break;
+            name.push_back(static_cast<char16_t>(c));
+        }
+        return name;
     }
 };
 

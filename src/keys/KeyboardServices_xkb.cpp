@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace tovek::keys {
 
@@ -15,14 +16,16 @@ namespace {
 class SystemKeyboard final : public KeyboardServices
 {
 public:
-    unsigned MapVirtualKey(unsigned code, unsigned mapType) const override
+    unsigned virtualKeyOf(unsigned scan) const override { return current().virtualKeyOf(scan); }
+
+    unsigned scanCodeOf(unsigned virtualKey) const override
     {
-        return current().MapVirtualKey(code, mapType);
+        return current().scanCodeOf(virtualKey);
     }
 
-    int GetKeyNameText(std::int32_t lParam, char16_t* buffer, int size) const override
+    std::u16string keyName(unsigned scan, bool extended) const override
     {
-        return current().GetKeyNameText(lParam, buffer, size);
+        return current().keyName(scan, extended);
     }
 
     // True when the characters differ from those in use: the names changed.

@@ -1,15 +1,17 @@
 #include "keys/LayoutKeyboard.h"
 
-#include <algorithm>
-#include <cstddef>
+#include <array>
+#include <cstdint>
+#include <string>
 
 namespace tovek::keys {
 
 namespace {
 
-// Virtual keys that no key of the US tables has and shortCutText reads no meaning
-// into (they are unassigned or reserved on Windows): a key whose character is no
-// letter or digit, and whose US virtual key went to another key, takes one of these.
+// Virtual keys that no key of the US tables has and that keyName (KeyNames.h) gives
+// the system's name alone (they are unassigned or reserved on Windows): a key whose
+// character is no letter or digit, and whose US virtual key went to another key, takes
+// one of these.
 constexpr std::array<std::uint8_t, 41> spareVirtualKeys = {
     0x88, 0x89, 0x8A, 0x8B, 0x8C, 0x8D, 0x8E, 0x8F, 0x97, 0x98, 0x99, 0x9A, 0x9B, 0x9C,
     0x9D, 0x9E, 0x9F, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7, 0xC8, 0xC9, 0xCA, 0xCB, 0xCC, 0xCD,
@@ -33,14 +35,6 @@ std::u16string utf16(char32_t c)
     return {static_cast<char16_t>(0xD800 + (c >> 10)), static_cast<char16_t>(0xDC00 + (c & 0x3FF))};
 }
 
-std::u16string nameText(const KeyboardServices& keyboard, std::int32_t lParam)
-{
-    std::array<char16_t, 8> buffer{};
-    const int written =
-        keyboard.GetKeyNameText(lParam, buffer.data(), static_cast<int>(buffer.size()));
-    return std::u16string(buffer.data(), static_cast<std::size_t>(std::max(written, 0)));
-}
-
 } // namespace
 
 LayoutKeyboard::LayoutKeyboard(const KeyCharacters& characters) : m_characters(characters)
@@ -48,14 +42,13 @@ LayoutKeyboard::LayoutKeyboard(const KeyCharacters& characters) : m_characters(c
     // The keys to rename are those the US tables call by the one character they type.
     std::array<char32_t, 128> nameCharacter{};
     for (unsigned scan = 0; scan < 128; ++scan) {
-        const std::u16string usName = nameText(m_us, static_cast<std::int32_t>(scan << 16));
+        const std::u16string usName = m_us.keyName(scan, false);
         if (usName.size() != 1)
             continue;
         const char32_t own = asciiCapital(characters[scan]);
         nameCharacter[scan] = own != 0 ? own : usName.front();
         m_names[scan] = utf16(nameCharacter[scan]);
-        const auto usVirtualKey =
-            static_cast<std::uint8_t>(m_us.MapVirtualKey(scan, MAPVK_VSC_TO_VK));
+        const auto usVirtualKey = static_cast<std::uint8_t>(m_us.virtualKeyOf(scan));
         m_ownsVirtualKey[usVirtualKey] = true;
     }
     for (char32_t c = U'0'; c <= U'Z'; ++c) {
@@ -81,8 +74,7 @@ LayoutKeyboard::LayoutKeyboard(const KeyCharacters& characters) : m_characters(c
     for (unsigned scan = 0; scan < 128; ++scan) {
         if (m_names[scan].empty() || m_virtualKeyOfScan[scan] != NoVirtualKey)
             continue;
-        const auto usVirtualKey =
-            static_cast<std::uint8_t>(m_us.MapVirtualKey(scan, MAPVK_VSC_TO_VK));
+        const auto usVirtualKey = static_cast<std::uint8_t>(m_us.virtualKeyOf(scan));
         if (!isLetterOrDigit(usVirtualKey) && !taken[usVirtualKey])
             give(scan, usVirtualKey);
         else if (spare != spareVirtualKeys.end())
@@ -94,36 +86,28 @@ LayoutKeyboard::LayoutKeyboard(const KeyCharacters& characters) : m_characters(c
     }
 }
 
-unsigned LayoutKeyboard::MapVirtualKey(unsigned code, unsigned mapType) const
+unsigned LayoutKeyboard::virtualKeyOf(unsigned scan) const
 {
-    switch (mapType) {
-    case MAPVK_VSC_TO_VK:
-        if (code < 128 && !m_names[code].empty())
-            return m_virtualKeyOfScan[code];
-        break;
-    case MAPVK_VK_TO_VSC:
-        if (code < 256 && m_ownsVirtualKey[code])
-            return m_scanOfVirtualKey[code];
-        break;
-    default:
-        break;
-    }
-    return m_us.MapVirtualKey(code, mapType);
+    if (scan < 128 && !m_names[scan].empty())
+        return m_virtualKeyOfScan[scan];
+    return m_us.virtualKeyOf(scan);
 }
 
-int LayoutKeyboard::GetKeyNameText(std::int32_t lParam, char16_t* buffer, int size) const
+unsigned LayoutKeyboard::scanCodeOf(unsigned virtualKey) const
 {
-    const int written = m_us.GetKeyNameText(lParam, buffer, size);
-    const auto scan = (static_cast<std::uint32_t>(lParam) >> 16) & 0xFF;
+    if (virtualKey < 256 && m_ownsVirtualKey[virtualKey])
+        return m_scanOfVirtualKey[virtualKey];
+    return m_us.scanCodeOf(virtualKey);
+}
+
+std::u16string LayoutKeyboard::keyName(unsigned scan, bool extended) const
+{
+    std::u16string name = m_us.keyName(scan, extended);
     // A one-character US name is the key's character, whatever the extended flag says;
     // an extended key with a name of its own ("Num /") keeps that name.
-    if (written != 1 || scan >= 128 || m_names[scan].empty())
-        return written;
-    const std::u16string& name = m_names[scan];
-    const auto count = std::min(name.size(), static_cast<std::size_t>(size - 1));
-    std::copy_n(name.begin(), count, buffer);
-    buffer[count] = u'\0';
-    return static_cast<int>(count);
+    if (name.size() == 1 && scan < 128 && !m_names[scan].empty())
+        name = m_names[scan];
+    return name;
 }
 
 } // namespace tovek::keys

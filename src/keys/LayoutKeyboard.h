@@ -24,8 +24,9 @@ class LayoutKeyboard final : public KeyboardServices
 public:
     explicit LayoutKeyboard(const KeyCharacters& characters);
 
-    unsigned MapVirtualKey(unsigned code, unsigned mapType) const override;
-    int GetKeyNameText(std::int32_t lParam, char16_t* buffer, int size) const override;
+    unsigned virtualKeyOf(unsigned scan) const override;
+    unsigned scanCodeOf(unsigned virtualKey) const override;
+    std::u16string keyName(unsigned scan, bool extended) const override;
 
     const KeyCharacters& characters() const { return m_characters; }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tovek::keys {
@@ -127,7 +128,7 @@ constexpr std::uint8_t Zoom = 0xFB;
 } // namespace vk
 
 // The virtual key of each plain scan code (no 0xE0/0xE1 prefix). Modifiers keep their
-// left/right identity here; MAPVK_VSC_TO_VK folds them. The numeric-pad keys give
+// left/right identity here; virtualKeyOf folds them. The numeric-pad keys give
 // their navigation keys: Num Lock is applied when a key message is made, not here.
 // Windows' US table ends at 0x7E, so 0x7F has no key either.
 constexpr std::array<std::uint8_t, 128> plainVirtualKeys = {
@@ -318,7 +319,7 @@ char16_t characterOf(std::uint8_t virtualKey)
     }
 }
 
-// MAPVK_VSC_TO_VK does not tell left from right.
+// A scan code's virtual key does not tell left from right.
 std::uint8_t withoutSide(std::uint8_t virtualKey)
 {
     switch (virtualKey) {
@@ -400,7 +401,7 @@ unsigned scanOfVirtualKey(unsigned virtualKey)
     const auto plain = std::ranges::find(plainVirtualKeys, virtualKey);
     if (plain != plainVirtualKeys.end())
         return static_cast<unsigned>(plain - plainVirtualKeys.begin());
-    // The prefix is not part of this answer (MAPVK_VK_TO_VSC_EX would carry it).
+    // The prefix is not part of this answer.
     if (const auto scan = findScan(e0VirtualKeys, virtualKey))
         return *scan;
     return findScan(e1VirtualKeys, virtualKey).value_or(0);
@@ -408,49 +409,27 @@ unsigned scanOfVirtualKey(unsigned virtualKey)
 
 } // namespace
 
-unsigned UsKeyboardLayout::MapVirtualKey(unsigned code, unsigned mapType) const
+unsigned UsKeyboardLayout::virtualKeyOf(unsigned scan) const
 {
-    switch (mapType) {
-    case MAPVK_VSC_TO_VK:
-        return withoutSide(static_cast<std::uint8_t>(virtualKeyOfScan(code)));
-    case MAPVK_VK_TO_VSC:
-        return scanOfVirtualKey(code);
-    default:
-        return 0;
-    }
+    return withoutSide(static_cast<std::uint8_t>(virtualKeyOfScan(scan)));
 }
 
-int UsKeyboardLayout::GetKeyNameText(std::int32_t lParam, char16_t* buffer, int size) const
+unsigned UsKeyboardLayout::scanCodeOf(unsigned virtualKey) const
 {
-    if (buffer == nullptr || size <= 0)
-        return 0;
-    const auto bits = static_cast<std::uint32_t>(lParam);
-    unsigned scan = (bits >> 16) & 0xFF;
-    bool extended = (bits & (1u << 24)) != 0;
-    if ((bits & (1u << 25)) != 0) {
-        // "Do not care" which side: both Shifts read as the left one, and the right
-        // Ctrl and Alt (extended) as the left ones.
-        if (scan == 0x36)
-            scan = 0x2A;
-        if (scan == 0x1D || scan == 0x38)
-            extended = false;
-    }
+    return scanOfVirtualKey(virtualKey);
+}
 
-    std::u16string_view name =
+std::u16string UsKeyboardLayout::keyName(unsigned scan, bool extended) const
+{
+    const std::u16string_view name =
         extended ? findName(extendedNames, scan) : findName(plainNames, scan);
-    char16_t character = 0;
-    if (name.empty()) {
-        // Keys without a name are called by the character they type, whatever the
-        // extended flag says.
-        character = characterOf(scan < plainVirtualKeys.size() ? plainVirtualKeys[scan] : vk::None);
-        if (character != 0)
-            name = std::u16string_view(&character, 1);
-    }
-
-    const auto count = std::min(name.size(), static_cast<std::size_t>(size - 1));
-    std::ranges::copy_n(name.begin(), static_cast<std::ptrdiff_t>(count), buffer);
-    buffer[count] = u'\0';
-    return static_cast<int>(count);
+    if (!name.empty())
+        return std::u16string(name);
+    // Keys without a name are called by the character they type, whatever the extended
+    // flag says.
+    const char16_t character =
+        characterOf(scan < plainVirtualKeys.size() ? plainVirtualKeys[scan] : vk::None);
+    return character != 0 ? std::u16string(1, character) : std::u16string();
 }
 
 } // namespace tovek::keys

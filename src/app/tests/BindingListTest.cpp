@@ -66,7 +66,7 @@ private:
     // The width of the widest name any key has now.
     int keyNamesWidth() const
     {
-        const QFontMetrics metrics(lstScanCodes()->font());
+        const QFontMetrics metrics(bindingList()->font());
         int widest = 0;
         for (std::uint32_t code = 0; code < 128; ++code)
             widest = std::max(widest, metrics.horizontalAdvance(keyName(code)));
@@ -83,9 +83,9 @@ private Q_SLOTS:
         QCOMPARE(rows().headerData(0, Qt::Horizontal).toString(), QStringLiteral("Extended"));
         QCOMPARE(rows().headerData(1, Qt::Horizontal).toString(), QStringLiteral("Action"));
         QCOMPARE(rows().headerData(2, Qt::Horizontal).toString(), QStringLiteral("Key"));
-        QCOMPARE(lstScanCodes()->selectionMode(), QAbstractItemView::SingleSelection);
-        QCOMPARE(lstScanCodes()->selectionBehavior(), QAbstractItemView::SelectRows);
-        const QPalette palette = lstScanCodes()->palette();
+        QCOMPARE(bindingList()->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(bindingList()->selectionBehavior(), QAbstractItemView::SelectRows);
+        const QPalette palette = bindingList()->palette();
         QCOMPARE(palette.color(QPalette::Inactive, QPalette::Highlight),
                  palette.color(QPalette::Active, QPalette::Highlight));
     }
@@ -114,7 +114,7 @@ private Q_SLOTS:
                 texts[1] << QString::fromStdU16String(std::u16string(name));
         }
         for (int scan = 0; scan < 128; ++scan)
-            texts[2] << QString::fromStdU16String(tovek::keys::scanCodeToText(scan));
+            texts[2] << QString::fromStdU16String(tovek::keys::keyName(scan));
         QVERIFY(texts[1].contains(QStringLiteral("Open Ice Control/Dive-Block")));
         QVERIFY(texts[2].contains(keyName(70)));
 
@@ -240,7 +240,7 @@ private Q_SLOTS:
         }
 
         // The next Open leaves no row current, though the list keeps the focus.
-        actFileOpen()->trigger();
+        openAction()->trigger();
         QFocusEvent focusBack(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
         QApplication::sendEvent(&list(), &focusBack);
         QVERIFY(list().focusFrameRect().isEmpty());
@@ -252,7 +252,7 @@ private Q_SLOTS:
              keyFile2005(
                  1,
                  {{28, 0, 0}, {156, 0, 1}, {256 + 28, 0, 5}, {0x8000001Du, 0, 22}, {157, 0, 30}}));
-        QCOMPARE(cmbTovekMode()->currentIndex(), 0);
+        QCOMPARE(editionList()->currentIndex(), 0);
         QCOMPARE(rows().rowCount(), 5);
         const struct
         {
@@ -274,42 +274,42 @@ private Q_SLOTS:
     {
         open(QStringLiteral("Tovek09"), keyFile09(1, 1, {}));
         QCOMPARE(rows().rowCount(), 0);
-        QVERIFY(chkRookieMode()->isChecked());
+        QVERIFY(rookieMode()->isChecked());
         QVERIFY(window().document().isModified());
     }
 
     void rookieBoxFollowsTheFileAndMarksOnlyAChange()
     {
         open(QStringLiteral("Tovek09"), keyFile09(1, 1, {{30, 0, 0}}));
-        QVERIFY(chkRookieMode()->isChecked());
+        QVERIFY(rookieMode()->isChecked());
         QVERIFY(window().document().isModified());
 
         window().updateIdleState();
-        actFileSave()->trigger();
+        saveAction()->trigger();
         QVERIFY(!window().document().isModified());
 
         // The same file again: the box already shows its flag, nothing is marked.
-        actFileOpen()->trigger();
-        QVERIFY(chkRookieMode()->isChecked());
+        openAction()->trigger();
+        QVERIFY(rookieMode()->isChecked());
         QVERIFY(!window().document().isModified());
 
         // An older layout file has no Rookie Mode: the box clears and marks the change.
         open(QStringLiteral("Tovek08"), keyFile2005(1, {{30, 0, 0}}));
-        QVERIFY(!chkRookieMode()->isChecked());
+        QVERIFY(!rookieMode()->isChecked());
         QVERIFY(window().document().isModified());
     }
 
     void editionChangeRereadsTheSelectedDescriptionOnly()
     {
         open(QStringLiteral("Tovek 2005"), keyFile2005(1, {{57, 0, 1}}));
-        lstScanCodes()->selectRow(0);
-        QVERIFY(lblAction()->text().startsWith(
+        bindingList()->selectRow(0);
+        QVERIFY(actionLabel()->text().startsWith(
             QStringLiteral("With Puck - Shoot/One Timer\nWithout Puck - Block/Dive")));
-        QCOMPARE(edtNewKey2()->text(), QStringLiteral("Space"));
-        QCOMPARE(edtNewKey2()->keyCode(), 57);
+        QCOMPARE(keyEdit()->text(), QStringLiteral("Space"));
+        QCOMPARE(keyEdit()->keyCode(), 57);
 
         pickEdition(1);
-        QCOMPARE(lblAction()->text(),
+        QCOMPARE(actionLabel()->text(),
                  QStringLiteral("With Puck - Shoot\nWithout Puck + Modifier - Slash\n"
                                 "Fighting - High Punch\nFaceoffs - Shoot"));
         QCOMPARE(cell(0, 1), QStringLiteral("Shoot/Dive"));
@@ -320,8 +320,8 @@ private Q_SLOTS:
     {
         open(QStringLiteral("Tovek 2005"), keyFile2005(1, {{57, 0, 1}}));
         pickEdition(3);
-        QCOMPARE(lblAction()->text(), QStringLiteral("Action"));
-        QCOMPARE(edtNewKey2()->text(), QString());
+        QCOMPARE(actionLabel()->text(), QStringLiteral("Action"));
+        QCOMPARE(keyEdit()->text(), QString());
         QCOMPARE(cell(0, 1), QStringLiteral("Shoot/Dive"));
         QVERIFY(!window().document().isModified());
     }
@@ -352,26 +352,26 @@ private Q_SLOTS:
         QFETCH(int, edition);
         QFETCH(QString, action);
         open(folder, bytes);
-        QCOMPARE(cmbTovekMode()->currentIndex(), edition);
+        QCOMPARE(editionList()->currentIndex(), edition);
         QCOMPARE(cell(0, 1), action);
-        lstScanCodes()->selectRow(0);
-        QCOMPARE(lblAction()->text(), QString());
-        QCOMPARE(edtNewKey2()->text(), QStringLiteral("Q"));
-        QCOMPARE(edtNewKey2()->keyCode(), 16);
+        bindingList()->selectRow(0);
+        QCOMPARE(actionLabel()->text(), QString());
+        QCOMPARE(keyEdit()->text(), QStringLiteral("Q"));
+        QCOMPARE(keyEdit()->keyCode(), 16);
     }
 
     void deselectionChangesNoText()
     {
         open(QStringLiteral("Tovek06"), keyFile2005(1, {{30, 0, 5}, {31, 0, 6}}));
-        lstScanCodes()->selectRow(1);
+        bindingList()->selectRow(1);
         window().updateIdleState();
         QVERIFY(!control<QWidget>("Panel")->isHidden());
-        const QString description = lblAction()->text();
+        const QString description = actionLabel()->text();
         QCOMPARE(description, QStringLiteral("With Puck - Modifier\nWithout Puck - Modifier"));
 
-        lstScanCodes()->clearSelection();
-        QCOMPARE(lblAction()->text(), description);
-        QCOMPARE(edtNewKey2()->text(), QStringLiteral("S"));
+        bindingList()->clearSelection();
+        QCOMPARE(actionLabel()->text(), description);
+        QCOMPARE(keyEdit()->text(), QStringLiteral("S"));
         window().updateIdleState();
         QVERIFY(control<QWidget>("Panel")->isHidden());
     }
@@ -379,10 +379,10 @@ private Q_SLOTS:
     void openRemovesTheSelectionAndHidesThePane()
     {
         open(QStringLiteral("Tovek06"), keyFile2005(1, {{30, 0, 5}}));
-        lstScanCodes()->selectRow(0);
+        bindingList()->selectRow(0);
         window().updateIdleState();
         QVERIFY(!control<QWidget>("Panel")->isHidden());
-        actFileOpen()->trigger();
+        openAction()->trigger();
         window().updateIdleState();
         QVERIFY(control<QWidget>("Panel")->isHidden());
         QCOMPARE(rows().rowCount(), 1);
@@ -395,18 +395,18 @@ private Q_SLOTS:
         QCOMPARE(cell(0, 1), QStringLiteral("Unknown action 27"));
         QCOMPARE(cell(1, 1), QStringLiteral("Unknown action 4294967295"));
         QCOMPARE(cell(2, 1), QStringLiteral("Down"));
-        lstScanCodes()->selectRow(0);
-        QCOMPARE(lblAction()->text(), QStringLiteral("Unknown action 27"));
+        bindingList()->selectRow(0);
+        QCOMPARE(actionLabel()->text(), QStringLiteral("Unknown action 27"));
 
         // Under an edition that has the row, the description is read from it.
         pickEdition(0);
-        QCOMPARE(lblAction()->text(), QStringLiteral("Manual Deke Left\nBruise Control Left"));
+        QCOMPARE(actionLabel()->text(), QStringLiteral("Manual Deke Left\nBruise Control Left"));
 
         pickEdition(3);
-        chkRookieMode()->click();
+        rookieMode()->click();
         window().updateIdleState();
-        actFileSave()->trigger();
-        QCOMPARE(readAll(mDialogs.openAnswer),
+        saveAction()->trigger();
+        QCOMPARE(readAll(m_dialogs.openAnswer),
                  keyFile2005(1, {{30, 0, 27}, {31, 0, 4294967295u}, {32, 0, 26}}));
     }
 
@@ -427,17 +427,17 @@ private Q_SLOTS:
         // 158 is the extended twin of 30: another key, though the names match.
         QVERIFY(!marked(4));
 
-        lstScanCodes()->selectRow(1);
-        QCOMPARE(lblSharedKey()->text(), QStringLiteral("Also bound to: Pass/Switch, Pause"));
+        bindingList()->selectRow(1);
+        QCOMPARE(sharedKeyLabel()->text(), QStringLiteral("Also bound to: Pass/Switch, Pause"));
 
         commitKey(32);
         QVERIFY(!marked(1));
-        QCOMPARE(lblSharedKey()->text(), QString());
+        QCOMPARE(sharedKeyLabel()->text(), QString());
         QCOMPARE(tip(0), QStringLiteral("Also bound to: Pause"));
 
-        lstScanCodes()->selectRow(2);
+        bindingList()->selectRow(2);
         commitKey(30);
-        QCOMPARE(lblSharedKey()->text(), QStringLiteral("Also bound to: Pass/Switch, Pause"));
+        QCOMPARE(sharedKeyLabel()->text(), QStringLiteral("Also bound to: Pass/Switch, Pause"));
         QCOMPARE(tip(0), QStringLiteral("Also bound to: Wrist Shot/Poke, Pause"));
         QCOMPARE(window().document().bindings()[2].keyCode,
                  30u); // the file is not touched otherwise
@@ -450,7 +450,7 @@ private Q_SLOTS:
     void commitRefreshesTheSelectedRowsKeyTexts()
     {
         open(QStringLiteral("Tovek06"), keyFile2005(1, {{30, 7, 5}, {31, 8, 6}}));
-        lstScanCodes()->selectRow(1);
+        bindingList()->selectRow(1);
         commitKey(157);
         QCOMPARE(cell(1, 0), QStringLiteral("Y"));
         QCOMPARE(cell(1, 2), keyName(157)); // Ctrl
@@ -471,36 +471,36 @@ private Q_SLOTS:
         } usNamesAgain;
 
         open(QStringLiteral("Tovek06"), keyFile2005(1, {{21, 0, 0}, {44, 0, 1}, {157, 0, 2}}));
-        lstScanCodes()->selectRow(0);
+        bindingList()->selectRow(0);
         QCOMPARE(cell(0, 2), QStringLiteral("Y"));
         // A key held in the field and not committed: it stays held, under its new name.
-        edtNewKey2()->setKeyCode(44);
+        keyEdit()->setKeyCode(44);
 
         // The Key column as narrow as a layout with short names could have left it.
-        lstScanCodes()->setColumnWidth(2, 10);
+        bindingList()->setColumnWidth(2, 10);
         QCOMPARE(tovek::keys::useKeyboardLayout({"de", {}}), tovek::keys::LayoutChoice::Done);
         window().keyboardLayoutChanged();
         QCOMPARE(cell(0, 2), QStringLiteral("Z"));
         const int widest = keyNamesWidth();
-        QVERIFY2(lstScanCodes()->columnWidth(2) > widest,
+        QVERIFY2(bindingList()->columnWidth(2) > widest,
                  qPrintable(QStringLiteral("Key column %1 wide, names %2")
-                                .arg(lstScanCodes()->columnWidth(2))
+                                .arg(bindingList()->columnWidth(2))
                                 .arg(widest)));
         QCOMPARE(cell(1, 2), QStringLiteral("Y"));
         QCOMPARE(cell(2, 2), QStringLiteral("Ctrl"));
-        QCOMPARE(edtNewKey2()->text(), QStringLiteral("Y"));
-        QCOMPARE(edtNewKey2()->keyCode(), 44);
-        QCOMPARE(lstScanCodes()->selectionModel()->selectedRows().size(), 1);
-        QCOMPARE(lstScanCodes()->selectionModel()->selectedRows().constFirst().row(), 0);
+        QCOMPARE(keyEdit()->text(), QStringLiteral("Y"));
+        QCOMPARE(keyEdit()->keyCode(), 44);
+        QCOMPARE(bindingList()->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(bindingList()->selectionModel()->selectedRows().constFirst().row(), 0);
         QVERIFY(!window().document().isModified());
 
         // A column the player has made wider stays so.
-        lstScanCodes()->setColumnWidth(2, 3 * widest);
+        bindingList()->setColumnWidth(2, 3 * widest);
         tovek::keys::useUsKeyboardLayout();
         window().keyboardLayoutChanged();
         QCOMPARE(cell(0, 2), QStringLiteral("Y"));
-        QCOMPARE(edtNewKey2()->text(), QStringLiteral("Z"));
-        QCOMPARE(lstScanCodes()->columnWidth(2), 3 * widest);
+        QCOMPARE(keyEdit()->text(), QStringLiteral("Z"));
+        QCOMPARE(bindingList()->columnWidth(2), 3 * widest);
     }
 };
 

@@ -96,29 +96,29 @@ class KeyCaptureTest : public QObject, private WindowFixture
     Q_OBJECT
 
 private:
-    NativeKeySource mSource = NativeKeySource::X11;
+    NativeKeySource m_source = NativeKeySource::X11;
     // Not reset between the cases: the shared key field remembers the release it captured
     // last, and a press with that release's time would pass for the second half of a
     // repeat.
-    ulong mTime = 1000;
-    QString mPath;
+    ulong m_time = 1000;
+    QString m_path;
     // The cases' window while a case has one of its own.
-    std::unique_ptr<MainWindow> mSharedWindow;
+    std::unique_ptr<MainWindow> m_sharedWindow;
 
     // Records 0..3: A, S, D, Space; "Extra" and the action differ so a commit that
     // touches more than the key shows.
-    const QByteArray mOriginal =
+    const QByteArray m_original =
         keyFile2005(0x45415202, {{30, 7, 0}, {31, 8, 1}, {32, 9, 2}, {57, 0, 3}});
 
-    KeyCaptureEdit& field() { return *edtNewKey2(); }
+    KeyCaptureEdit& field() { return *keyEdit(); }
     std::uint32_t scanCode(int row) const
     {
-        return mWindow->document().bindings()[static_cast<std::size_t>(row)].keyCode;
+        return m_window->document().bindings()[static_cast<std::size_t>(row)].keyCode;
     }
 
     void useSource(NativeKeySource source)
     {
-        mSource = source;
+        m_source = source;
         field().setNativeKeySource(source);
     }
 
@@ -126,14 +126,14 @@ private:
                                         Qt::KeyboardModifiers modifiers, bool autoRepeat,
                                         ulong time)
     {
-        const quint32 native = mSource == NativeKeySource::X11 ? key.x11 : key.windows;
+        const quint32 native = m_source == NativeKeySource::X11 ? key.x11 : key.windows;
         auto event = std::make_unique<QKeyEvent>(type, key.key, modifiers, native, 0, 0, key.text,
                                                  autoRepeat);
         event->setTimestamp(time);
         return event;
     }
 
-    ulong nextTime() { return mTime += 10; }
+    ulong nextTime() { return m_time += 10; }
 
     // Delivers a press in the order the window system does: a shortcut override goes to
     // the window first; when nobody takes it the shortcut map gets the key (Qt runs the map
@@ -171,7 +171,7 @@ private:
     // Selects `row`, lets the idle rule show the pane and puts the focus into the key field.
     bool focusKeyField(int row)
     {
-        lstScanCodes()->selectRow(row);
+        bindingList()->selectRow(row);
         window().updateIdleState();
         field().setFocus(Qt::OtherFocusReason);
         return QApplication::focusWidget() == &field();
@@ -188,8 +188,8 @@ private:
     // open on top. Opening the file again is what resets the bindings and the list.
     void startCase()
     {
-        mDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(mDir->isValid());
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
 
         // A case that failed half-way may have left a menu open.
         while (QWidget* popup = QApplication::activePopupWidget()) {
@@ -208,19 +208,19 @@ private:
 
         // Open sets the box from the file, which counts as a click and so as a change:
         // the box has to agree with the file beforehand.
-        chkRookieMode()->setChecked(false);
+        rookieMode()->setChecked(false);
         // Open leaves the modified flag as it is and only a save clears it: the last
         // case's changes go to a file out of the fixture's way.
         if (window().document().isModified()) {
             const bool saved = window().saveAs(dir().path() + QStringLiteral("/previous.log"));
-            QVERIFY2(saved, qPrintable(mBoxes.errors.join(QLatin1Char('\n'))));
+            QVERIFY2(saved, qPrintable(m_boxes.errors.join(QLatin1Char('\n'))));
         }
 
-        mDialogs = FakeFileDialogs();
-        mBoxes = FakeMessageBoxes();
-        mPath = writeKeyFile(dir().path(), QStringLiteral("Tovek06"), mOriginal);
-        open(mPath);
-        QVERIFY2(mBoxes.errors.isEmpty(), qPrintable(mBoxes.errors.join(QLatin1Char('\n'))));
+        m_dialogs = FakeFileDialogs();
+        m_boxes = FakeMessageBoxes();
+        m_path = writeKeyFile(dir().path(), QStringLiteral("Tovek06"), m_original);
+        open(m_path);
+        QVERIFY2(m_boxes.errors.isEmpty(), qPrintable(m_boxes.errors.join(QLatin1Char('\n'))));
         QCOMPARE(rows().rowCount(), 4);
         QVERIFY(!window().document().isModified());
 
@@ -228,8 +228,8 @@ private:
         // it was watching, and the key field, left for no control, commits nothing.
         if (QWidget* focus = QApplication::focusWidget())
             focus->clearFocus();
-        lstScanCodes()->setFocus(Qt::OtherFocusReason);
-        QCOMPARE(QApplication::focusWidget(), lstScanCodes());
+        bindingList()->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(QApplication::focusWidget(), bindingList());
         useSource(NativeKeySource::X11);
         field().setKeyCode(0);
         window().updateIdleState();
@@ -238,8 +238,8 @@ private:
     // For a case about the window's own end; cleanup() goes back to the shared window.
     void useOwnWindow()
     {
-        mSharedWindow = std::move(mWindow);
-        mWindow = std::make_unique<MainWindow>(mDialogs, mBoxes);
+        m_sharedWindow = std::move(m_window);
+        m_window = std::make_unique<MainWindow>(m_dialogs, m_boxes);
         startCase();
     }
 
@@ -257,8 +257,8 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        if (mSharedWindow != nullptr)
-            mWindow = std::move(mSharedWindow);
+        if (m_sharedWindow != nullptr)
+            m_window = std::move(m_sharedWindow);
     }
 
     void plainKeysAreCapturedNotTyped_data()
@@ -331,7 +331,7 @@ private Q_SLOTS:
         QCOMPARE(scanCode(3), 57u);
         QCOMPARE(cell(3, 2), QStringLiteral("Space"));
         QVERIFY(!window().document().isModified());
-        QCOMPARE(mDialogs.openRequests.size(), std::size_t(1)); // the fixture's own Open
+        QCOMPARE(m_dialogs.openRequests.size(), std::size_t(1)); // the fixture's own Open
     }
 
     void everyReleaseIsCapturedAndTheLastOneStays_data()
@@ -403,21 +403,21 @@ private Q_SLOTS:
         // An unsaved change, so that Save is available and would rewrite the file.
         QVERIFY(focusKeyField(0));
         stroke(keys::RightCtrl);
-        lstScanCodes()->setFocus(Qt::MouseFocusReason);
+        bindingList()->setFocus(Qt::MouseFocusReason);
         QCOMPARE(scanCode(0), 157u);
         window().updateIdleState();
-        QVERIFY(actFileSave()->isEnabled());
+        QVERIFY(saveAction()->isEnabled());
 
         if (inKeyField)
             QVERIFY(focusKeyField(1));
-        mDialogs.openAnswer.clear(); // a dialog that is asked is cancelled
+        m_dialogs.openAnswer.clear(); // a dialog that is asked is cancelled
         if (fromTheWindowSystem)
             QTest::keyClick(window().windowHandle(), letter, Qt::ControlModifier);
         else
             QTest::keyClick(QApplication::focusWidget(), letter, Qt::ControlModifier);
 
-        const bool opened = mDialogs.openRequests.size() == 2;
-        const bool saved = readAll(mPath) != mOriginal;
+        const bool opened = m_dialogs.openRequests.size() == 2;
+        const bool saved = readAll(m_path) != m_original;
         QCOMPARE(opened || saved, runs);
         QCOMPARE(window().document().isModified(), !(letter == Qt::Key_S && runs));
         if (inKeyField) {
@@ -586,9 +586,9 @@ private Q_SLOTS:
         QFETCH(QString, name);
         useSource(source);
 
-        lstScanCodes()->selectRow(2);
+        bindingList()->selectRow(2);
         window().updateIdleState();
-        lstScanCodes()->setFocus(Qt::OtherFocusReason);
+        bindingList()->setFocus(Qt::OtherFocusReason);
         press(keys::Alt, Qt::AltModifier);
         press(keys::K, Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget(), &field());
@@ -655,8 +655,8 @@ private Q_SLOTS:
         values.clear();  // the row's own key, shown on selection
         stroke(keys::A); // row 0's key: the rows now share it
         QCOMPARE(values, QStringList{QStringLiteral("A")});
-        lstScanCodes()->setFocus(Qt::MouseFocusReason);
-        QLabel* notice = lblSharedKey();
+        bindingList()->setFocus(Qt::MouseFocusReason);
+        QLabel* notice = sharedKeyLabel();
         QVERIFY(notice->text().startsWith(QStringLiteral("Also bound to: ")));
         QVERIFY(heard.contains({notice, QAccessible::NameChanged}));
 
@@ -685,7 +685,7 @@ private Q_SLOTS:
         press(keys::F, Qt::AltModifier);
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QVERIFY(menu != nullptr);
-        QCOMPARE(menu, tbrMainMenu()->actions().constFirst()->menu());
+        QCOMPARE(menu, mainMenu()->actions().constFirst()->menu());
         // While the menu is open its keys are its own.
         release(keys::F, Qt::AltModifier);
         release(keys::Alt);
@@ -700,7 +700,7 @@ private Q_SLOTS:
             QCOMPARE(QApplication::focusWidget(), &field());
             QVERIFY(!window().document().isModified());
         }
-        lstScanCodes()->setFocus(Qt::MouseFocusReason);
+        bindingList()->setFocus(Qt::MouseFocusReason);
         QCOMPARE(scanCode(1), 157u);
         QCOMPARE(cell(1, 0), QStringLiteral("Y"));
         QVERIFY(window().document().isModified());
@@ -760,7 +760,7 @@ private Q_SLOTS:
         QCOMPARE(scanCode(1), 31u);
         QCOMPARE(field().keyCode(), 157);
 
-        cmbTovekMode()->setFocus(Qt::TabFocusReason);
+        editionList()->setFocus(Qt::TabFocusReason);
         QCOMPARE(scanCode(1), 157u);
         QVERIFY(window().document().isModified());
     }
@@ -801,7 +801,7 @@ private Q_SLOTS:
 
         QVERIFY(focusKeyField(2));
         stroke(key);
-        lstScanCodes()->setFocus(Qt::MouseFocusReason);
+        bindingList()->setFocus(Qt::MouseFocusReason);
 
         QCOMPARE(scanCode(2), code);
         QCOMPARE(window().document().bindings()[2].extra, 9u);
@@ -811,7 +811,7 @@ private Q_SLOTS:
         QCOMPARE(cell(1, 2), QStringLiteral("S"));
         QVERIFY(window().document().isModified());
         window().updateIdleState();
-        QVERIFY(actFileSave()->isEnabled());
+        QVERIFY(saveAction()->isEnabled());
     }
 
     void rightAndLeftCtrlShareTheNameNotTheMark_data()
@@ -828,35 +828,35 @@ private Q_SLOTS:
 
         QVERIFY(focusKeyField(0));
         stroke(keys::RightCtrl);
-        lstScanCodes()->setFocus(Qt::MouseFocusReason);
+        bindingList()->setFocus(Qt::MouseFocusReason);
         QVERIFY(focusKeyField(1));
         stroke(keys::LeftCtrl);
-        chkRookieMode()->setFocus(Qt::MouseFocusReason);
+        rookieMode()->setFocus(Qt::MouseFocusReason);
 
         QCOMPARE(cell(0, 2), shownName(157, QStringLiteral("Ctrl")));
         QCOMPARE(cell(1, 2), shownName(29, QStringLiteral("Ctrl")));
         QCOMPARE(cell(0, 0), QStringLiteral("Y"));
         QCOMPARE(cell(1, 0), QStringLiteral("N"));
         window().updateIdleState();
-        actFileSave()->trigger();
-        QCOMPARE(readAll(mPath),
+        saveAction()->trigger();
+        QCOMPARE(readAll(m_path),
                  keyFile2005(0x45415202, {{157, 7, 0}, {29, 8, 1}, {32, 9, 2}, {57, 0, 3}}));
     }
 
     void leavingWithoutAKeyWritesTheRecordsOwnCode()
     {
         QVERIFY(focusKeyField(1));
-        lstScanCodes()->setFocus(Qt::MouseFocusReason);
+        bindingList()->setFocus(Qt::MouseFocusReason);
         QCOMPARE(scanCode(1), 31u);
         QCOMPARE(cell(1, 0), QStringLiteral("N"));
         QCOMPARE(cell(1, 2), QStringLiteral("S"));
         QVERIFY(window().document().isModified());
         window().updateIdleState();
-        QVERIFY(actFileSave()->isEnabled());
+        QVERIFY(saveAction()->isEnabled());
 
-        mBoxes.answer = MessageBoxes::Answer::Cancel;
+        m_boxes.answer = MessageBoxes::Answer::Cancel;
         QVERIFY(!window().close());
-        QCOMPARE(mBoxes.questions, 1);
+        QCOMPARE(m_boxes.questions, 1);
     }
 
     void savingWhileAKeyIsHeldLeavesItOut_data()
@@ -870,24 +870,24 @@ private Q_SLOTS:
     {
         QFETCH(bool, saveAs);
 
-        chkRookieMode()->click(); // modified; the 2005-08 layout has no Rookie word
+        rookieMode()->click(); // modified; the 2005-08 layout has no Rookie word
         QVERIFY(focusKeyField(1));
         stroke(keys::RightCtrl);
         window().updateIdleState();
         // The tool bar's buttons take no focus, so the field keeps it through the save.
-        QString written = mPath;
+        QString written = m_path;
         if (saveAs) {
             written = dir().path() + QStringLiteral("/copy.log");
-            mDialogs.saveAnswer = written;
-            actFileSaveAs()->trigger();
+            m_dialogs.saveAnswer = written;
+            saveAsAction()->trigger();
         } else {
-            actFileSave()->trigger();
+            saveAction()->trigger();
         }
         QCOMPARE(QApplication::focusWidget(), &field());
-        QCOMPARE(readAll(written), mOriginal);
+        QCOMPARE(readAll(written), m_original);
         QVERIFY(!window().document().isModified());
 
-        lstScanCodes()->setFocus(Qt::MouseFocusReason);
+        bindingList()->setFocus(Qt::MouseFocusReason);
         QCOMPARE(scanCode(1), 157u);
         QVERIFY(window().document().isModified());
     }
@@ -908,16 +908,16 @@ private Q_SLOTS:
             return;
 
         if (alreadyModified)
-            chkRookieMode()->click();
+            rookieMode()->click();
         QVERIFY(focusKeyField(1));
         stroke(keys::RightCtrl);
-        mBoxes.answer = MessageBoxes::Answer::No;
+        m_boxes.answer = MessageBoxes::Answer::No;
         QVERIFY(window().close());
-        QCOMPARE(mBoxes.questions, alreadyModified ? 1 : 0);
+        QCOMPARE(m_boxes.questions, alreadyModified ? 1 : 0);
         QCOMPARE(scanCode(1), 31u);
         QCOMPARE(window().document().isModified(), alreadyModified);
-        QCOMPARE(readAll(mPath), mOriginal);
-        mWindow.reset(); // destroyed while the field held the focus
+        QCOMPARE(readAll(m_path), m_original);
+        m_window.reset(); // destroyed while the field held the focus
     }
 
     void keyIsNotCommittedWithoutASelectedRow_data()
@@ -935,10 +935,10 @@ private Q_SLOTS:
         stroke(keys::RightCtrl);
         const QByteArray other = keyFile2005(5, {{44, 1, 0}, {45, 2, 1}});
         if (openAnotherFile) {
-            mDialogs.openAnswer = writeKeyFile(dir().path(), QStringLiteral("Tovek07"), other);
-            actFileOpen()->trigger();
+            m_dialogs.openAnswer = writeKeyFile(dir().path(), QStringLiteral("Tovek07"), other);
+            openAction()->trigger();
         } else {
-            lstScanCodes()->clearSelection();
+            bindingList()->clearSelection();
         }
         // The idle rule hides the pane, which takes the focus from the field.
         window().updateIdleState();
@@ -970,7 +970,7 @@ private Q_SLOTS:
 
         QVERIFY(focusKeyField(1));
         stroke(keys::RightCtrl);
-        QTableView& list = *lstScanCodes();
+        QTableView& list = *bindingList();
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
                           list.visualRect(rows().index(clickedRow, 1)).center());
 
@@ -1039,7 +1039,7 @@ private Q_SLOTS:
         QCOMPARE(field().text(), QStringLiteral("Spasted"));
         QCOMPARE(field().keyCode(), 31);
 
-        lstScanCodes()->setFocus(Qt::MouseFocusReason);
+        bindingList()->setFocus(Qt::MouseFocusReason);
         QCOMPARE(scanCode(1), 31u);
         QCOMPARE(cell(1, 2), QStringLiteral("S"));
         QVERIFY(focusKeyField(1));

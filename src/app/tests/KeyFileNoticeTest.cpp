@@ -21,11 +21,11 @@ class KeyFileNoticeTest : public QObject, private WindowFixture
     Q_OBJECT
 
 private:
-    KeyFileNotice* ntfKeyFile() const { return control<KeyFileNotice>("ntfKeyFile"); }
-    QToolButton* btnNoticeAction() const { return control<QToolButton>("btnNoticeAction"); }
-    bool noticeShown() const { return ntfKeyFile()->isVisibleTo(&*mWindow); }
+    KeyFileNotice* keyFileNotice() const { return control<KeyFileNotice>("ntfKeyFile"); }
+    QToolButton* noticeActionButton() const { return control<QToolButton>("btnNoticeAction"); }
+    bool noticeShown() const { return keyFileNotice()->isVisibleTo(&*m_window); }
 
-    const tovek::test::Records mRecords = {{30, 0, 27}, {45, 7, 1}};
+    const tovek::test::Records m_records = {{30, 0, 27}, {45, 7, 1}};
 
 private Q_SLOTS:
     void init() { createWindow(); }
@@ -39,8 +39,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");      // empty: no notice
         QTest::addColumn<QStringList>("offer"); // the button's text, or its menu's entries
 
-        const QByteArray file09 = keyFile09(2, 1, mRecords);
-        const QByteArray file2005 = keyFile2005(2, mRecords);
+        const QByteArray file09 = keyFile09(2, 1, m_records);
+        const QByteArray file2005 = keyFile2005(2, m_records);
         const QString fits09 = QStringLiteral(
             "This file's size fits the Tovek 09 layout. Pick \"Tovek 09\" and open it again.");
         const QStringList older = {QStringLiteral("Tovek 2005"), QStringLiteral("Tovek 06"),
@@ -84,39 +84,39 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QStringList, offer);
 
-        cmbTovekMode()->setCurrentIndex(editionBefore);
+        editionList()->setCurrentIndex(editionBefore);
         open(folder, bytes);
         QCOMPARE(noticeShown(), !text.isEmpty());
         if (text.isEmpty())
             return;
-        QCOMPARE(ntfKeyFile()->text(), text);
+        QCOMPARE(keyFileNotice()->text(), text);
         QStringList offered;
-        if (QMenu* menu = btnNoticeAction()->menu()) {
+        if (QMenu* menu = noticeActionButton()->menu()) {
             for (const QAction* entry : menu->actions())
                 offered << entry->text();
         } else {
-            offered << btnNoticeAction()->text();
+            offered << noticeActionButton()->text();
         }
         QCOMPARE(offered, offer);
     }
 
     void buttonOpensTheFileAgainAsTheEditionThatFits()
     {
-        const QByteArray bytes = keyFile09(2, 1, mRecords);
+        const QByteArray bytes = keyFile09(2, 1, m_records);
         open(QStringLiteral("Games"), bytes);
         QCOMPARE(rows().rowCount(), 2);   // 40 bytes as 2005-08: two records of garbage
         QCOMPARE(cell(0, 2), keyName(1)); // the Rookie Mode word read as a key code
 
-        btnNoticeAction()->click();
-        QVERIFY(mBoxes.errors.isEmpty());
+        noticeActionButton()->click();
+        QVERIFY(m_boxes.errors.isEmpty());
         QVERIFY(!noticeShown());
-        QCOMPARE(cmbTovekMode()->currentIndex(), 4);
+        QCOMPARE(editionList()->currentIndex(), 4);
         QCOMPARE(rows().rowCount(), 2);
         QCOMPARE(cell(0, 2), keyName(30));
-        QVERIFY(chkRookieMode()->isChecked());
+        QVERIFY(rookieMode()->isChecked());
 
         // Saved as it came.
-        lstScanCodes()->selectRow(0);
+        bindingList()->selectRow(0);
         commitKey(30);
         window().updateIdleState();
         QVERIFY(window().save());
@@ -125,14 +125,14 @@ private Q_SLOTS:
 
     void menuEntryOverridesTheFoldersEdition()
     {
-        const QByteArray bytes = keyFile2005(2, mRecords);
+        const QByteArray bytes = keyFile2005(2, m_records);
         const QString path = writeKeyFile(dir().path(), QStringLiteral("Tovek09"), bytes);
         open(path);
         QVERIFY(noticeShown());
-        QMenu* menu = btnNoticeAction()->menu();
+        QMenu* menu = noticeActionButton()->menu();
         QVERIFY(menu != nullptr);
         menu->actions().at(3)->trigger(); // Tovek 08
-        QCOMPARE(cmbTovekMode()->currentIndex(), 3);
+        QCOMPARE(editionList()->currentIndex(), 3);
         QVERIFY(!noticeShown());
         QCOMPARE(cell(0, 2), keyName(30));
         QCOMPARE(cell(1, 2), keyName(45));
@@ -140,21 +140,21 @@ private Q_SLOTS:
 
     void neverBlocksSaveAndGoesAtTheNextOpen()
     {
-        open(QStringLiteral("Games"), keyFile09(2, 1, mRecords));
+        open(QStringLiteral("Games"), keyFile09(2, 1, m_records));
         QVERIFY(noticeShown());
-        lstScanCodes()->selectRow(1);
+        bindingList()->selectRow(1);
         commitKey(44);
         window().updateIdleState();
-        QVERIFY(actFileSave()->isEnabled());
-        QVERIFY(actFileSaveAs()->isEnabled());
+        QVERIFY(saveAction()->isEnabled());
+        QVERIFY(saveAsAction()->isEnabled());
 
-        open(QStringLiteral("Tovek09"), keyFile09(2, 1, mRecords));
+        open(QStringLiteral("Tovek09"), keyFile09(2, 1, m_records));
         QVERIFY(!noticeShown());
         // A failed Open leaves no notice of the file before either.
-        open(QStringLiteral("Games"), keyFile09(2, 1, mRecords));
+        open(QStringLiteral("Games"), keyFile09(2, 1, m_records));
         QVERIFY(noticeShown());
         open(dir().path() + QStringLiteral("/none/user.log"));
-        QCOMPARE(mBoxes.errors.size(), 1);
+        QCOMPARE(m_boxes.errors.size(), 1);
         QVERIFY(!noticeShown());
     }
 
@@ -163,27 +163,27 @@ private Q_SLOTS:
         QList<QAccessible::Event> heard;
         const AccessibleEventListener previous =
             setAccessibleEventListener([&](QAccessibleEvent& event) {
-                if (event.object() == ntfKeyFile())
+                if (event.object() == keyFileNotice())
                     heard << event.type();
             });
         const auto restore = qScopeGuard([previous] { setAccessibleEventListener(previous); });
-        open(QStringLiteral("Tovek09"), keyFile09(2, 1, mRecords));
+        open(QStringLiteral("Tovek09"), keyFile09(2, 1, m_records));
         QVERIFY(heard.isEmpty());
-        open(QStringLiteral("Games"), keyFile09(2, 1, mRecords));
+        open(QStringLiteral("Games"), keyFile09(2, 1, m_records));
         QCOMPARE(heard, QList<QAccessible::Event>{QAccessible::Alert});
-        QCOMPARE(ntfKeyFile()->accessibleDescription(), ntfKeyFile()->text());
+        QCOMPARE(keyFileNotice()->accessibleDescription(), keyFileNotice()->text());
     }
 
     void altOOpensTheFileAgain()
     {
         QVERIFY(activate(window()));
-        open(QStringLiteral("Games"), keyFile09(2, 1, mRecords));
-        lstScanCodes()->setFocus(Qt::OtherFocusReason);
+        open(QStringLiteral("Games"), keyFile09(2, 1, m_records));
+        bindingList()->setFocus(Qt::OtherFocusReason);
         // Sent, not posted as the window system's: Qt then runs the shortcut map first.
         QKeyEvent altO(QEvent::KeyPress, Qt::Key_O, Qt::AltModifier, QStringLiteral("o"));
-        QCoreApplication::sendEvent(lstScanCodes(), &altO);
+        QCoreApplication::sendEvent(bindingList(), &altO);
         // A button's mnemonic clicks it after showing it pressed for a moment.
-        QTRY_COMPARE(cmbTovekMode()->currentIndex(), 4);
+        QTRY_COMPARE(editionList()->currentIndex(), 4);
         QVERIFY(!noticeShown());
     }
 
@@ -218,7 +218,7 @@ private Q_SLOTS:
 
     void closeButtonHidesIt()
     {
-        open(QStringLiteral("Games"), keyFile09(2, 1, mRecords));
+        open(QStringLiteral("Games"), keyFile09(2, 1, m_records));
         control<QToolButton>("btnNoticeClose")->click();
         QVERIFY(!noticeShown());
         QCOMPARE(control<QToolButton>("btnNoticeClose")->accessibleName(),

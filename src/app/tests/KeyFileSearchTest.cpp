@@ -24,11 +24,11 @@ class KeyFileSearchTest : public QObject, private WindowFixture
     Q_OBJECT
 
 private:
-    QString mHome;
-    QString mWine09;
-    QString mProton08;
-    QString mStore09;
-    QString mInstalled09;
+    QString m_home;
+    QString m_wine09;
+    QString m_proton08;
+    QString m_store09;
+    QString m_installed09;
 
     static QUrl folderOf(const QString& file)
     {
@@ -40,33 +40,33 @@ private:
     tovek::document::KeyFileEnvironment environment()
     {
         const QString root = dir().path();
-        mHome = root + QStringLiteral("/home");
+        m_home = root + QStringLiteral("/home");
         const QByteArray file = keyFile09(1, 1, {{30, 0, 0}});
-        mWine09 =
-            writeKeyFile(mHome, QStringLiteral(".wine/drive_c/Program Files/Maker/Tovek09"), file);
-        mProton08 = writeKeyFile(
+        m_wine09 =
+            writeKeyFile(m_home, QStringLiteral(".wine/drive_c/Program Files/Maker/Tovek09"), file);
+        m_proton08 = writeKeyFile(
             root, QStringLiteral("lib2/steamapps/compatdata/99/pfx/drive_c/Program Files/Tovek08"),
             keyFile2005(1, {{30, 0, 0}}));
-        QDir(mHome).mkpath(QStringLiteral(".local/share/Steam/steamapps"));
-        QFile vdf(mHome + QStringLiteral("/.local/share/Steam/steamapps/libraryfolders.vdf"));
+        QDir(m_home).mkpath(QStringLiteral(".local/share/Steam/steamapps"));
+        QFile vdf(m_home + QStringLiteral("/.local/share/Steam/steamapps/libraryfolders.vdf"));
         if (!vdf.open(QIODevice::WriteOnly))
             qFatal("cannot write libraryfolders.vdf");
         const QString text =
             QStringLiteral("\"libraryfolders\" { \"0\" { \"path\" \"%1/.local/share/Steam\" } "
                            "\"1\" { \"path\" \"%2/lib2\" } }")
-                .arg(mHome, root);
+                .arg(m_home, root);
         vdf.write(text.toUtf8());
         vdf.close();
-        mInstalled09 =
+        m_installed09 =
             writeKeyFile(root, QStringLiteral("C/Program Files (x86)/Maker/Tovek09"), file);
-        mStore09 = writeKeyFile(
+        m_store09 = writeKeyFile(
             root,
             QStringLiteral(
                 "C/Users/p/AppData/Local/VirtualStore/Program Files (x86)/Maker/Tovek09"),
             file);
 
         tovek::document::KeyFileEnvironment result;
-        result.home = mHome.toStdU16String();
+        result.home = m_home.toStdU16String();
         const auto path = [&root](const QString& below) {
             return std::filesystem::path(QString(root + below).toStdU16String());
         };
@@ -83,23 +83,24 @@ private Q_SLOTS:
     {
         // Before any search the dialogs are asked as ever.
         open(QString());
-        QVERIFY(mDialogs.openRequests.back().sidebarFolders.isEmpty());
+        QVERIFY(m_dialogs.openRequests.back().sidebarFolders.isEmpty());
 
         window().startKeyFileSearch(environment());
         // The window's event loop carries the result over from the search's thread.
         QTRY_VERIFY_WITH_TIMEOUT(
-            (open(QString()), !mDialogs.openRequests.back().sidebarFolders.isEmpty()), 20000);
-        const QList<QUrl> expected = {folderOf(mStore09), folderOf(mWine09), folderOf(mProton08)};
-        QCOMPARE(mDialogs.openRequests.back().sidebarFolders, expected);
+            (open(QString()), !m_dialogs.openRequests.back().sidebarFolders.isEmpty()), 20000);
+        const QList<QUrl> expected = {folderOf(m_store09), folderOf(m_wine09),
+                                      folderOf(m_proton08)};
+        QCOMPARE(m_dialogs.openRequests.back().sidebarFolders, expected);
         // The rest of the request stays as it was.
-        QCOMPARE(mDialogs.openRequests.back().nameFilters,
+        QCOMPARE(m_dialogs.openRequests.back().nameFilters,
                  (QStringList{AppTexts::OpenFilterKeyFile, AppTexts::FilterAllFiles}));
-        QVERIFY(mDialogs.openRequests.back().initialFileName.isEmpty());
+        QVERIFY(m_dialogs.openRequests.back().initialFileName.isEmpty());
 
         open(QStringLiteral("Tovek09"), keyFile09(1, 1, {{30, 0, 0}}));
-        actFileSaveAs()->trigger();
-        QCOMPARE(mDialogs.saveRequests.back().sidebarFolders, expected);
-        QCOMPARE(mDialogs.saveRequests.back().initialFileName, AppTexts::DefaultFileName);
+        saveAsAction()->trigger();
+        QCOMPARE(m_dialogs.saveRequests.back().sidebarFolders, expected);
+        QCOMPARE(m_dialogs.saveRequests.back().initialFileName, AppTexts::DefaultFileName);
     }
 
     void backupFolderIsAPlaceOnceItHoldsABackup()
@@ -107,22 +108,22 @@ private Q_SLOTS:
         const tovek::document::KeyFileEnvironment found = environment();
         window().startKeyFileSearch(found);
         QTRY_VERIFY_WITH_TIMEOUT(
-            (open(QString()), !mDialogs.openRequests.back().sidebarFolders.isEmpty()), 20000);
-        const QList<QUrl> gameFolders = mDialogs.openRequests.back().sidebarFolders;
+            (open(QString()), !m_dialogs.openRequests.back().sidebarFolders.isEmpty()), 20000);
+        const QList<QUrl> gameFolders = m_dialogs.openRequests.back().sidebarFolders;
         QCOMPARE(gameFolders.size(), 3);
 
         const std::filesystem::path folder = tovek::document::BackupStore::folderFor(found);
         const tovek::document::BackupResult kept =
-            tovek::document::BackupStore(folder).keep(mWine09.toStdU16String());
+            tovek::document::BackupStore(folder).keep(m_wine09.toStdU16String());
         QVERIFY2(kept, kept.failure.c_str());
         open(QString());
         const QUrl backups = QUrl::fromLocalFile(QString::fromStdU16String(folder.u16string()));
-        QCOMPARE(mDialogs.openRequests.back().sidebarFolders, gameFolders + QList<QUrl>{backups});
+        QCOMPARE(m_dialogs.openRequests.back().sidebarFolders, gameFolders + QList<QUrl>{backups});
 
         // A backup opened from there is read as the edition of the file it was copied from.
         QVERIFY(window().currentEdition() != tovek::document::Edition09);
         open(QString::fromStdU16String(kept.file.u16string()));
-        QVERIFY2(mBoxes.errors.isEmpty(), qPrintable(mBoxes.errors.join(QLatin1Char('\n'))));
+        QVERIFY2(m_boxes.errors.isEmpty(), qPrintable(m_boxes.errors.join(QLatin1Char('\n'))));
         QCOMPARE(window().currentEdition(), tovek::document::Edition09);
     }
 

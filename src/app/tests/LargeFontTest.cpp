@@ -74,14 +74,14 @@ private Q_SLOTS:
         open(QStringLiteral("Tovek 2005"),
              keyFile2005(1, {{57, 0, 0}, {45, 0, 1}, {57, 0, 7}, {157, 0, 3}}));
         QVERIFY(activate(window()));
-        lstScanCodes()->selectRow(0);
+        bindingList()->selectRow(0);
         window().updateIdleState();
         QApplication::processEvents();
 
         QWidget* pane = control<QWidget>("Panel");
         QVERIFY(pane->isVisible());
-        const QList<QWidget*> parts = {lblAction(), lblNewKey(), edtNewKey2(), lblSharedKey(),
-                                       lblExtended()};
+        const QList<QWidget*> parts = {actionLabel(), newKeyLabel(), keyEdit(), sharedKeyLabel(),
+                                       extendedLabel()};
         for (QWidget* part : parts) {
             // A label's box may reach past the pane; its text may not.
             QRect used = part->geometry();
@@ -90,28 +90,28 @@ private Q_SLOTS:
             QVERIFY2(pane->rect().contains(used), qPrintable(part->objectName()));
             QVERIFY2(showsWhole(part), qPrintable(part->objectName()));
             for (QWidget* other : parts) {
-                if (other != part && !(part == lblNewKey() && other == lblSharedKey()) &&
-                    !(part == lblSharedKey() && other == lblNewKey()))
+                if (other != part && !(part == newKeyLabel() && other == sharedKeyLabel()) &&
+                    !(part == sharedKeyLabel() && other == newKeyLabel()))
                     QVERIFY2(
                         !part->geometry().intersects(other->geometry()),
                         qPrintable(part->objectName() + QLatin1Char('/') + other->objectName()));
             }
         }
-        QVERIFY(lblSharedKey()->text().startsWith(QStringLiteral("Also bound to")));
+        QVERIFY(sharedKeyLabel()->text().startsWith(QStringLiteral("Also bound to")));
         // The key field shows the selected row's key: its picture holds more than the
         // field's background and frame.
-        QCOMPARE(edtNewKey2()->text(), QStringLiteral("Space"));
-        QVERIFY(drawsText(edtNewKey2()));
+        QCOMPARE(keyEdit()->text(), QStringLiteral("Space"));
+        QVERIFY(drawsText(keyEdit()));
         // The list's columns fit their texts.
         // The list shows its columns whole, without scrolling sideways.
         int columnsWidth = 0;
         for (int column = 0; column < rows().columnCount(); ++column)
-            columnsWidth += lstScanCodes()->columnWidth(column);
-        QVERIFY(lstScanCodes()->viewport()->width() >= columnsWidth);
-        const QFontMetrics metrics = lstScanCodes()->fontMetrics();
+            columnsWidth += bindingList()->columnWidth(column);
+        QVERIFY(bindingList()->viewport()->width() >= columnsWidth);
+        const QFontMetrics metrics = bindingList()->fontMetrics();
         for (int column = 0; column < rows().columnCount(); ++column) {
             for (int row = 0; row < rows().rowCount(); ++row) {
-                QVERIFY2(lstScanCodes()->columnWidth(column) >=
+                QVERIFY2(bindingList()->columnWidth(column) >=
                              metrics.horizontalAdvance(cell(row, column)) + 4,
                          qPrintable(cell(row, column)));
             }

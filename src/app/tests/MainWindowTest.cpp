@@ -71,69 +71,69 @@ private Q_SLOTS:
     void startsEmptyWithNothingSelected()
     {
         window().updateIdleState();
-        QCOMPARE(window().windowTitle(), QStringLiteral("Tovek 2005-09 Configure Keyboard"));
-        QCOMPARE(cmbTovekMode()->currentIndex(), -1);
-        QCOMPARE(cmbTovekMode()->count(), 5);
-        QCOMPARE(cmbTovekMode()->itemText(0), QStringLiteral("Tovek 2005"));
-        QCOMPARE(cmbTovekMode()->itemText(4), QStringLiteral("Tovek 09"));
-        QVERIFY(!chkRookieMode()->isChecked());
-        QCOMPARE(chkRookieMode()->toolTip(),
-                 QStringLiteral("This option only has effect for Tovek 09"));
-        QCOMPARE(lstScanCodes()->model()->rowCount(), 0);
-        QVERIFY(!actFileSave()->isEnabled());
-        QVERIFY(!actFileSaveAs()->isEnabled());
-        QVERIFY(actFileOpen()->isEnabled());
-        QVERIFY(actFileExit()->isEnabled());
+        QCOMPARE(window().windowTitle(), AppTexts::WindowCaption);
+        QCOMPARE(editionList()->currentIndex(), -1);
+        QCOMPARE(editionList()->count(), 5);
+        QCOMPARE(editionList()->itemText(0), QStringLiteral("Tovek 2005"));
+        QCOMPARE(editionList()->itemText(4), QStringLiteral("Tovek 09"));
+        QVERIFY(!rookieMode()->isChecked());
+        QCOMPARE(rookieMode()->text(), AppTexts::RookieModeCaption);
+        QCOMPARE(rookieMode()->toolTip(), AppTexts::RookieModeHint);
+        QCOMPARE(bindingList()->model()->rowCount(), 0);
+        QVERIFY(!saveAction()->isEnabled());
+        QVERIFY(!saveAsAction()->isEnabled());
+        QVERIFY(openAction()->isEnabled());
+        QVERIFY(exitAction()->isEnabled());
         QVERIFY(control<QWidget>("Panel")->isHidden());
-        QCOMPARE(lblAction()->text(), QStringLiteral("Action"));
-        QCOMPARE(edtNewKey2()->text(), QString());
-        QCOMPARE(edtNewKey2()->keyCode(), 0);
-        QCOMPARE(lblExtended()->text(),
-                 QStringLiteral("The following buttons are considered Extended:\n"
-                                "Right Alt, Right Ctrl\n"
-                                "Insert, Home, Page Up, Delete, End, Page Down beside Backspace\n"
-                                "Arrow Keys beside Right Ctrl\n"
-                                "Divide (/) and Enter on numeric keypad"));
+        QCOMPARE(actionLabel()->text(), AppTexts::ActionPlaceholder);
+        QCOMPARE(keyEdit()->text(), QString());
+        QCOMPARE(keyEdit()->keyCode(), 0);
+        // The text's carriage returns break the label's lines as line feeds.
+        QCOMPARE(
+            extendedLabel()->text(),
+            QString(AppTexts::ExtendedExplanation).replace(QLatin1Char('\r'), QLatin1Char('\n')));
         QCOMPARE(window().document().header(), 0x45415202u);
         QVERIFY(!window().document().isModified());
         QVERIFY(window().document().fileName().empty());
 
         QVERIFY(requestClose());
-        QCOMPARE(mBoxes.questions, 0);
+        QCOMPARE(m_boxes.questions, 0);
     }
 
     void commandsHaveTheirCaptionsShortcutsAndPlaces()
     {
-        QCOMPARE(actFileOpen()->text(), QStringLiteral("&Open..."));
-        QCOMPARE(actFileOpen()->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
-        QCOMPARE(actFileSave()->text(), QStringLiteral("&Save"));
-        QCOMPARE(actFileSave()->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
-        QCOMPARE(actFileSaveAs()->text(), QStringLiteral("Save &As..."));
-        QVERIFY(actFileSaveAs()->shortcut().isEmpty());
-        QCOMPARE(actFileExit()->text(), QStringLiteral("E&xit"));
-        QVERIFY(actFileExit()->shortcut().isEmpty());
-        for (QAction* action : {actFileOpen(), actFileSave(), actFileSaveAs(), actFileExit()})
+        QCOMPARE(openAction()->text(), AppTexts::OpenCaption);
+        QCOMPARE(openAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+        QCOMPARE(saveAction()->text(), AppTexts::SaveCaption);
+        QCOMPARE(saveAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+        QCOMPARE(saveAsAction()->text(), AppTexts::SaveAsCaption);
+        QVERIFY(saveAsAction()->shortcut().isEmpty());
+        QCOMPARE(exitAction()->text(), AppTexts::ExitCaption);
+        QVERIFY(exitAction()->shortcut().isEmpty());
+        for (QAction* action : {openAction(), saveAction(), saveAsAction(), exitAction()})
             QVERIFY2(!action->icon().pixmap(16).isNull(), qPrintable(action->text()));
 
-        const QList<QAction*> menus = tbrMainMenu()->actions();
+        const QList<QAction*> menus = mainMenu()->actions();
         QCOMPARE(menus.size(), 1);
-        QCOMPARE(menus[0]->text(), QStringLiteral("&File"));
+        QCOMPARE(menus[0]->text(), AppTexts::FileMenuCaption);
         const QList<QAction*> entries = menus[0]->menu()->actions();
         QCOMPARE(entries.size(), 5);
-        QCOMPARE(entries[0], actFileOpen());
-        QCOMPARE(entries[1], actFileSave());
-        QCOMPARE(entries[2], actFileSaveAs());
+        QCOMPARE(entries[0], openAction());
+        QCOMPARE(entries[1], saveAction());
+        QCOMPARE(entries[2], saveAsAction());
         QVERIFY(entries[3]->isSeparator());
-        QCOMPARE(entries[4], actFileExit());
+        QCOMPARE(entries[4], exitAction());
 
-        const QList<QAction*> tools = tbrStandard()->actions();
+        const QList<QAction*> tools = standardToolBar()->actions();
         QCOMPARE(tools.size(), 5);
-        QCOMPARE(tools[0], actFileOpen());
+        QCOMPARE(tools[0], openAction());
+        QCOMPARE(tools[1], saveAction());
+        QCOMPARE(tools[2], saveAsAction());
         QVERIFY(tools[3]->isSeparator());
-        QCOMPARE(tools[4], actFileExit());
-        QCOMPARE(tbrStandard()->toolButtonStyle(), Qt::ToolButtonIconOnly);
-        QCOMPARE(lblNewKey()->text(), QStringLiteral("New &Key"));
-        QCOMPARE(lblNewKey()->buddy(), edtNewKey2());
+        QCOMPARE(tools[4], exitAction());
+        QCOMPARE(standardToolBar()->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        QCOMPARE(newKeyLabel()->text(), AppTexts::NewKeyCaption);
+        QCOMPARE(newKeyLabel()->buddy(), keyEdit());
     }
 
     void tabOrderRunsThroughTheFourControls()
@@ -145,30 +145,28 @@ private Q_SLOTS:
                 next = next->nextInFocusChain();
             return next;
         };
-        QCOMPARE(nextTabStop(lstScanCodes()), edtNewKey2());
-        QCOMPARE(nextTabStop(edtNewKey2()), cmbTovekMode());
-        QCOMPARE(nextTabStop(cmbTovekMode()), chkRookieMode());
-        QCOMPARE(nextTabStop(chkRookieMode()), lstScanCodes());
+        QCOMPARE(nextTabStop(bindingList()), keyEdit());
+        QCOMPARE(nextTabStop(keyEdit()), editionList());
+        QCOMPARE(nextTabStop(editionList()), rookieMode());
+        QCOMPARE(nextTabStop(rookieMode()), bindingList());
     }
 
     void dialogsAreAskedWithTheirFiltersAndDefaults()
     {
-        actFileOpen()->trigger();
-        QCOMPARE(mDialogs.openRequests.size(), std::size_t(1));
-        QCOMPARE(mDialogs.openRequests[0].nameFilters,
-                 QStringList({QStringLiteral("Tovek 2005-09 Key Configuration (user.log)"),
-                              QStringLiteral("All Files (*.*)")}));
-        QVERIFY(mDialogs.openRequests[0].initialFileName.isEmpty());
+        openAction()->trigger();
+        QCOMPARE(m_dialogs.openRequests.size(), std::size_t(1));
+        QCOMPARE(m_dialogs.openRequests[0].nameFilters,
+                 (QStringList{AppTexts::OpenFilterKeyFile, AppTexts::FilterAllFiles}));
+        QVERIFY(m_dialogs.openRequests[0].initialFileName.isEmpty());
 
         open(writeKeyFile(dir().path(), QStringLiteral("plain"), keyFile2005(7, {{1, 2, 3}})));
         window().updateIdleState();
-        actFileSaveAs()->trigger();
-        QCOMPARE(mDialogs.saveRequests.size(), std::size_t(1));
-        QCOMPARE(mDialogs.saveRequests[0].nameFilters,
-                 QStringList({QStringLiteral("Tovek Key Configuration (user.log)"),
-                              QStringLiteral("All Files (*.*)")}));
-        QCOMPARE(mDialogs.saveRequests[0].initialFileName, QStringLiteral("user.log"));
-        QVERIFY(mDialogs.saveRequests[0].confirmOverwrite);
+        saveAsAction()->trigger();
+        QCOMPARE(m_dialogs.saveRequests.size(), std::size_t(1));
+        QCOMPARE(m_dialogs.saveRequests[0].nameFilters,
+                 (QStringList{AppTexts::SaveFilterKeyFile, AppTexts::FilterAllFiles}));
+        QCOMPARE(m_dialogs.saveRequests[0].initialFileName, AppTexts::DefaultFileName);
+        QVERIFY(m_dialogs.saveRequests[0].confirmOverwrite);
     }
 
     void idleRuleFollowsRecordsModifiedAndSelection_data()
@@ -202,14 +200,14 @@ private Q_SLOTS:
             withRecords ? keyFile2005(1, {{30, 0, 0}, {31, 0, 1}}) : keyFile2005(1, {});
         open(writeKeyFile(dir().path(), QStringLiteral("idle"), bytes));
         if (modified)
-            chkRookieMode()->click();
+            rookieMode()->click();
         if (selectRow)
-            lstScanCodes()->selectRow(1);
+            bindingList()->selectRow(1);
         // Nothing changes between idle moments.
-        QCOMPARE(actFileSaveAs()->isEnabled(), false);
+        QCOMPARE(saveAsAction()->isEnabled(), false);
         window().updateIdleState();
-        QCOMPARE(actFileSave()->isEnabled(), saveEnabled);
-        QCOMPARE(actFileSaveAs()->isEnabled(), saveAsEnabled);
+        QCOMPARE(saveAction()->isEnabled(), saveEnabled);
+        QCOMPARE(saveAsAction()->isEnabled(), saveAsEnabled);
         QCOMPARE(!control<QWidget>("Panel")->isHidden(), paneShown);
         QCOMPARE(window().document().isModified(), modified);
     }
@@ -227,16 +225,16 @@ private Q_SLOTS:
     {
         QFETCH(Answer, answer);
         QFETCH(bool, closes);
-        chkRookieMode()->click();
+        rookieMode()->click();
         QVERIFY(window().document().isModified());
         QVERIFY(window().document().rookieMode());
         window().updateIdleState();
-        QVERIFY(!actFileSave()->isEnabled());
+        QVERIFY(!saveAction()->isEnabled());
 
-        mBoxes.answer = answer;
+        m_boxes.answer = answer;
         QCOMPARE(requestClose(), closes);
-        QCOMPARE(mBoxes.questions, 1);
-        QVERIFY(mBoxes.errors.isEmpty());
+        QCOMPARE(m_boxes.questions, 1);
+        QVERIFY(m_boxes.errors.isEmpty());
         QVERIFY(QDir(dir().path()).isEmpty());
     }
 
@@ -258,12 +256,12 @@ private Q_SLOTS:
         const QByteArray original = keyFile2005(9, {{30, 4, 0}});
         const QString path = writeKeyFile(dir().path(), QStringLiteral("close"), original);
         open(path);
-        chkRookieMode()->click(); // modified; 2005-08 layout writes no Rookie word
-        lstScanCodes()->selectRow(0);
+        rookieMode()->click(); // modified; 2005-08 layout writes no Rookie word
+        bindingList()->selectRow(0);
         commitKey(44);
         window().updateIdleState();
 
-        mBoxes.answer = answer;
+        m_boxes.answer = answer;
         QCOMPARE(requestClose(), closes);
         QCOMPARE(readAll(path), written ? keyFile2005(9, {{44, 4, 0}}) : original);
         QCOMPARE(window().document().isModified(), !written);
@@ -271,15 +269,15 @@ private Q_SLOTS:
 
     void exitCommandAsksTheSameQuestion()
     {
-        chkRookieMode()->click();
-        mBoxes.answer = Answer::Cancel;
+        rookieMode()->click();
+        m_boxes.answer = Answer::Cancel;
         window().show();
-        actFileExit()->trigger();
-        QCOMPARE(mBoxes.questions, 1);
+        exitAction()->trigger();
+        QCOMPARE(m_boxes.questions, 1);
         QVERIFY(window().isVisible());
-        mBoxes.answer = Answer::No;
-        actFileExit()->trigger();
-        QCOMPARE(mBoxes.questions, 2);
+        m_boxes.answer = Answer::No;
+        exitAction()->trigger();
+        QCOMPARE(m_boxes.questions, 2);
         QVERIFY(!window().isVisible());
     }
 
@@ -288,24 +286,24 @@ private Q_SLOTS:
         const QString path =
             writeKeyFile(dir().path(), QStringLiteral("fail"), keyFile2005(1, {{30, 0, 0}}));
         open(path);
-        chkRookieMode()->click();
+        rookieMode()->click();
         window().updateIdleState();
         // The folder vanishes: the save cannot create its file any more.
         QVERIFY(QDir(dir().path() + QStringLiteral("/fail")).removeRecursively());
 
-        mBoxes.answer = Answer::Yes;
+        m_boxes.answer = Answer::Yes;
         QVERIFY(!requestClose());
-        QCOMPARE(mBoxes.errors.size(), 1);
-        QVERIFY2(mBoxes.errors[0].startsWith(QStringLiteral("Cannot create file \"") +
-                                             QDir::toNativeSeparators(path) +
-                                             QStringLiteral("\". ")),
-                 qPrintable(mBoxes.errors[0]));
-        QVERIFY(mBoxes.errors[0].endsWith(QLatin1Char('.')));
+        QCOMPARE(m_boxes.errors.size(), 1);
+        QVERIFY2(m_boxes.errors[0].startsWith(QStringLiteral("Cannot create file \"") +
+                                              QDir::toNativeSeparators(path) +
+                                              QStringLiteral("\". ")),
+                 qPrintable(m_boxes.errors[0]));
+        QVERIFY(m_boxes.errors[0].endsWith(QLatin1Char('.')));
         QVERIFY(window().document().isModified());
 
-        mBoxes.answer = Answer::No;
+        m_boxes.answer = Answer::No;
         QVERIFY(requestClose());
-        QCOMPARE(mBoxes.questions, 2);
+        QCOMPARE(m_boxes.questions, 2);
     }
 
     void failedSavesKeepTheOldFileAndTheMark_data()
@@ -329,7 +327,7 @@ private Q_SLOTS:
         const QByteArray original = keyFile2005(1, {{30, 0, 0}, {31, 0, 1}});
         const QString path = writeKeyFile(dir().path(), QStringLiteral("Tovek06"), original);
         open(path);
-        chkRookieMode()->click();
+        rookieMode()->click();
         window().updateIdleState();
 
         QString target = path;
@@ -338,7 +336,7 @@ private Q_SLOTS:
         } else if (failure == QStringLiteral("directory")) {
             target = dir().path() + QStringLiteral("/Tovek06");
         }
-        mDialogs.saveAnswer = target;
+        m_dialogs.saveAnswer = target;
 #ifndef Q_OS_WIN
         // The new file may not grow past 10 bytes: its write fails halfway through.
         rlimit saved{};
@@ -350,14 +348,14 @@ private Q_SLOTS:
             setrlimit(RLIMIT_FSIZE, &limited);
         }
 #endif
-        actFileSaveAs()->trigger();
+        saveAsAction()->trigger();
 #ifndef Q_OS_WIN
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, oldHandler);
 #endif
-        QCOMPARE(mBoxes.errors, QStringList{QStringLiteral("Cannot create file \"") +
-                                            QDir::toNativeSeparators(target) +
-                                            QStringLiteral("\". ") + systemText});
+        QCOMPARE(m_boxes.errors, QStringList{QStringLiteral("Cannot create file \"") +
+                                             QDir::toNativeSeparators(target) +
+                                             QStringLiteral("\". ") + systemText});
         QVERIFY(window().document().isModified());
         QCOMPARE(readAll(path), original);
         QCOMPARE(QDir(dir().path() + QStringLiteral("/Tovek06")).entryList(QDir::Files),
@@ -367,8 +365,8 @@ private Q_SLOTS:
     void controlsHaveAccessibleNames()
     {
         for (QWidget* control :
-             {static_cast<QWidget*>(lstScanCodes()), static_cast<QWidget*>(edtNewKey2()),
-              static_cast<QWidget*>(cmbTovekMode()), static_cast<QWidget*>(chkRookieMode())})
+             {static_cast<QWidget*>(bindingList()), static_cast<QWidget*>(keyEdit()),
+              static_cast<QWidget*>(editionList()), static_cast<QWidget*>(rookieMode())})
             QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
     }
 
@@ -377,18 +375,18 @@ private Q_SLOTS:
         const QString path = writeKeyFile(dir().path(), QStringLiteral("Tovek07"),
                                           keyFile2005(5, {{30, 0, 0}, {31, 0, 1}}));
         open(path);
-        chkRookieMode()->click();
-        lstScanCodes()->selectRow(1);
+        rookieMode()->click();
+        bindingList()->selectRow(1);
         window().updateIdleState();
 
-        mDialogs.openAnswer.clear();
-        mDialogs.saveAnswer.clear();
-        actFileOpen()->trigger();
-        actFileSaveAs()->trigger();
-        QCOMPARE(mDialogs.saveRequests.size(), std::size_t(1));
-        QCOMPARE(lstScanCodes()->model()->rowCount(), 2);
-        QCOMPARE(lstScanCodes()->currentIndex().row(), 1);
-        QCOMPARE(cmbTovekMode()->currentIndex(), 2);
+        m_dialogs.openAnswer.clear();
+        m_dialogs.saveAnswer.clear();
+        openAction()->trigger();
+        saveAsAction()->trigger();
+        QCOMPARE(m_dialogs.saveRequests.size(), std::size_t(1));
+        QCOMPARE(bindingList()->model()->rowCount(), 2);
+        QCOMPARE(bindingList()->currentIndex().row(), 1);
+        QCOMPARE(editionList()->currentIndex(), 2);
         QVERIFY(window().document().isModified());
         QCOMPARE(QString::fromStdU16String(window().document().fileName().u16string()),
                  QDir::toNativeSeparators(path));
@@ -400,31 +398,31 @@ private Q_SLOTS:
         const QString path = writeKeyFile(dir().path(), QStringLiteral("Tovek08"),
                                           keyFile2005(0x11223344, {{30, 5, 6}}));
         open(path);
-        QCOMPARE(cmbTovekMode()->currentIndex(), 3);
+        QCOMPARE(editionList()->currentIndex(), 3);
         window().updateIdleState();
-        QVERIFY(!actFileSave()->isEnabled()); // opening changed nothing
+        QVERIFY(!saveAction()->isEnabled()); // opening changed nothing
 
-        cmbTovekMode()->setCurrentIndex(4);
-        chkRookieMode()->click();
+        editionList()->setCurrentIndex(4);
+        rookieMode()->click();
         window().updateIdleState();
-        actFileSave()->trigger();
-        QVERIFY(mBoxes.errors.isEmpty());
+        saveAction()->trigger();
+        QVERIFY(m_boxes.errors.isEmpty());
         QCOMPARE(readAll(path), keyFile09(0x11223344, 1, {{30, 5, 6}}));
         QVERIFY(!window().document().isModified());
         window().updateIdleState();
-        QVERIFY(!actFileSave()->isEnabled());
+        QVERIFY(!saveAction()->isEnabled());
     }
 
     void saveAsWritesEvenWithoutChanges()
     {
         open(writeKeyFile(dir().path(), QStringLiteral("src"), keyFile2005(3, {{30, 0, 0}})));
         window().updateIdleState();
-        mDialogs.saveAnswer = dir().path() + QStringLiteral("/copy.log");
-        actFileSaveAs()->trigger();
-        QVERIFY(mBoxes.errors.isEmpty());
-        QCOMPARE(readAll(mDialogs.saveAnswer), keyFile2005(3, {{30, 0, 0}}));
+        m_dialogs.saveAnswer = dir().path() + QStringLiteral("/copy.log");
+        saveAsAction()->trigger();
+        QVERIFY(m_boxes.errors.isEmpty());
+        QCOMPARE(readAll(m_dialogs.saveAnswer), keyFile2005(3, {{30, 0, 0}}));
         QCOMPARE(QString::fromStdU16String(window().document().fileName().u16string()),
-                 QDir::toNativeSeparators(mDialogs.saveAnswer));
+                 QDir::toNativeSeparators(m_dialogs.saveAnswer));
         QVERIFY(!window().document().isModified());
     }
 
@@ -438,12 +436,12 @@ private Q_SLOTS:
         const QString path = writeKeyFile(dir().path(), QStringLiteral("Tovek08"), original);
         open(path);
         for (const bool rookie : {true, false}) {
-            chkRookieMode()->setChecked(rookie); // a change, so that Save is offered
+            rookieMode()->setChecked(rookie); // a change, so that Save is offered
             window().updateIdleState();
-            actFileSave()->trigger();
+            saveAction()->trigger();
         }
-        QVERIFY(mBoxes.errors.isEmpty());
-        QVERIFY(mBoxes.warnings.isEmpty());
+        QVERIFY(m_boxes.errors.isEmpty());
+        QVERIFY(m_boxes.warnings.isEmpty());
         const auto backups = backupsOf(environment);
         QCOMPARE(backups.size(), std::size_t{1});
         QCOMPARE(readAll(QString::fromStdU16String(backups[0].file.u16string())), original);
@@ -458,15 +456,15 @@ private Q_SLOTS:
         window().startKeyFileSearch(environment);
         open(writeKeyFile(dir().path(), QStringLiteral("src"), keyFile2005(3, {{30, 0, 0}})));
         const QByteArray replaced = keyFile2005(4, {{45, 0, 0}});
-        mDialogs.saveAnswer = writeKeyFile(dir().path(), QStringLiteral("Tovek06"), replaced);
-        actFileSaveAs()->trigger();
-        mDialogs.saveAnswer = dir().path() + QStringLiteral("/new.log");
-        actFileSaveAs()->trigger();
-        QVERIFY(mBoxes.errors.isEmpty());
+        m_dialogs.saveAnswer = writeKeyFile(dir().path(), QStringLiteral("Tovek06"), replaced);
+        saveAsAction()->trigger();
+        m_dialogs.saveAnswer = dir().path() + QStringLiteral("/new.log");
+        saveAsAction()->trigger();
+        QVERIFY(m_boxes.errors.isEmpty());
         const auto backups = backupsOf(environment);
         QCOMPARE(backups.size(), std::size_t{1});
         QCOMPARE(readAll(QString::fromStdU16String(backups[0].file.u16string())), replaced);
-        QCOMPARE(readAll(mDialogs.saveAnswer), keyFile2005(3, {{30, 0, 0}}));
+        QCOMPARE(readAll(m_dialogs.saveAnswer), keyFile2005(3, {{30, 0, 0}}));
     }
 
     // A backup that cannot be made does not stop the save; the player is told.
@@ -482,13 +480,13 @@ private Q_SLOTS:
         const QString path =
             writeKeyFile(dir().path(), QStringLiteral("Tovek08"), keyFile2005(7, {{30, 0, 0}}));
         open(path);
-        chkRookieMode()->click();
+        rookieMode()->click();
         window().updateIdleState();
-        actFileSave()->trigger();
-        QVERIFY(mBoxes.errors.isEmpty());
-        QCOMPARE(mBoxes.warnings.size(), 1);
-        QVERIFY2(mBoxes.warnings[0].endsWith(AppTexts::SavedWithoutBackup),
-                 qPrintable(mBoxes.warnings[0]));
+        saveAction()->trigger();
+        QVERIFY(m_boxes.errors.isEmpty());
+        QCOMPARE(m_boxes.warnings.size(), 1);
+        QVERIFY2(m_boxes.warnings[0].endsWith(AppTexts::SavedWithoutBackup),
+                 qPrintable(m_boxes.warnings[0]));
         QVERIFY(!window().document().isModified());
     }
 
@@ -519,10 +517,10 @@ private Q_SLOTS:
         const QByteArray ours = keyFile2005(7, {{30, 0, 0}, {31, 0, 1}});
         const QString path = writeKeyFile(dir().path(), QStringLiteral("Tovek08"), ours);
         open(path);
-        chkRookieMode()->click();
+        rookieMode()->click();
         window().updateIdleState();
-        actFileSave()->trigger(); // unchanged on disk: no question
-        QCOMPARE(mBoxes.changedFileQuestions, 0);
+        saveAction()->trigger(); // unchanged on disk: no question
+        QCOMPARE(m_boxes.changedFileQuestions, 0);
         QCOMPARE(readAll(path), ours);
 
         const std::filesystem::path file(path.toStdU16String());
@@ -539,12 +537,12 @@ private Q_SLOTS:
             writeKeyFile(dir().path(), QStringLiteral("Tovek08"), ours);
             std::filesystem::last_write_time(file, saved + std::chrono::hours(1));
         }
-        chkRookieMode()->click();
+        rookieMode()->click();
         window().updateIdleState();
-        mBoxes.saveOverChangedFile = saveAnyway;
+        m_boxes.saveOverChangedFile = saveAnyway;
         QCOMPARE(window().save(), saveAnyway);
-        QCOMPARE(mBoxes.changedFileQuestions, asks ? 1 : 0);
-        QVERIFY(mBoxes.errors.isEmpty());
+        QCOMPARE(m_boxes.changedFileQuestions, asks ? 1 : 0);
+        QVERIFY(m_boxes.errors.isEmpty());
         QCOMPARE(readAll(path), saveAnyway ? ours : theirs);
         QCOMPARE(window().document().isModified(), !saveAnyway);
     }
@@ -603,15 +601,15 @@ private Q_SLOTS:
         QFETCH(QByteArray, saved);
         const QString path = writeKeyFile(dir().path(), folder, file);
         open(path);
-        lstScanCodes()->selectRow(0);
+        bindingList()->selectRow(0);
         commitKey(44);
         window().updateIdleState();
 
-        mBoxes.saveMisfitFile = saveAnyway;
-        actFileSave()->trigger();
-        QCOMPARE(mBoxes.misfitQuestions,
+        m_boxes.saveMisfitFile = saveAnyway;
+        saveAction()->trigger();
+        QCOMPARE(m_boxes.misfitQuestions,
                  question.isEmpty() ? QStringList() : QStringList(question));
-        QVERIFY(mBoxes.errors.isEmpty());
+        QVERIFY(m_boxes.errors.isEmpty());
         QCOMPARE(readAll(path), saved);
         const bool written = saved != file;
         QCOMPARE(window().document().isModified(), !written);
@@ -619,9 +617,9 @@ private Q_SLOTS:
         // Once written, the file is what its layout writes: the next Save asks nothing.
         commitKey(45);
         window().updateIdleState();
-        mBoxes.saveMisfitFile = false;
-        actFileSave()->trigger();
-        QCOMPARE(mBoxes.misfitQuestions.size(), (question.isEmpty() ? 0 : 1) + (written ? 0 : 1));
+        m_boxes.saveMisfitFile = false;
+        saveAction()->trigger();
+        QCOMPARE(m_boxes.misfitQuestions.size(), (question.isEmpty() ? 0 : 1) + (written ? 0 : 1));
         QCOMPARE(readAll(path) == file, !written);
     }
 
@@ -630,14 +628,14 @@ private Q_SLOTS:
     {
         open(QStringLiteral("Games"), keyFile09(1, 1, {{30, 0, 0}}));
         const QString target = dir().path() + QStringLiteral("/copy.log");
-        mDialogs.saveAnswer = target;
-        actFileSaveAs()->trigger();
-        QCOMPARE(mBoxes.misfitQuestions.size(), 1);
+        m_dialogs.saveAnswer = target;
+        saveAsAction()->trigger();
+        QCOMPARE(m_boxes.misfitQuestions.size(), 1);
         QVERIFY(!QFile::exists(target));
 
-        mBoxes.saveMisfitFile = true;
-        actFileSaveAs()->trigger();
-        QCOMPARE(mBoxes.misfitQuestions.size(), 2);
+        m_boxes.saveMisfitFile = true;
+        saveAsAction()->trigger();
+        QCOMPARE(m_boxes.misfitQuestions.size(), 2);
         QCOMPARE(readAll(target), keyFile2005(1, {{1, 30, 0}}));
     }
 
@@ -648,11 +646,11 @@ private Q_SLOTS:
         const QByteArray file = keyFile09(1, 1, {{30, 0, 0}});
         const QString path = writeKeyFile(dir().path(), QStringLiteral("Games"), file);
         open(path);
-        chkRookieMode()->click();
+        rookieMode()->click();
         window().updateIdleState();
-        mBoxes.answer = Answer::Yes;
+        m_boxes.answer = Answer::Yes;
         QVERIFY(!requestClose());
-        QCOMPARE(mBoxes.misfitQuestions.size(), 1);
+        QCOMPARE(m_boxes.misfitQuestions.size(), 1);
         QCOMPARE(readAll(path), file);
         QVERIFY(window().document().isModified());
     }
@@ -664,10 +662,10 @@ private Q_SLOTS:
         const QString path = dir().path() + QStringLiteral("/pipe");
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         open(path);
-        QCOMPARE(mBoxes.errors, QStringList(QStringLiteral("Cannot open file \"") + path +
-                                            QStringLiteral("\". It is a named pipe, not a "
-                                                           "regular file.")));
-        QCOMPARE(lstScanCodes()->model()->rowCount(), 0);
+        QCOMPARE(m_boxes.errors, QStringList(QStringLiteral("Cannot open file \"") + path +
+                                             QStringLiteral("\". It is a named pipe, not a "
+                                                            "regular file.")));
+        QCOMPARE(bindingList()->model()->rowCount(), 0);
     }
 #endif
 
@@ -676,53 +674,53 @@ private Q_SLOTS:
     void openTakesFilesUpToTheBound()
     {
         open(QStringLiteral("Tovek08"), QByteArray(1024 * 1024, '\0'));
-        QCOMPARE(lstScanCodes()->model()->rowCount(), (1024 * 1024 - 8) / 12);
+        QCOMPARE(bindingList()->model()->rowCount(), (1024 * 1024 - 8) / 12);
 
         const QString path = writeKeyFile(dir().path(), QStringLiteral("Tovek08"),
                                           QByteArray(1024 * 1024 + 1, '\0'));
         open(path);
-        QCOMPARE(mBoxes.errors,
+        QCOMPARE(m_boxes.errors,
                  QStringList(QStringLiteral("Cannot open file \"") +
                              QDir::toNativeSeparators(path) +
                              QStringLiteral("\". It holds 1048577 bytes, more than a key file can "
                                             "(1 MiB, 1048576 bytes)")));
-        QCOMPARE(lstScanCodes()->model()->rowCount(), 0);
+        QCOMPARE(bindingList()->model()->rowCount(), 0);
     }
 
     void failedOpenEmptiesTheDocumentAndKeepsTheEdition()
     {
         open(writeKeyFile(dir().path(), QStringLiteral("Tovek06"), keyFile2005(1, {{30, 0, 0}})));
-        QCOMPARE(lstScanCodes()->model()->rowCount(), 1);
+        QCOMPARE(bindingList()->model()->rowCount(), 1);
         const QString missing = dir().path() + QStringLiteral("/Tovek09/missing.log");
         open(missing);
-        QCOMPARE(mBoxes.errors.size(), 1);
-        QCOMPARE(mBoxes.errors[0], QStringLiteral("Cannot open file \"") +
-                                       QDir::toNativeSeparators(missing) +
-                                       QStringLiteral("\". No such file or directory."));
-        QCOMPARE(lstScanCodes()->model()->rowCount(), 0);
+        QCOMPARE(m_boxes.errors.size(), 1);
+        QCOMPARE(m_boxes.errors[0], QStringLiteral("Cannot open file \"") +
+                                        QDir::toNativeSeparators(missing) +
+                                        QStringLiteral("\". No such file or directory."));
+        QCOMPARE(bindingList()->model()->rowCount(), 0);
         QVERIFY(window().document().bindings().empty());
-        QCOMPARE(cmbTovekMode()->currentIndex(), 1);
+        QCOMPARE(editionList()->currentIndex(), 1);
         QCOMPARE(QString::fromStdU16String(window().document().fileName().u16string()),
                  QDir::toNativeSeparators(missing));
     }
 
     void tooShortFor09LayoutFailsWithTheCount()
     {
-        chkRookieMode()->click(); // the box must keep what it showed
+        rookieMode()->click(); // the box must keep what it showed
         const QString path = writeKeyFile(dir().path(), QStringLiteral("tovek09"),
                                           qtBytes(tovek::test::octets({1, 0, 0})));
         open(path);
-        QCOMPARE(mBoxes.errors, QStringList{QStringLiteral("List capacity out of bounds (-1)")});
-        QCOMPARE(cmbTovekMode()->currentIndex(), 4);
-        QVERIFY(chkRookieMode()->isChecked());
-        QCOMPARE(lstScanCodes()->model()->rowCount(), 0);
+        QCOMPARE(m_boxes.errors, QStringList{QStringLiteral("List capacity out of bounds (-1)")});
+        QCOMPARE(editionList()->currentIndex(), 4);
+        QVERIFY(rookieMode()->isChecked());
+        QCOMPARE(bindingList()->model()->rowCount(), 0);
     }
 
     void unrecognisedFolderAtStartReadsTheOlderLayout()
     {
         open(
             writeKeyFile(dir().path(), QStringLiteral("Tovek 09"), keyFile09(1, 1, {{30, 0, 27}})));
-        QCOMPARE(cmbTovekMode()->currentIndex(), -1);
+        QCOMPARE(editionList()->currentIndex(), -1);
         // Read as 2005-08: the first record begins with the Rookie Mode word.
         QCOMPARE(window().document().bindings().size(), std::size_t(1));
         QCOMPARE(window().document().bindings()[0].keyCode, 1u);

@@ -60,7 +60,7 @@ inline QString writeKeyFile(const QString& root, const QString& folder, const QB
 // elsewhere).
 inline QString keyName(std::uint32_t code)
 {
-    return QString::fromStdU16String(tovek::keys::scanCodeToText(static_cast<std::int32_t>(code)));
+    return QString::fromStdU16String(tovek::keys::keyName(static_cast<std::int32_t>(code)));
 }
 
 inline QByteArray readAll(const QString& path)
@@ -74,65 +74,65 @@ inline QByteArray readAll(const QString& path)
 class WindowFixture
 {
 protected:
-    std::unique_ptr<QTemporaryDir> mDir;
-    FakeFileDialogs mDialogs;
-    FakeMessageBoxes mBoxes;
-    std::unique_ptr<tovek::app::MainWindow> mWindow;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    FakeFileDialogs m_dialogs;
+    FakeMessageBoxes m_boxes;
+    std::unique_ptr<tovek::app::MainWindow> m_window;
 
     // A fresh folder, fresh dialog answers and a fresh window; call it from init().
     void createWindow()
     {
-        mDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(mDir->isValid());
-        mDialogs = FakeFileDialogs();
-        mBoxes = FakeMessageBoxes();
-        mWindow = std::make_unique<tovek::app::MainWindow>(mDialogs, mBoxes);
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_dialogs = FakeFileDialogs();
+        m_boxes = FakeMessageBoxes();
+        m_window = std::make_unique<tovek::app::MainWindow>(m_dialogs, m_boxes);
     }
 
     void destroyWindow()
     {
-        mWindow.reset();
-        mDir.reset();
+        m_window.reset();
+        m_dir.reset();
     }
 
-    tovek::app::MainWindow& window() { return *mWindow; }
-    QTemporaryDir& dir() { return *mDir; }
+    tovek::app::MainWindow& window() { return *m_window; }
+    QTemporaryDir& dir() { return *m_dir; }
 
     // The window's control with this objectName; a missing one ends the test run.
     template <typename Control> Control* control(const char* objectName) const
     {
-        auto* found = mWindow->findChild<Control*>(QString::fromLatin1(objectName));
+        auto* found = m_window->findChild<Control*>(QString::fromLatin1(objectName));
         if (found == nullptr)
             qFatal("the window has no %s", objectName);
         return found;
     }
 
-    QToolBar* tbrStandard() const { return control<QToolBar>("tbrStandard"); }
-    QMenuBar* tbrMainMenu() const { return control<QMenuBar>("tbrMainMenu"); }
-    QComboBox* cmbTovekMode() const { return control<QComboBox>("cmbTovekMode"); }
-    QCheckBox* chkRookieMode() const { return control<QCheckBox>("chkRookieMode"); }
-    QTableView* lstScanCodes() const { return control<QTableView>("lstScanCodes"); }
-    QLabel* lblAction() const { return control<QLabel>("lblAction"); }
-    QLabel* lblNewKey() const { return control<QLabel>("lblNewKey"); }
-    QLabel* lblExtended() const { return control<QLabel>("lblExtended"); }
-    QLabel* lblSharedKey() const { return control<QLabel>("lblSharedKey"); }
-    tovek::app::KeyCaptureEdit* edtNewKey2() const
+    QToolBar* standardToolBar() const { return control<QToolBar>("tbrStandard"); }
+    QMenuBar* mainMenu() const { return control<QMenuBar>("tbrMainMenu"); }
+    QComboBox* editionList() const { return control<QComboBox>("cmbTovekMode"); }
+    QCheckBox* rookieMode() const { return control<QCheckBox>("chkRookieMode"); }
+    QTableView* bindingList() const { return control<QTableView>("lstScanCodes"); }
+    QLabel* actionLabel() const { return control<QLabel>("lblAction"); }
+    QLabel* newKeyLabel() const { return control<QLabel>("lblNewKey"); }
+    QLabel* extendedLabel() const { return control<QLabel>("lblExtended"); }
+    QLabel* sharedKeyLabel() const { return control<QLabel>("lblSharedKey"); }
+    tovek::app::KeyCaptureEdit* keyEdit() const
     {
         return control<tovek::app::KeyCaptureEdit>("edtNewKey2");
     }
-    QAction* actFileOpen() const { return control<QAction>("actFileOpen"); }
-    QAction* actFileSave() const { return control<QAction>("actFileSave"); }
-    QAction* actFileSaveAs() const { return control<QAction>("actFileSaveAs"); }
-    QAction* actFileExit() const { return control<QAction>("actFileExit"); }
+    QAction* openAction() const { return control<QAction>("actFileOpen"); }
+    QAction* saveAction() const { return control<QAction>("actFileSave"); }
+    QAction* saveAsAction() const { return control<QAction>("actFileSaveAs"); }
+    QAction* exitAction() const { return control<QAction>("actFileExit"); }
 
-    QAbstractItemModel& rows() const { return *lstScanCodes()->model(); }
+    QAbstractItemModel& rows() const { return *bindingList()->model(); }
     QString cell(int row, int column) const { return rows().index(row, column).data().toString(); }
 
     // File > Open with the dialog answering `path`.
     void open(const QString& path)
     {
-        mDialogs.openAnswer = path;
-        actFileOpen()->trigger();
+        m_dialogs.openAnswer = path;
+        openAction()->trigger();
     }
 
     // Writes `bytes` to <folder>/user.log in the scratch folder and opens it, expecting
@@ -140,14 +140,14 @@ protected:
     void open(const QString& folder, const QByteArray& bytes)
     {
         open(writeKeyFile(dir().path(), folder, bytes));
-        QVERIFY2(mBoxes.errors.isEmpty(), qPrintable(mBoxes.errors.join(QLatin1Char('\n'))));
+        QVERIFY2(m_boxes.errors.isEmpty(), qPrintable(m_boxes.errors.join(QLatin1Char('\n'))));
     }
 
     // The user's choice of an edition in the list, not one made by code.
     void pickEdition(int edition)
     {
-        cmbTovekMode()->setCurrentIndex(edition);
-        Q_EMIT cmbTovekMode()->activated(edition);
+        editionList()->setCurrentIndex(edition);
+        Q_EMIT editionList()->activated(edition);
     }
 
     // Shows `widget` and waits until its window is the active one.
@@ -164,10 +164,10 @@ protected:
     {
         QVERIFY(activate(window()));
         window().updateIdleState();
-        edtNewKey2()->setFocus(Qt::OtherFocusReason);
-        QCOMPARE(QApplication::focusWidget(), edtNewKey2());
-        edtNewKey2()->setKeyCode(code);
-        lstScanCodes()->setFocus(Qt::MouseFocusReason);
-        QCOMPARE(QApplication::focusWidget(), lstScanCodes());
+        keyEdit()->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(QApplication::focusWidget(), keyEdit());
+        keyEdit()->setKeyCode(code);
+        bindingList()->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(QApplication::focusWidget(), bindingList());
     }
 };

@@ -74,7 +74,7 @@ private Q_SLOTS:
         // The names user32 gives with the active layout (wine under X names some keys by
         // their X key symbols, "KP_Multiply" for Print Screen): the list must show those,
         // not the built-in US tables' names.
-        QCOMPARE(shown, QString::fromStdU16String(tovek::keys::scanCodeToText(
+        QCOMPARE(shown, QString::fromStdU16String(tovek::keys::keyName(
                             static_cast<std::int32_t>(code), tovek::keys::systemKeyboard())));
         QVERIFY(!shown.isEmpty());
     }

@@ -63,7 +63,7 @@ TEST(ExtendedMark, AgreesWithTheCapturesSignedDivisionTest)
 
 // --- Which scan code is mapped ------------------------------------------------------
 
-TEST(ScanCodeToText, MapsOnlyTheLowSevenBitsOfTheCode)
+TEST(KeyName, MapsOnlyTheLowSevenBitsOfTheCode)
 {
     struct Case
     {
@@ -77,31 +77,32 @@ TEST(ScanCodeToText, MapsOnlyTheLowSevenBitsOfTheCode)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         FakeKeyboard keyboard;
-        scanCodeToText(c.code, keyboard);
+        keyName(c.code, keyboard);
         ASSERT_EQ(keyboard.scansMapped.size(), 1u);
         EXPECT_EQ(keyboard.scansMapped.front(), c.scan);
     }
 }
 
-// --- scanCodeToShortCut -------------------------------------------------------------
+// --- The key of a scan code --------------------------------------------------------
 
-TEST(ScanCodeToShortCut, KeepsAVirtualKeyThatFitsInTheLowByteAndDropsAnyOther)
+TEST(KeyFromScanCode, KeepsAVirtualKeyThatFitsInTheLowByteAndDropsAnyOther)
 {
     struct Case
     {
-        unsigned virtualKey;
-        TShortCut shortCut;
+        unsigned mapped;
+        std::uint8_t virtualKey;
     };
-    // 0x2041, 0x4041 and 0x8041 would read as Shift+A, Ctrl+A and Alt+A.
+    // 0x2041, 0x4041 and 0x8041 would read as Shift+A, Ctrl+A and Alt+A; bits above the
+    // sixteen of a shortcut value are not looked at.
     const Case cases[] = {
-        {0x00, 0},  {0x41, 0x41}, {0xFF, 0xFF}, {0x100, 0},
-        {0x141, 0}, {0x2041, 0},  {0x4041, 0},  {0x8041, 0},
+        {0x00, 0},   {0x41, 0x41}, {0xFF, 0xFF}, {0x100, 0},      {0x141, 0},
+        {0x2041, 0}, {0x4041, 0},  {0x8041, 0},  {0x10041, 0x41},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.virtualKey);
+        SCOPED_TRACE(c.mapped);
         FakeKeyboard keyboard;
-        keyboard.virtualKeyOfScan[5] = c.virtualKey;
-        EXPECT_EQ(scanCodeToShortCut(5, keyboard), c.shortCut);
+        keyboard.virtualKeyOfScan[5] = c.mapped;
+        EXPECT_EQ(keyFromScanCode(5, keyboard), Key{c.virtualKey});
     }
 }
 
@@ -120,7 +121,7 @@ FakeKeyboard keyboardWithVirtualKey(unsigned virtualKey)
 
 constexpr std::u16string_view systemName = u"system name";
 
-TEST(ScanCodeToText, NamesVirtualKeysByCaptionDigitLetterFunctionKeyOrSystemName)
+TEST(KeyName, NamesVirtualKeysByCaptionDigitLetterFunctionKeyOrSystemName)
 {
     struct Case
     {
@@ -186,43 +187,71 @@ TEST(ScanCodeToText, NamesVirtualKeysByCaptionDigitLetterFunctionKeyOrSystemName
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.virtualKey);
-        EXPECT_EQ(scanCodeToText(7, keyboardWithVirtualKey(c.virtualKey)), c.text);
+        EXPECT_EQ(keyName(7, keyboardWithVirtualKey(c.virtualKey)), c.text);
     }
 }
 
-TEST(ScanCodeToText, GivesTheSystemNameToEveryVirtualKeyOutsideTheCaptionRanges)
+// The keys on both sides of each end of the captions and ranges: a range that starts or
+// ends one key off gives one of them the wrong kind of name. Names of the rule's own are
+// made without asking the system.
+TEST(KeyName, AsksTheSystemOnlyOutsideTheCaptionsAndRanges)
 {
-    const auto captioned = [](unsigned v) {
-        constexpr std::array<unsigned, 15> captions = {0x08, 0x09, 0x0D, 0x1B, 0x20,
-                                                       0x21, 0x22, 0x23, 0x24, 0x25,
-                                                       0x26, 0x27, 0x28, 0x2D, 0x2E};
-        return std::ranges::find(captions, v) != captions.end() || (v >= 0x30 && v <= 0x39) ||
-               (v >= 0x41 && v <= 0x5A) || (v >= 0x60 && v <= 0x69) || (v >= 0x70 && v <= 0x87);
+    enum class Source
+    {
+        Rule,
+        System,
     };
-    int systemNamed = 0;
-    for (unsigned v = 0; v <= 0xFF; ++v) {
-        if (captioned(v))
-            continue;
-        ++systemNamed;
-        EXPECT_EQ(scanCodeToText(7, keyboardWithVirtualKey(v)), systemName) << "vk " << v;
+    using enum Source;
+    struct Case
+    {
+        unsigned virtualKey;
+        Source source;
+    };
+    const Case cases[] = {
+        {0x00, System},                                                 // no key
+        {0x07, System}, {0x08, Rule},                                   // BkSp
+        {0x09, Rule},   {0x0A, System},                                 // Tab
+        {0x0C, System}, {0x0D, Rule},   {0x0E, System},                 // Enter
+        {0x1A, System}, {0x1B, Rule},   {0x1C, System},                 // Esc
+        {0x1F, System}, {0x20, Rule},                                   // Space ..
+        {0x28, Rule},   {0x29, System},                                 // .. Down
+        {0x2C, System}, {0x2D, Rule},                                   // Ins
+        {0x2E, Rule},   {0x2F, System},                                 // Del
+        {0x30, Rule},   {0x39, Rule},   {0x3A, System},                 // digits
+        {0x40, System}, {0x41, Rule},   {0x5A, Rule},   {0x5B, System}, // letters
+        {0x5F, System}, {0x60, Rule},   {0x69, Rule},   {0x6A, System}, // numeric pad
+        {0x6F, System}, {0x70, Rule},   {0x87, Rule},   {0x88, System}, // F1..F24
+        {0xFF, System},                                                 // the last
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "vk " << std::hex << c.virtualKey);
+        const FakeKeyboard keyboard = keyboardWithVirtualKey(c.virtualKey);
+        const std::u16string name = keyName(7, keyboard);
+        if (c.source == System) {
+            EXPECT_EQ(name, systemName);
+            EXPECT_EQ(keyboard.nameRequests.size(), 1u);
+        } else {
+            EXPECT_NE(name, systemName);
+            EXPECT_FALSE(name.empty());
+            EXPECT_TRUE(keyboard.nameRequests.empty());
+        }
     }
-    EXPECT_EQ(systemNamed, 256 - 15 - 10 - 26 - 10 - 24);
 }
 
-TEST(ScanCodeToText, DigitsAndNumericPadDigitsReadTheSame)
+TEST(KeyName, DigitsAndNumericPadDigitsReadTheSame)
 {
     for (unsigned digit = 0; digit <= 9; ++digit) {
         SCOPED_TRACE(digit);
         const std::u16string expected(1, static_cast<char16_t>(u'0' + digit));
-        EXPECT_EQ(scanCodeToText(7, keyboardWithVirtualKey(0x30 + digit)), expected);
-        EXPECT_EQ(scanCodeToText(7, keyboardWithVirtualKey(0x60 + digit)), expected);
+        EXPECT_EQ(keyName(7, keyboardWithVirtualKey(0x30 + digit)), expected);
+        EXPECT_EQ(keyName(7, keyboardWithVirtualKey(0x60 + digit)), expected);
     }
 }
 
 // The names are spelled out rather than built with "F" + std::to_string(n): besides
 // restating the rule under test, that concatenation trips GCC 12's -Wrestrict false
 // positive (GCC bug 105329) in optimised builds.
-TEST(ScanCodeToText, NumbersFunctionKeysWithoutLeadingZeros)
+TEST(KeyName, NumbersFunctionKeysWithoutLeadingZeros)
 {
     const std::array<std::u16string_view, 24> names = {
         u"F1",  u"F2",  u"F3",  u"F4",  u"F5",  u"F6",  u"F7",  u"F8",
@@ -231,15 +260,16 @@ TEST(ScanCodeToText, NumbersFunctionKeysWithoutLeadingZeros)
     };
     for (unsigned n = 1; n <= names.size(); ++n) {
         SCOPED_TRACE(n);
-        EXPECT_EQ(scanCodeToText(7, keyboardWithVirtualKey(0x6F + n)), names[n - 1]);
+        EXPECT_EQ(keyName(7, keyboardWithVirtualKey(0x6F + n)), names[n - 1]);
     }
 }
 
 // --- Asking the system for a name ---------------------------------------------------
 
-TEST(ScanCodeToText, AsksForTheNameWithThePlainScanCodeAndA256CharacterBuffer)
+TEST(KeyName, AsksForTheNameOfThePlainScanCodeWithoutTheExtendedFlag)
 {
-    // The right-hand keys prove that neither the extended nor the merge flag is passed on.
+    // Codes 29 and 157 differ only in the extended flag, and the right-hand keys would
+    // show a flag passed on.
     for (const unsigned scan : {0x01u, 0x1Du, 0x36u, 0x38u, 0x45u, 0x7Fu, 0xFFu}) {
         for (const std::int32_t code : {29, 157}) {
             SCOPED_TRACE(testing::Message() << "scan " << scan << " code " << code);
@@ -247,69 +277,46 @@ TEST(ScanCodeToText, AsksForTheNameWithThePlainScanCodeAndA256CharacterBuffer)
             keyboard.virtualKeyOfScan[29] = 0x11;
             keyboard.scanOfVirtualKey[0x11] = scan;
             keyboard.nameOfKey[scan] = u"Ctrl";
-            EXPECT_EQ(scanCodeToText(code, keyboard), u"Ctrl");
+            EXPECT_EQ(keyName(code, keyboard), u"Ctrl");
             ASSERT_EQ(keyboard.nameRequests.size(), 1u);
-            const FakeKeyboard::NameRequest request = keyboard.nameRequests.front();
-            EXPECT_EQ(request.lParam, static_cast<std::int32_t>(scan << 16));
-            EXPECT_EQ(request.lParam & (1 << 24), 0);
-            EXPECT_EQ(request.lParam & (1 << 25), 0);
-            EXPECT_EQ(request.size, 256);
+            EXPECT_EQ(keyboard.nameRequests.front().scan, scan);
+            EXPECT_FALSE(keyboard.nameRequests.front().extended);
         }
     }
 }
 
-TEST(ScanCodeToText, IsEmptyWhereTheSystemHasNoName)
+TEST(KeyName, IsEmptyWhereTheSystemHasNoName)
 {
     {
         SCOPED_TRACE("no scan code for the virtual key: the system is not even asked");
         FakeKeyboard keyboard;
         keyboard.virtualKeyOfScan[7] = 0x90;
-        EXPECT_EQ(scanCodeToText(7, keyboard), u"");
+        EXPECT_EQ(keyName(7, keyboard), u"");
         EXPECT_TRUE(keyboard.nameRequests.empty());
     }
     {
-        SCOPED_TRACE("the name call fails, whatever it left in the buffer");
+        SCOPED_TRACE("the system has no name for the key");
         FakeKeyboard keyboard;
         keyboard.virtualKeyOfScan[7] = 0x90;
         keyboard.scanOfVirtualKey[0x90] = 0x45;
-        EXPECT_EQ(scanCodeToText(7, keyboard), u"");
+        EXPECT_EQ(keyName(7, keyboard), u"");
         EXPECT_EQ(keyboard.nameRequests.size(), 1u);
     }
     {
         SCOPED_TRACE("no virtual key, and none of the system's keys for virtual key 0");
         FakeKeyboard keyboard;
-        EXPECT_EQ(scanCodeToText(7, keyboard), u"");
+        EXPECT_EQ(keyName(7, keyboard), u"");
     }
     {
         SCOPED_TRACE("no virtual key, but the system names virtual key 0");
         FakeKeyboard keyboard;
         keyboard.scanOfVirtualKey[0] = 0x30;
         keyboard.nameOfKey[0x30] = u"nothing";
-        EXPECT_EQ(scanCodeToText(7, keyboard), u"nothing");
+        EXPECT_EQ(keyName(7, keyboard), u"nothing");
     }
 }
 
-TEST(ScanCodeToText, TakesTheNameUpToTheFirstNulAndUpTo255Characters)
-{
-    struct Case
-    {
-        std::u16string name;
-        std::u16string text;
-    };
-    const std::u16string longest(255, u'x');
-    const Case cases[] = {
-        {std::u16string(u"Ab\0cd", 5), u"Ab"},
-        {longest, longest},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name.size());
-        FakeKeyboard keyboard = keyboardWithVirtualKey(0x90);
-        keyboard.nameOfKey[0x42] = c.name;
-        EXPECT_EQ(scanCodeToText(7, keyboard), c.text);
-    }
-}
-
-TEST(ScanCodeToText, NeverPutsAModifierBeforeTheName)
+TEST(KeyName, NeverPutsAModifierBeforeTheName)
 {
     // A virtual key with what would be modifier bits is no key, so it cannot become
     // "Shift+A", "Ctrl+A" or "Alt+A".
@@ -317,12 +324,12 @@ TEST(ScanCodeToText, NeverPutsAModifierBeforeTheName)
         SCOPED_TRACE(virtualKey);
         FakeKeyboard keyboard;
         keyboard.virtualKeyOfScan[30] = virtualKey;
-        EXPECT_EQ(scanCodeToText(30, keyboard), u"");
+        EXPECT_EQ(keyName(30, keyboard), u"");
     }
 
     const UsKeyboardLayout us;
     const auto checkNoPrefix = [&us](std::int32_t code) {
-        const std::u16string name = scanCodeToText(code, us);
+        const std::u16string name = keyName(code, us);
         for (const std::u16string_view prefix : {u"Shift+", u"Ctrl+", u"Alt+"})
             ASSERT_FALSE(name.starts_with(prefix)) << code;
     };
@@ -334,30 +341,30 @@ TEST(ScanCodeToText, NeverPutsAModifierBeforeTheName)
 
 // --- Nothing is kept between calls --------------------------------------------------
 
-TEST(ScanCodeToText, AsksTheKeyboardAfreshOnEveryCall)
+TEST(KeyName, AsksTheKeyboardAfreshOnEveryCall)
 {
     FakeKeyboard keyboard = keyboardWithVirtualKey(0x41);
-    EXPECT_EQ(scanCodeToText(7, keyboard), u"A");
+    EXPECT_EQ(keyName(7, keyboard), u"A");
 
     keyboard.virtualKeyOfScan[7] = 0x42;
-    EXPECT_EQ(scanCodeToText(7, keyboard), u"B") << "another layout maps the scan code anew";
+    EXPECT_EQ(keyName(7, keyboard), u"B") << "another layout maps the scan code anew";
 
     keyboard.virtualKeyOfScan[7] = 0xBA;
     keyboard.scanOfVirtualKey[0xBA] = 0x27;
     keyboard.nameOfKey[0x27] = u";";
-    EXPECT_EQ(scanCodeToText(7, keyboard), u";");
+    EXPECT_EQ(keyName(7, keyboard), u";");
 
     keyboard.nameOfKey[0x27] = u"\u00F6";
-    EXPECT_EQ(scanCodeToText(7, keyboard), u"\u00F6") << "the system renames the key";
+    EXPECT_EQ(keyName(7, keyboard), u"\u00F6") << "the system renames the key";
 
     keyboard.scanOfVirtualKey.erase(0xBA);
-    EXPECT_EQ(scanCodeToText(7, keyboard), u"") << "the key lost its scan code";
+    EXPECT_EQ(keyName(7, keyboard), u"") << "the key lost its scan code";
     EXPECT_EQ(keyboard.scansMapped.size(), 5u);
 }
 
 // --- With the US English layout -----------------------------------------------------
 
-TEST(ScanCodeToText, UsLayoutEdgeCases)
+TEST(KeyName, UsLayoutEdgeCases)
 {
     struct Case
     {
@@ -387,7 +394,7 @@ TEST(ScanCodeToText, UsLayoutEdgeCases)
     const UsKeyboardLayout us;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        EXPECT_EQ(scanCodeToText(c.code, us), c.name);
+        EXPECT_EQ(keyName(c.code, us), c.name);
         EXPECT_EQ(extendedMark(static_cast<std::uint32_t>(c.code)), c.mark);
     }
 }
@@ -444,7 +451,7 @@ TEST(KeyCodesNamed, EveryNamedCodeCarriesItsName)
 {
     const UsKeyboardLayout us;
     for (std::uint32_t code = 0; code < 128; ++code) {
-        const std::u16string name = scanCodeToText(static_cast<std::int32_t>(code), us);
+        const std::u16string name = keyName(static_cast<std::int32_t>(code), us);
         if (name.empty())
             continue;
         const std::vector<std::uint32_t> codes = keyCodesNamed(name, us);

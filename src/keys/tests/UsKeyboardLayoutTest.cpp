@@ -11,144 +11,66 @@
 namespace tovek::keys {
 namespace {
 
-constexpr std::uint32_t extendedFlag = 1u << 24;
-constexpr std::uint32_t mergeFlag = 1u << 25;
-
-std::u16string nameOf(const KeyboardServices& keyboard, std::uint32_t lParam)
-{
-    std::array<char16_t, 256> buffer{};
-    const int length =
-        keyboard.GetKeyNameText(static_cast<std::int32_t>(lParam), buffer.data(), 256);
-    EXPECT_EQ(static_cast<std::size_t>(length), std::u16string_view(buffer.data()).size());
-    return std::u16string(buffer.data());
-}
-
 struct NameCase
 {
-    std::uint32_t lParam;
+    unsigned scan;
     std::u16string_view name;
 };
 
 TEST(UsKeyboardLayout, NamesPlainScanCodesAsWindowsDoes)
 {
     const NameCase cases[] = {
-        {0x00 << 16, u""},          {0x01 << 16, u"Esc"},
-        {0x02 << 16, u"1"},         {0x0B << 16, u"0"},
-        {0x0C << 16, u"-"},         {0x0D << 16, u"="},
-        {0x0E << 16, u"Backspace"}, {0x0F << 16, u"Tab"},
-        {0x10 << 16, u"Q"},         {0x1A << 16, u"["},
-        {0x1B << 16, u"]"},         {0x1C << 16, u"Enter"},
-        {0x1D << 16, u"Ctrl"},      {0x1E << 16, u"A"},
-        {0x27 << 16, u";"},         {0x28 << 16, u"'"},
-        {0x29 << 16, u"`"},         {0x2A << 16, u"Shift"},
-        {0x2B << 16, u"\\"},        {0x2C << 16, u"Z"},
-        {0x33 << 16, u","},         {0x34 << 16, u"."},
-        {0x35 << 16, u"/"},         {0x36 << 16, u"Right Shift"},
-        {0x37 << 16, u"Num *"},     {0x38 << 16, u"Alt"},
-        {0x39 << 16, u"Space"},     {0x3A << 16, u"Caps Lock"},
-        {0x3B << 16, u"F1"},        {0x44 << 16, u"F10"},
-        {0x45 << 16, u"Pause"},     {0x46 << 16, u"Scroll Lock"},
-        {0x47 << 16, u"Num 7"},     {0x48 << 16, u"Num 8"},
-        {0x4A << 16, u"Num -"},     {0x4C << 16, u"Num 5"},
-        {0x4E << 16, u"Num +"},     {0x4F << 16, u"Num 1"},
-        {0x52 << 16, u"Num 0"},     {0x53 << 16, u"Num Del"},
-        {0x54 << 16, u"Sys Req"},   {0x55 << 16, u""},
-        {0x56 << 16, u"\\"},        {0x57 << 16, u"F11"},
-        {0x58 << 16, u"F12"},       {0x59 << 16, u""},
-        {0x5B << 16, u""},          {0x64 << 16, u""},
-        {0x73 << 16, u""},          {0x7B << 16, u""},
-        {0x7C << 16, u"F13"},       {0x7E << 16, u"F15"},
-        {0x7F << 16, u"F16"},       {0x87u << 16, u"F24"},
-        {0x88u << 16, u""},         {0xFFu << 16, u""},
+        {0x00, u""},        {0x01, u"Esc"},   {0x02, u"1"},         {0x0B, u"0"},
+        {0x0C, u"-"},       {0x0D, u"="},     {0x0E, u"Backspace"}, {0x0F, u"Tab"},
+        {0x10, u"Q"},       {0x1A, u"["},     {0x1B, u"]"},         {0x1C, u"Enter"},
+        {0x1D, u"Ctrl"},    {0x1E, u"A"},     {0x27, u";"},         {0x28, u"'"},
+        {0x29, u"`"},       {0x2A, u"Shift"}, {0x2B, u"\\"},        {0x2C, u"Z"},
+        {0x33, u","},       {0x34, u"."},     {0x35, u"/"},         {0x36, u"Right Shift"},
+        {0x37, u"Num *"},   {0x38, u"Alt"},   {0x39, u"Space"},     {0x3A, u"Caps Lock"},
+        {0x3B, u"F1"},      {0x44, u"F10"},   {0x45, u"Pause"},     {0x46, u"Scroll Lock"},
+        {0x47, u"Num 7"},   {0x48, u"Num 8"}, {0x4A, u"Num -"},     {0x4C, u"Num 5"},
+        {0x4E, u"Num +"},   {0x4F, u"Num 1"}, {0x52, u"Num 0"},     {0x53, u"Num Del"},
+        {0x54, u"Sys Req"}, {0x55, u""},      {0x56, u"\\"},        {0x57, u"F11"},
+        {0x58, u"F12"},     {0x59, u""},      {0x5B, u""},          {0x64, u""},
+        {0x73, u""},        {0x7B, u""},      {0x7C, u"F13"},       {0x7E, u"F15"},
+        {0x7F, u"F16"},     {0x87, u"F24"},   {0x88, u""},          {0xFF, u""},
+        {0x11E, u""}, // past the byte of a scan code: no key, not 0x1E
     };
     const UsKeyboardLayout us;
     for (const NameCase& c : cases) {
-        SCOPED_TRACE(c.lParam >> 16);
-        EXPECT_EQ(nameOf(us, c.lParam), c.name);
+        SCOPED_TRACE(c.scan);
+        EXPECT_EQ(us.keyName(c.scan, false), c.name);
     }
 }
 
 TEST(UsKeyboardLayout, NamesExtendedKeysByTheirOwnNamesOrTheCharacterTheyType)
 {
     const NameCase cases[] = {
-        {0x1C << 16 | extendedFlag, u"Num Enter"},
-        {0x1D << 16 | extendedFlag, u"Right Ctrl"},
-        {0x35 << 16 | extendedFlag, u"Num /"},
-        {0x37 << 16 | extendedFlag, u"Prnt Scrn"},
-        {0x38 << 16 | extendedFlag, u"Right Alt"},
-        {0x45 << 16 | extendedFlag, u"Num Lock"},
-        {0x46 << 16 | extendedFlag, u"Break"},
-        {0x47 << 16 | extendedFlag, u"Home"},
-        {0x49 << 16 | extendedFlag, u"Page Up"},
-        {0x51 << 16 | extendedFlag, u"Page Down"},
-        {0x52 << 16 | extendedFlag, u"Insert"},
-        {0x53 << 16 | extendedFlag, u"Delete"},
-        {0x5B << 16 | extendedFlag, u"Left Windows"},
-        {0x5C << 16 | extendedFlag, u"Right Windows"},
-        {0x5D << 16 | extendedFlag, u"Application"},
-        {0x1E << 16 | extendedFlag, u"A"},
-        {0x4A << 16 | extendedFlag, u"-"},
-        {0x2A << 16 | extendedFlag, u""},
-        {0x3B << 16 | extendedFlag, u""},
+        {0x1C, u"Num Enter"},
+        {0x1D, u"Right Ctrl"},
+        {0x35, u"Num /"},
+        {0x37, u"Prnt Scrn"},
+        {0x38, u"Right Alt"},
+        {0x45, u"Num Lock"},
+        {0x46, u"Break"},
+        {0x47, u"Home"},
+        {0x49, u"Page Up"},
+        {0x51, u"Page Down"},
+        {0x52, u"Insert"},
+        {0x53, u"Delete"},
+        {0x5B, u"Left Windows"},
+        {0x5C, u"Right Windows"},
+        {0x5D, u"Application"},
+        {0x1E, u"A"},
+        {0x4A, u"-"},
+        {0x2A, u""},
+        {0x3B, u""},
     };
     const UsKeyboardLayout us;
     for (const NameCase& c : cases) {
-        SCOPED_TRACE(c.lParam >> 16);
-        EXPECT_EQ(nameOf(us, c.lParam), c.name);
+        SCOPED_TRACE(c.scan);
+        EXPECT_EQ(us.keyName(c.scan, true), c.name);
     }
-}
-
-TEST(UsKeyboardLayout, MergeFlagNamesRightModifiersLikeLeftOnes)
-{
-    const NameCase cases[] = {
-        {0x36 << 16 | mergeFlag, u"Shift"},
-        {0x2A << 16 | mergeFlag, u"Shift"},
-        {0x1D << 16 | mergeFlag | extendedFlag, u"Ctrl"},
-        {0x38 << 16 | mergeFlag | extendedFlag, u"Alt"},
-        {0x1C << 16 | mergeFlag | extendedFlag, u"Num Enter"},
-        {0x36 << 16, u"Right Shift"},
-    };
-    const UsKeyboardLayout us;
-    for (const NameCase& c : cases) {
-        SCOPED_TRACE(c.lParam);
-        EXPECT_EQ(nameOf(us, c.lParam), c.name);
-    }
-}
-
-TEST(UsKeyboardLayout, IgnoresTheOtherBitsOfAKeyMessage)
-{
-    // Repeat count, context code, previous state and transition bits of a key-up.
-    const UsKeyboardLayout us;
-    EXPECT_EQ(nameOf(us, 0xC01E0001u), u"A");
-    EXPECT_EQ(nameOf(us, 0xE1380001u), u"Right Alt");
-}
-
-TEST(UsKeyboardLayout, CutsTheNameToTheBuffer)
-{
-    struct Case
-    {
-        int size;
-        int written;
-        std::u16string_view text;
-    };
-    const Case cases[] = {{15, 9, u"Caps Lock"},
-                          {10, 9, u"Caps Lock"},
-                          {9, 8, u"Caps Loc"},
-                          {4, 3, u"Cap"},
-                          {1, 0, u""}};
-    const UsKeyboardLayout us;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.size);
-        std::array<char16_t, 16> buffer;
-        buffer.fill(u'#');
-        EXPECT_EQ(us.GetKeyNameText(0x3A << 16, buffer.data(), c.size), c.written);
-        EXPECT_EQ(std::u16string_view(buffer.data()), c.text);
-        EXPECT_EQ(buffer[static_cast<std::size_t>(c.size)], u'#') << "wrote past the buffer";
-    }
-    std::array<char16_t, 1> untouched = {u'#'};
-    EXPECT_EQ(us.GetKeyNameText(0x3A << 16, untouched.data(), 0), 0);
-    EXPECT_EQ(untouched[0], u'#');
-    EXPECT_EQ(us.GetKeyNameText(0x3A << 16, nullptr, 256), 0);
 }
 
 struct MapCase
@@ -217,7 +139,7 @@ TEST(UsKeyboardLayout, MapsScanCodesToVirtualKeysWithoutTellingLeftFromRight)
     const UsKeyboardLayout us;
     for (const MapCase& c : cases) {
         SCOPED_TRACE(c.code);
-        EXPECT_EQ(us.MapVirtualKey(c.code, KeyboardServices::MAPVK_VSC_TO_VK), c.result);
+        EXPECT_EQ(us.virtualKeyOf(c.code), c.result);
     }
 }
 
@@ -234,7 +156,7 @@ TEST(UsKeyboardLayout, MapsVirtualKeysToTheirPlainLeftHandScanCode)
     const UsKeyboardLayout us;
     for (const MapCase& c : cases) {
         SCOPED_TRACE(c.code);
-        EXPECT_EQ(us.MapVirtualKey(c.code, KeyboardServices::MAPVK_VK_TO_VSC), c.result);
+        EXPECT_EQ(us.scanCodeOf(c.code), c.result);
     }
 }
 
@@ -243,22 +165,15 @@ TEST(UsKeyboardLayout, EveryKeyMapsBackToAScanCodeOfTheSameVirtualKey)
     const UsKeyboardLayout us;
     int keys = 0;
     for (unsigned scan = 0; scan < 128; ++scan) {
-        const unsigned virtualKey = us.MapVirtualKey(scan, KeyboardServices::MAPVK_VSC_TO_VK);
+        const unsigned virtualKey = us.virtualKeyOf(scan);
         if (virtualKey == 0)
             continue;
         ++keys;
-        const unsigned back = us.MapVirtualKey(virtualKey, KeyboardServices::MAPVK_VK_TO_VSC);
+        const unsigned back = us.scanCodeOf(virtualKey);
         EXPECT_NE(back, 0u) << scan;
-        EXPECT_EQ(us.MapVirtualKey(back, KeyboardServices::MAPVK_VSC_TO_VK), virtualKey) << scan;
+        EXPECT_EQ(us.virtualKeyOf(back), virtualKey) << scan;
     }
     EXPECT_EQ(keys, 114);
-}
-
-TEST(UsKeyboardLayout, HasNoOtherMapTypes)
-{
-    const UsKeyboardLayout us;
-    for (const unsigned mapType : {2u, 3u, 4u, 99u})
-        EXPECT_EQ(us.MapVirtualKey(0x1E, mapType), 0u) << mapType;
 }
 
 // What the editor shows for each key code, from end to end.
@@ -336,7 +251,7 @@ TEST(UsKeyboardLayout, KeyNamesOfTheEditor)
     const UsKeyboardLayout us;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        EXPECT_EQ(scanCodeToText(c.code, us), c.name);
+        EXPECT_EQ(keyName(c.code, us), c.name);
     }
 }
 

@@ -133,7 +133,7 @@ TEST(XkbLayout, NamesKeysByTheCharacterTheyTypeInTheLayout)
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.layout << " code " << c.code);
-        EXPECT_EQ(utf8(scanCodeToText(c.code, keyboardOf(c.layout))), c.name);
+        EXPECT_EQ(utf8(keyName(c.code, keyboardOf(c.layout))), c.name);
     }
 }
 
@@ -143,8 +143,8 @@ TEST(XkbLayout, UsNamesEveryKeyAsTheUsTablesDoButTheIsoKey)
     const UsKeyboardLayout tables;
     for (std::int32_t code = 0; code < 128; ++code) {
         SCOPED_TRACE(code);
-        const std::u16string expected = code == 86 ? u"<" : scanCodeToText(code, tables);
-        EXPECT_EQ(scanCodeToText(code, keyboardOf("us")), expected);
+        const std::u16string expected = code == 86 ? u"<" : keyName(code, tables);
+        EXPECT_EQ(keyName(code, keyboardOf("us")), expected);
         // The extended keys' own names ("Num /", "Help") are the tables' too.
         if (code != 86) {
             EXPECT_EQ(systemKeyName(code + 128, keyboardOf("us")),
@@ -185,17 +185,13 @@ TEST(XkbLayout, EveryCharacterKeyHasAVirtualKeyOfItsOwnThatMapsBack)
         for (unsigned scan = 1; scan < 128; ++scan) {
             SCOPED_TRACE(testing::Message() << layout << " scan " << scan);
             // The keys the US tables name by their character.
-            std::u16string usName(8, u'\0');
-            if (UsKeyboardLayout().GetKeyNameText(static_cast<std::int32_t>(scan << 16),
-                                                  usName.data(), 8) != 1)
+            if (UsKeyboardLayout().keyName(scan, false).size() != 1)
                 continue;
-            const unsigned virtualKey =
-                keyboard.MapVirtualKey(scan, KeyboardServices::MAPVK_VSC_TO_VK);
+            const unsigned virtualKey = keyboard.virtualKeyOf(scan);
             EXPECT_NE(virtualKey, 0u);
-            const unsigned back =
-                keyboard.MapVirtualKey(virtualKey, KeyboardServices::MAPVK_VK_TO_VSC);
-            EXPECT_EQ(scanCodeToText(static_cast<std::int32_t>(back), keyboard),
-                      scanCodeToText(static_cast<std::int32_t>(scan), keyboard));
+            const unsigned back = keyboard.scanCodeOf(virtualKey);
+            EXPECT_EQ(keyName(static_cast<std::int32_t>(back), keyboard),
+                      keyName(static_cast<std::int32_t>(scan), keyboard));
             EXPECT_TRUE(virtualKeys.insert(virtualKey).second) << "virtual key " << virtualKey;
         }
     }
@@ -298,15 +294,15 @@ protected:
 TEST_F(SystemKeyboardLayout, FollowsTheLayoutChosenByName)
 {
     const KeyboardServices& keyboard = systemKeyboard();
-    EXPECT_EQ(scanCodeToText(21), u"Y");
+    EXPECT_EQ(keyName(21), u"Y");
     EXPECT_EQ(useKeyboardLayout({"de", {}}), LayoutChoice::Done);
-    EXPECT_EQ(scanCodeToText(21, keyboard), u"Z");
+    EXPECT_EQ(keyName(21, keyboard), u"Z");
     EXPECT_EQ(useKeyboardLayout({"xx-unknown", {}}), LayoutChoice::UnknownLayout);
-    EXPECT_EQ(scanCodeToText(21), u"Z") << "an unknown layout changed the names";
+    EXPECT_EQ(keyName(21), u"Z") << "an unknown layout changed the names";
     EXPECT_EQ(useKeyboardLayout({"us", "dvorak"}), LayoutChoice::Done);
-    EXPECT_EQ(scanCodeToText(45), u"Q");
+    EXPECT_EQ(keyName(45), u"Q");
     useUsKeyboardLayout();
-    EXPECT_EQ(scanCodeToText(21, keyboard), u"Y");
+    EXPECT_EQ(keyName(21, keyboard), u"Y");
 }
 
 TEST_F(SystemKeyboardLayout, FollowsThePlayersLayoutAndTellsWhetherNamesChanged)
@@ -314,12 +310,12 @@ TEST_F(SystemKeyboardLayout, FollowsThePlayersLayoutAndTellsWhetherNamesChanged)
     const ScopedVariable variant("XKB_DEFAULT_VARIANT", nullptr);
     const ScopedVariable layout("XKB_DEFAULT_LAYOUT", "fr");
     EXPECT_TRUE(followPlayerKeyboardLayout(false));
-    EXPECT_EQ(scanCodeToText(16), u"A");
+    EXPECT_EQ(keyName(16), u"A");
     EXPECT_FALSE(followPlayerKeyboardLayout(false));
     const ScopedVariable german("XKB_DEFAULT_LAYOUT", "de");
     EXPECT_TRUE(followPlayerKeyboardLayout(false));
-    EXPECT_EQ(scanCodeToText(16), u"Q");
-    EXPECT_EQ(scanCodeToText(21), u"Z");
+    EXPECT_EQ(keyName(16), u"Q");
+    EXPECT_EQ(keyName(21), u"Z");
 }
 
 TEST_F(SystemKeyboardLayout, RefreshesOnlyWhileFollowingThePlayer)
@@ -327,18 +323,18 @@ TEST_F(SystemKeyboardLayout, RefreshesOnlyWhileFollowingThePlayer)
     const ScopedVariable variant("XKB_DEFAULT_VARIANT", nullptr);
     const ScopedVariable layout("XKB_DEFAULT_LAYOUT", "de");
     EXPECT_FALSE(refreshPlayerKeyboardLayout()) << "US names until the program follows";
-    EXPECT_EQ(scanCodeToText(21), u"Y");
+    EXPECT_EQ(keyName(21), u"Y");
     followPlayerKeyboardLayout(false);
     EXPECT_FALSE(refreshPlayerKeyboardLayout()) << "nothing changed";
     {
         const ScopedVariable french("XKB_DEFAULT_LAYOUT", "fr");
         EXPECT_TRUE(refreshPlayerKeyboardLayout());
-        EXPECT_EQ(scanCodeToText(16), u"A");
+        EXPECT_EQ(keyName(16), u"A");
         // A layout chosen by name ends the following.
         ASSERT_EQ(useKeyboardLayout({"us", "dvorak"}), LayoutChoice::Done);
     }
     EXPECT_FALSE(refreshPlayerKeyboardLayout());
-    EXPECT_EQ(scanCodeToText(45), u"Q");
+    EXPECT_EQ(keyName(45), u"Q");
 }
 
 } // namespace
