@@ -1,6 +1,6 @@
 #include "app/KeyFileSearch.h"
 
-#include "document/BackupStore.h"
+#include "finder/BackupFolder.h"
 
 #include <QMetaObject>
 #include <system_error>
@@ -17,15 +17,15 @@ KeyFileSearch::~KeyFileSearch()
     }
 }
 
-void KeyFileSearch::start(const document::KeyFileEnvironment& environment)
+void KeyFileSearch::start(const finder::KeyFileEnvironment& environment)
 {
     if (m_thread.joinable())
         return;
-    m_backupFolder = document::BackupStore::folderFor(environment);
+    m_backupFolder = finder::backupFolder(environment);
     m_thread = std::jthread([this, environment](std::stop_token stop) {
-        const document::KeyFileSearchResult result =
-            document::findKeyFiles(document::keyFileSearchPlaces(environment), {},
-                                   [&stop] { return stop.stop_requested(); });
+        const finder::KeyFileSearchResult result =
+            finder::findKeyFiles(finder::keyFileSearchPlaces(environment), {},
+                                 [&stop] { return stop.stop_requested(); });
         // Queued: the result is taken on the GUI thread, and dropped with this object.
         QMetaObject::invokeMethod(
             this, [this, result] { takeResult(result); }, Qt::QueuedConnection);
@@ -42,9 +42,9 @@ QList<QUrl> KeyFileSearch::folders() const
     return folders;
 }
 
-void KeyFileSearch::takeResult(const document::KeyFileSearchResult& result)
+void KeyFileSearch::takeResult(const finder::KeyFileSearchResult& result)
 {
-    for (const document::FoundKeyFile& file : result.files) {
+    for (const finder::FoundKeyFile& file : result.files) {
         if (!file.shadowedBy.empty())
             continue;
         const QUrl folder =

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/KeyFileFinder.h"
+#include "finder/KeyFileFinder.h"
 
 #include <QList>
 #include <QObject>
@@ -21,7 +21,7 @@ public:
     // Asks the walk to stop and waits for it; it looks at the request between folders.
     ~KeyFileSearch() override;
 
-    void start(const document::KeyFileEnvironment& environment);
+    void start(const finder::KeyFileEnvironment& environment);
     bool isFinished() const { return m_finished; }
 
     // The folders holding the key files the game reads (a copy that VirtualStore stands
@@ -33,7 +33,7 @@ Q_SIGNALS:
     void finished();
 
 private:
-    void takeResult(const document::KeyFileSearchResult& result);
+    void takeResult(const finder::KeyFileSearchResult& result);
 
     std::jthread m_thread;
     QList<QUrl> m_folders;

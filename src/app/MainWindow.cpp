@@ -15,6 +15,7 @@
 #include "document/KeyFileCheck.h"
 #include "document/KeyFileError.h"
 #include "document/LayoutFit.h"
+#include "finder/BackupFolder.h"
 #include "keys/KeyboardServices.h"
 
 #include <QAbstractEventDispatcher>
@@ -419,10 +420,10 @@ void MainWindow::updateIdleState()
         m_pane->setVisible(showPane);
 }
 
-void MainWindow::startKeyFileSearch(const document::KeyFileEnvironment& environment)
+void MainWindow::startKeyFileSearch(const finder::KeyFileEnvironment& environment)
 {
     if (!m_backups)
-        m_backups.emplace(document::BackupStore::folderFor(environment));
+        m_backups.emplace(finder::backupFolder(environment));
     if (m_keyFileSearch == nullptr) {
         m_keyFileSearch = new KeyFileSearch(this);
         m_keyFileSearch->start(environment);

@@ -3,7 +3,7 @@
 #include "document/BackupStore.h"
 #include "document/Edition.h"
 #include "document/KeyDocument.h"
-#include "document/KeyFileFinder.h"
+#include "finder/KeyFileFinder.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -67,7 +67,7 @@ public:
 
     // Looks for the players' key files in the background; the open and save dialogs list
     // the folders found in their side bar.
-    void startKeyFileSearch(const document::KeyFileEnvironment& environment);
+    void startKeyFileSearch(const finder::KeyFileEnvironment& environment);
 
     // Names the keys of the list and the key field afresh, by the layout the system
     // keyboard names keys by now.

@@ -22,7 +22,7 @@ int main(int argc, char** argv)
     tovek::app::QtFileDialogs fileDialogs;
     tovek::app::QtMessageBoxes messageBoxes;
     tovek::app::MainWindow window(fileDialogs, messageBoxes);
-    window.startKeyFileSearch(tovek::document::systemKeyFileEnvironment());
+    window.startKeyFileSearch(tovek::finder::systemKeyFileEnvironment());
     window.show();
     const int result = QApplication::exec();
     return result;

@@ -4,8 +4,9 @@
 #include "cli/Paths.h"
 #include "cli/TextTable.h"
 #include "document/FileAccess.h"
-#include "document/KeyFileFinder.h"
 #include "document/Utf.h"
+#include "finder/BackupFolder.h"
+#include "finder/KeyFileFinder.h"
 
 #include <filesystem>
 #include <system_error>
@@ -24,8 +25,7 @@ std::string jsonPath(const std::filesystem::path& path)
 
 document::BackupStore systemBackupStore()
 {
-    return document::BackupStore(
-        document::BackupStore::folderFor(document::systemKeyFileEnvironment()));
+    return document::BackupStore(finder::backupFolder(finder::systemKeyFileEnvironment()));
 }
 
 void backUpBeforeRewrite(std::string_view command, const std::string& file,

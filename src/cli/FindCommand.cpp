@@ -6,8 +6,8 @@
 #include "cli/TextTable.h"
 #include "cli/UsageError.h"
 #include "document/FileAccess.h"
-#include "document/KeyFileFinder.h"
 #include "document/Utf.h"
+#include "finder/KeyFileFinder.h"
 
 #include <array>
 
@@ -62,7 +62,7 @@ std::string shown(const std::filesystem::path& path)
     return document::displayPath(path);
 }
 
-std::string layoutText(const document::FoundKeyFile& file)
+std::string layoutText(const finder::FoundKeyFile& file)
 {
     const std::string layout(
         document::layoutName(document::layoutFor(file.edition.value_or(document::NoEdition))));
@@ -76,11 +76,11 @@ std::string layoutText(const document::FoundKeyFile& file)
     return "fits the " + layout + " layout";
 }
 
-void printText(const document::KeyFileSearchResult& result, std::ostream& out)
+void printText(const finder::KeyFileSearchResult& result, std::ostream& out)
 {
     TextTable table({TextTable::Align::Left, TextTable::Align::Left, TextTable::Align::Left});
     table.addRow({"File", "Edition", "Check"});
-    for (const document::FoundKeyFile& file : result.files) {
+    for (const finder::FoundKeyFile& file : result.files) {
         std::string check = layoutText(file);
         if (!file.shadowedBy.empty())
             check += "; the game reads " + shown(file.shadowedBy) + " instead";
@@ -99,11 +99,11 @@ std::string jsonText(std::string_view utf8)
     return jsonQuoted(document::fromUtf8(utf8));
 }
 
-void printJson(const document::KeyFileSearchResult& result, std::ostream& out)
+void printJson(const finder::KeyFileSearchResult& result, std::ostream& out)
 {
     out << "{\n  \"complete\": " << (result.complete ? "true" : "false") << ",\n  \"files\": [";
     const char* separator = "\n";
-    for (const document::FoundKeyFile& file : result.files) {
+    for (const finder::FoundKeyFile& file : result.files) {
         const document::Edition edition = file.edition.value_or(document::NoEdition);
         out << separator << "    {\n      \"file\": " << jsonText(shown(file.path))
             << ",\n      \"edition\": "
@@ -142,8 +142,8 @@ int runFind(std::span<const std::string> args, std::istream&, std::ostream& out,
             throw UsageError("find takes no FILE, expected: " + std::string(Usage));
         if (parsed.has("--backups"))
             return printBackups(systemBackupStore(), parsed.has("--json"), out);
-        const document::KeyFileSearchResult result = document::findKeyFiles(
-            document::keyFileSearchPlaces(document::systemKeyFileEnvironment()));
+        const finder::KeyFileSearchResult result =
+            finder::findKeyFiles(finder::keyFileSearchPlaces(finder::systemKeyFileEnvironment()));
         if (parsed.has("--json"))
             printJson(result, out);
         else

@@ -161,19 +161,6 @@ BackupStore::BackupStore(std::filesystem::path folder, Clock clock)
     : m_folder(std::move(folder)), m_clock(std::move(clock))
 {}
 
-std::filesystem::path BackupStore::folderFor(const KeyFileEnvironment& environment)
-{
-#ifdef _WIN32
-    const fs::path dataHome = environment.localAppData;
-#else
-    // A relative XDG_DATA_HOME is to be ignored, as the XDG base directories say.
-    const fs::path dataHome = environment.dataHome.is_absolute() ? environment.dataHome
-                              : environment.home.empty()         ? fs::path()
-                                                                 : environment.home / ".local/share";
-#endif
-    return dataHome.empty() ? fs::path() : dataHome / "tovek-keys" / "Backups";
-}
-
 BackupResult BackupStore::keep(const std::filesystem::path& source) const
 {
     std::error_code error;

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "document/KeyFileFinder.h"
-
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -51,15 +50,10 @@ public:
 
     using Clock = std::function<std::chrono::system_clock::time_point()>;
 
-    // `folder` may be empty when the environment names none: keep() then fails.
+    // `folder` may be empty when the environment names none (finder::backupFolder): keep()
+    // then fails.
     explicit BackupStore(std::filesystem::path folder,
                          Clock clock = std::chrono::system_clock::now);
-
-    // The player's backup folder: on Windows %LOCALAPPDATA%\tovek-keys\Backups,
-    // elsewhere $XDG_DATA_HOME/tovek-keys/Backups (~/.local/share when XDG_DATA_HOME is
-    // unset or relative). Its name is what the open dialog's side bar shows. Empty when
-    // the environment names neither.
-    static std::filesystem::path folderFor(const KeyFileEnvironment& environment);
 
     const std::filesystem::path& folder() const { return m_folder; }
 

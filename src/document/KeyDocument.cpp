@@ -4,8 +4,6 @@
 #include "document/Utf.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 #include <string>
 
 namespace tovek::document {
@@ -24,34 +22,21 @@ std::u16string pathText(std::filesystem::path fileName)
 #endif
 }
 
-// The file's records are the bindings' own bytes on a little-endian machine.
 void copyRecords(std::span<const std::byte> from, std::span<KeyBinding> to)
 {
-    if (to.empty()) // memcpy takes no null pointers, which empty spans may hold
-        return;
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(to.data(), from.data(), to.size_bytes());
-    } else {
-        for (std::size_t i = 0; i < to.size(); ++i) {
-            const std::byte* record = from.data() + RecordSize * i;
-            to[i] = {loadWord(record), loadWord(record + 4), loadWord(record + 8)};
-        }
+    for (std::size_t i = 0; i < to.size(); ++i) {
+        const std::byte* record = from.data() + RecordSize * i;
+        to[i] = {loadWord(record), loadWord(record + WordSize), loadWord(record + 2 * WordSize)};
     }
 }
 
 void copyRecords(std::span<const KeyBinding> from, std::span<std::byte> to)
 {
-    if (from.empty())
-        return;
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(to.data(), from.data(), from.size_bytes());
-    } else {
-        for (std::size_t i = 0; i < from.size(); ++i) {
-            std::byte* record = to.data() + RecordSize * i;
-            storeWord(record, from[i].keyCode);
-            storeWord(record + 4, from[i].extra);
-            storeWord(record + 8, from[i].actionIndex);
-        }
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        std::byte* record = to.data() + RecordSize * i;
+        storeWord(record, from[i].keyCode);
+        storeWord(record + WordSize, from[i].extra);
+        storeWord(record + 2 * WordSize, from[i].actionIndex);
     }
 }
 

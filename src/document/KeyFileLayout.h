@@ -2,10 +2,8 @@
 
 #include "document/KeyBinding.h"
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -40,21 +38,19 @@ constexpr std::size_t recordsOffset(FileLayout layout)
 // quotient taken as a signed 32-bit count, so the short 09 files give -1.
 std::int32_t recordCount(std::int64_t size, FileLayout layout);
 
-// The little-endian word at `at`, which holds at least four bytes.
+// The little-endian word at `at`, which holds at least four bytes. Assembled from the
+// bytes, so it is right whatever the machine's byte order; compilers make it one load.
 inline std::uint32_t loadWord(const std::byte* at)
 {
-    std::uint32_t word = 0;
-    std::memcpy(&word, at, WordSize);
-    if constexpr (std::endian::native == std::endian::big)
-        word = (word >> 24) | ((word >> 8) & 0xFF00u) | ((word << 8) & 0xFF0000u) | (word << 24);
-    return word;
+    return std::to_integer<std::uint32_t>(at[0]) | std::to_integer<std::uint32_t>(at[1]) << 8 |
+           std::to_integer<std::uint32_t>(at[2]) << 16 |
+           std::to_integer<std::uint32_t>(at[3]) << 24;
 }
 
 inline void storeWord(std::byte* at, std::uint32_t word)
 {
-    if constexpr (std::endian::native == std::endian::big)
-        word = (word >> 24) | ((word >> 8) & 0xFF00u) | ((word << 8) & 0xFF0000u) | (word << 24);
-    std::memcpy(at, &word, WordSize);
+    for (std::size_t i = 0; i < WordSize; ++i)
+        at[i] = static_cast<std::byte>(word >> (8 * i));
 }
 
 // Little-endian word at `offset`; bytes past the end of the file count as zero.

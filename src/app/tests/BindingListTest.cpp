@@ -447,6 +447,33 @@ private Q_SLOTS:
         QVERIFY(!marked(1));
     }
 
+    // The notice names ten other rows at most and counts the rest.
+    void aKeyOnManyRowsNamesTenAndCountsTheRest()
+    {
+        const auto tip = [this](int row) {
+            return rows().index(row, 2).data(Qt::ToolTipRole).toString();
+        };
+        const auto named = [](int firstIndex, int lastIndex) -> QString {
+            QStringList names;
+            for (int index = firstIndex; index <= lastIndex; ++index)
+                names << QStringLiteral("Unknown action %1").arg(index);
+            return QStringLiteral("Also bound to: ") + names.join(QStringLiteral(", "));
+        };
+        // Key 30 on twelve rows, row r with action index 100 + r.
+        tovek::test::Records records;
+        for (std::uint32_t row = 0; row < 12; ++row)
+            records.push_back({30, 0, 100 + row});
+        open(QStringLiteral("Tovek06"), keyFile2005(1, records));
+        QCOMPARE(tip(0), named(101, 110) + QStringLiteral(" and 1 more"));
+        QCOMPARE(tip(11), named(100, 109) + QStringLiteral(" and 1 more"));
+
+        lstScanCodes()->selectRow(11);
+        commitKey(31);
+        QCOMPARE(tip(0), named(101, 110));
+        lstScanCodes()->selectRow(0);
+        QCOMPARE(lblSharedKey()->text(), named(101, 110));
+    }
+
     void commitRefreshesTheSelectedRowsKeyTexts()
     {
         open(QStringLiteral("Tovek06"), keyFile2005(1, {{30, 7, 5}, {31, 8, 6}}));

@@ -4,7 +4,8 @@
 #include "app/AppTexts.h"
 #include "app/QtFileDialogs.h"
 #include "document/BackupStore.h"
-#include "document/KeyFileFinder.h"
+#include "finder/BackupFolder.h"
+#include "finder/KeyFileFinder.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -37,7 +38,7 @@ private:
 
     // A home with Wine's prefix and a Proton prefix in the second of two Steam libraries,
     // and a Windows-style tree whose VirtualStore holds a copy of an installed file.
-    tovek::document::KeyFileEnvironment environment()
+    tovek::finder::KeyFileEnvironment environment()
     {
         const QString root = dir().path();
         m_home = root + QStringLiteral("/home");
@@ -65,7 +66,7 @@ private:
                 "C/Users/p/AppData/Local/VirtualStore/Program Files (x86)/Maker/Tovek09"),
             file);
 
-        tovek::document::KeyFileEnvironment result;
+        tovek::finder::KeyFileEnvironment result;
         result.home = m_home.toStdU16String();
         const auto path = [&root](const QString& below) {
             return std::filesystem::path(QString(root + below).toStdU16String());
@@ -105,14 +106,14 @@ private Q_SLOTS:
 
     void backupFolderIsAPlaceOnceItHoldsABackup()
     {
-        const tovek::document::KeyFileEnvironment found = environment();
+        const tovek::finder::KeyFileEnvironment found = environment();
         window().startKeyFileSearch(found);
         QTRY_VERIFY_WITH_TIMEOUT(
             (open(QString()), !m_dialogs.openRequests.back().sidebarFolders.isEmpty()), 20000);
         const QList<QUrl> gameFolders = m_dialogs.openRequests.back().sidebarFolders;
         QCOMPARE(gameFolders.size(), 3);
 
-        const std::filesystem::path folder = tovek::document::BackupStore::folderFor(found);
+        const std::filesystem::path folder = tovek::finder::backupFolder(found);
         const tovek::document::BackupResult kept =
             tovek::document::BackupStore(folder).keep(m_wine09.toStdU16String());
         QVERIFY2(kept, kept.failure.c_str());
@@ -180,10 +181,10 @@ private Q_SLOTS:
         const QUrl folder = QUrl::fromLocalFile(dir().path() + QStringLiteral("/.wine"));
         QDir(dir().path()).mkpath(QStringLiteral(".wine"));
         // The folder the backups go to, in a home of the test's own.
-        tovek::document::KeyFileEnvironment home;
+        tovek::finder::KeyFileEnvironment home;
         home.home = dir().path().toStdU16String();
         const QString backupFolder =
-            QString::fromStdU16String(tovek::document::BackupStore::folderFor(home).u16string());
+            QString::fromStdU16String(tovek::finder::backupFolder(home).u16string());
         QDir(dir().path()).mkpath(backupFolder);
         const QUrl backups = QUrl::fromLocalFile(backupFolder);
         QList<QUrl> shown;

@@ -4,6 +4,7 @@
 #include "app/AppTexts.h"
 #include "app/KeyCaptureEdit.h"
 #include "app/QtMessageBoxes.h"
+#include "finder/BackupFolder.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -40,10 +41,10 @@ class MainWindowTest : public QObject, private WindowFixture
 
 private:
     // A player's environment in the scratch folder: its home and its data folder.
-    tovek::document::KeyFileEnvironment backupEnvironment()
+    tovek::finder::KeyFileEnvironment backupEnvironment()
     {
         const std::filesystem::path root(dir().path().toStdU16String());
-        tovek::document::KeyFileEnvironment environment;
+        tovek::finder::KeyFileEnvironment environment;
         environment.home = root / "home";
         environment.dataHome = root / "data";
         environment.localAppData = root / "data";
@@ -51,10 +52,9 @@ private:
     }
 
     static std::vector<tovek::document::Backup>
-    backupsOf(const tovek::document::KeyFileEnvironment& environment)
+    backupsOf(const tovek::finder::KeyFileEnvironment& environment)
     {
-        return tovek::document::BackupStore(tovek::document::BackupStore::folderFor(environment))
-            .list();
+        return tovek::document::BackupStore(tovek::finder::backupFolder(environment)).list();
     }
 
     // Asks the window to close, as its close button does; true when it closed.
@@ -430,7 +430,7 @@ private Q_SLOTS:
     // player's backups; later saves over it keep nothing more.
     void firstSaveOverAFileKeepsItAsItWas()
     {
-        const tovek::document::KeyFileEnvironment environment = backupEnvironment();
+        const tovek::finder::KeyFileEnvironment environment = backupEnvironment();
         window().startKeyFileSearch(environment);
         const QByteArray original = keyFile2005(7, {{30, 0, 0}, {31, 0, 1}});
         const QString path = writeKeyFile(dir().path(), QStringLiteral("Tovek08"), original);
@@ -452,7 +452,7 @@ private Q_SLOTS:
     // Save As over another file keeps that one; Save As to a new name has nothing to keep.
     void saveAsKeepsTheFileItReplaces()
     {
-        const tovek::document::KeyFileEnvironment environment = backupEnvironment();
+        const tovek::finder::KeyFileEnvironment environment = backupEnvironment();
         window().startKeyFileSearch(environment);
         open(writeKeyFile(dir().path(), QStringLiteral("src"), keyFile2005(3, {{30, 0, 0}})));
         const QByteArray replaced = keyFile2005(4, {{45, 0, 0}});
@@ -470,7 +470,7 @@ private Q_SLOTS:
     // A backup that cannot be made does not stop the save; the player is told.
     void saveGoesAheadWhenNoBackupCanBeMade()
     {
-        tovek::document::KeyFileEnvironment environment = backupEnvironment();
+        tovek::finder::KeyFileEnvironment environment = backupEnvironment();
         // A regular file where the backup folder's parent would be: nothing can be made
         // there, even by root.
         environment.dataHome = std::filesystem::path(dir().path().toStdU16String()) / "blocked";

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace tovek::document {
+namespace tovek::finder {
 
 // Where players' key files live, as far as the environment tells. Built from the real
 // environment by `systemKeyFileEnvironment()`; tests hand in a fake home.
@@ -55,11 +55,11 @@ std::vector<std::filesystem::path> steamLibraryPaths(std::string_view vdf);
 struct FoundKeyFile
 {
     std::filesystem::path path;
-    std::optional<Edition> edition; // recognised from the folder's name
+    std::optional<document::Edition> edition; // recognised from the folder's name
     std::size_t size = 0;
     bool readable = true; // loaded and long enough for the layout it is read in
     bool sizeFits = true; // its size fits the layout of the edition recognised (or none)
-    std::optional<FileLayout> fittingLayout; // the other layout, when its size fits that
+    std::optional<document::FileLayout> fittingLayout; // the other layout, when its size fits that
     // The VirtualStore copy that the game reads instead of this one, if any.
     std::filesystem::path shadowedBy;
     std::vector<std::string> findings; // the file check's sentences
@@ -85,4 +85,4 @@ KeyFileSearchResult findKeyFiles(const std::vector<SearchPlace>& places,
                                  const KeyFileSearchLimits& limits = {},
                                  const std::function<bool()>& stopRequested = {});
 
-} // namespace tovek::document
+} // namespace tovek::finder

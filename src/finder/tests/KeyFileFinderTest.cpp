@@ -1,4 +1,4 @@
-#include "document/KeyFileFinder.h"
+#include "finder/KeyFileFinder.h"
 
 #include "support/KeyFileImages.h"
 
@@ -8,10 +8,11 @@
 #include <gtest/gtest.h>
 #include <string>
 
-namespace tovek::document {
+namespace tovek::finder {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace document;
 using test::Bytes;
 using test::file0508;
 using test::file09;
@@ -199,4 +200,4 @@ TEST(SteamLibraryPaths, ReadsThePathEntries)
 }
 
 } // namespace
-} // namespace tovek::document
+} // namespace tovek::finder

@@ -1,4 +1,4 @@
-#include "document/KeyFileFinder.h"
+#include "finder/KeyFileFinder.h"
 
 #include "document/KeyDocument.h"
 #include "document/KeyFileCheck.h"
@@ -14,8 +14,9 @@
 #include <system_error>
 #include <utility>
 
-namespace tovek::document {
+namespace tovek::finder {
 namespace fs = std::filesystem;
+using namespace document;
 
 namespace {
 
@@ -426,4 +427,4 @@ KeyFileSearchResult findKeyFiles(const std::vector<SearchPlace>& places,
     return result;
 }
 
-} // namespace tovek::document
+} // namespace tovek::finder
