@@ -4,6 +4,7 @@
 #include "GoldenFiles.h"
 #include "app/BindingListModel.h"
 #include "document/ActionTables.h"
+#include "document/Edition.h"
 #include "document/KeyDocument.h"
 #include "document/KeyFileError.h"
 
@@ -28,9 +29,11 @@ TEST_P(ListGoldenTest, NoticesAreAsRecorded)
 {
     const GoldenFile& file = GetParam();
     std::string record;
-    for (document::Edition edition = 0; edition <= document::EditionCount; ++edition) {
-        const document::Edition chosen =
-            edition == document::EditionCount ? document::NoEdition : edition;
+    std::vector<std::optional<document::Edition>> choices;
+    for (const document::EditionInfo& edition : document::Editions)
+        choices.push_back(edition.edition);
+    choices.push_back(std::nullopt);
+    for (const std::optional<document::Edition> chosen : choices) {
         record += "== edition " + document::editionName(chosen) + "\n";
         document::KeyDocument document;
         app::BindingListModel model(document);
