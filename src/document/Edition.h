@@ -36,9 +36,9 @@ struct EditionInfo
     // The name of the folder that selects it when a file in it is opened; a..z match
     // A..Z, nothing else is folded.
     std::u16string_view folder;
-    std::string_view number; // how the command line names it
-    FileLayout layout;       // the layout its key files have
-    const ActionTable& actions;
+    std::string_view number;    // how the command line names it
+    FileLayout layout;          // the layout its key files have
+    const ActionTable& actions; // its action names and descriptions
 };
 
 // The editions, in the order of the edition list. A new edition is its enumerator, its
