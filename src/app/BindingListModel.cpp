@@ -1,6 +1,7 @@
 #include "app/BindingListModel.h"
 
 #include "app/Icons.h"
+#include "document/Edition.h"
 #include "keys/KeyNames.h"
 
 #include <QIcon>
@@ -152,8 +153,8 @@ QStringList BindingListModel::columnTexts(Column column)
         texts << toQString(keys::extendedMark(0)) << toQString(keys::extendedMark(128));
         break;
     case ActionColumn:
-        for (document::Edition edition = 0; edition < document::EditionCount; ++edition) {
-            for (std::u16string_view name : document::actionTableFor(edition).names)
+        for (const document::EditionInfo& edition : document::Editions) {
+            for (std::u16string_view name : edition.actions.names)
                 texts << toQString(name);
         }
         break;

@@ -17,31 +17,51 @@ namespace {
 
 QString editionText(document::Edition edition)
 {
-    const std::u16string_view name = document::EditionNames[static_cast<std::size_t>(edition)];
+    const std::u16string_view name = document::editionInfo(edition).name;
     return QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size()));
 }
 
-QString noticeText(const document::LayoutFit& fit, const QString& fileName,
-                   document::Edition readAs)
+// "Tovek 2005 to 08", or "Tovek 09" alone: the editions whose files have `layout`.
+QString editionsText(document::FileLayout layout)
 {
-    if (fit.fittingLayout == document::FileLayout::Layout09)
-        return QStringLiteral("This file's size fits the Tovek 09 layout. Pick \"Tovek 09\" and "
-                              "open it again.");
+    const auto editions = document::editionsUsing(layout);
+    QString text = editionText(editions.front().edition);
+    if (editions.size() > 1) {
+        const std::string_view last = editions.back().number;
+        text += QStringLiteral(" to ") +
+                QString::fromLatin1(last.data(), static_cast<qsizetype>(last.size()));
+    }
+    return text;
+}
+
+QString noticeText(const document::LayoutFit& fit, const QString& fileName,
+                   std::optional<document::Edition> readAs)
+{
+    if (fit.fittingLayout == document::FileLayout::Layout09) {
+        const auto editions = document::editionsUsing(*fit.fittingLayout);
+        return QStringLiteral("This file's size fits the %1 layout. %2")
+            .arg(editionsText(*fit.fittingLayout),
+                 editions.size() == 1
+                     ? QStringLiteral("Pick \"%1\" and open it again.")
+                           .arg(editionText(editions.front().edition))
+                     : QStringLiteral("Pick the game's edition and open it again."));
+    }
     if (fit.fittingLayout)
-        return QStringLiteral("This file's size fits the layout of Tovek 2005 to 08, not that of "
-                              "Tovek 09. Pick the game's edition and open it again.");
+        return QStringLiteral("This file's size fits the layout of %1, not that of %2. Pick the "
+                              "game's edition and open it again.")
+            .arg(editionsText(*fit.fittingLayout), editionsText(document::layoutFor(readAs)));
     if (!fit.sizeFits)
         return QStringLiteral("This file's size fits no edition's layout: it may be damaged. "
                               "Saving keeps only the whole bindings read.");
     const QString folder = QFileInfo(fileName).dir().dirName();
-    if (readAs == document::NoEdition)
+    if (!readAs)
         return QStringLiteral("The folder \"%1\" names no edition, so the file was read without "
                               "one. Pick the game's edition and open it again.")
             .arg(folder);
     return QStringLiteral("The folder \"%1\" names no edition; the file was read as \"%2\", the "
                           "edition selected. If the game is another one, pick it and open the "
                           "file again.")
-        .arg(folder, editionText(readAs));
+        .arg(folder, editionText(*readAs));
 }
 
 } // namespace
@@ -127,7 +147,7 @@ void KeyFileNotice::offer(const std::vector<document::Edition>& editions)
 }
 
 void KeyFileNotice::showFor(const document::LayoutFit& fit, const QString& fileName,
-                            document::Edition readAs, Findings findings)
+                            std::optional<document::Edition> readAs, Findings findings)
 {
     m_findings = std::move(findings);
     if (!fit.doubtful()) {

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QMenu;
@@ -30,8 +31,8 @@ public:
 
     // Shows what `fit` says of the file just opened from `fileName`, read as `readAs`;
     // hides when there is nothing to say. `findings` give the tool tip.
-    void showFor(const document::LayoutFit& fit, const QString& fileName, document::Edition readAs,
-                 Findings findings);
+    void showFor(const document::LayoutFit& fit, const QString& fileName,
+                 std::optional<document::Edition> readAs, Findings findings);
 
     QString text() const;
 

@@ -12,6 +12,7 @@
 #include "app/MessageBoxes.h"
 #include "app/X11IconName.h"
 #include "document/ActionTables.h"
+#include "document/Edition.h"
 #include "document/KeyFileCheck.h"
 #include "document/KeyFileError.h"
 #include "document/LayoutFit.h"
@@ -86,6 +87,17 @@ void setSharedKeyText(QLabel* label, const QString& text)
     label->setText(text);
     QAccessibleEvent changed(label, QAccessible::NameChanged);
     notifyAccessible(changed);
+}
+
+// The edition list holds the editions in the order of their table: an entry's index is
+// its edition's row.
+int listIndex(document::Edition edition)
+{
+    for (std::size_t row = 0; row < document::Editions.size(); ++row) {
+        if (document::Editions[row].edition == edition)
+            return static_cast<int>(row);
+    }
+    return -1;
 }
 
 QToolBar* makeBand(QMainWindow* window, const QString& name)
@@ -199,8 +211,8 @@ void MainWindow::createBars()
     m_editionList = new QComboBox(m_controlBarEdition);
     m_editionList->setObjectName(QStringLiteral("cmbTovekMode"));
     m_editionList->setAccessibleName(QStringLiteral("Game edition"));
-    for (std::u16string_view entry : document::EditionNames)
-        m_editionList->addItem(toQString(entry));
+    for (const document::EditionInfo& edition : document::Editions)
+        m_editionList->addItem(toQString(edition.name));
     m_editionList->setCurrentIndex(-1);
     m_editionList->setMinimumWidth(99);
     m_controlBarEdition->addWidget(m_editionList);
@@ -390,9 +402,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-document::Edition MainWindow::currentEdition() const
+std::optional<document::Edition> MainWindow::currentEdition() const
 {
-    return m_editionList->currentIndex();
+    const int index = m_editionList->currentIndex();
+    if (index < 0 || static_cast<std::size_t>(index) >= document::Editions.size())
+        return std::nullopt;
+    return document::Editions[static_cast<std::size_t>(index)].edition;
 }
 
 bool MainWindow::runHandler(const std::function<void()>& handler)
@@ -461,10 +476,8 @@ bool MainWindow::openAs(const QString& fileName, std::optional<document::Edition
         // layout; otherwise the selection stays as it is.
         const document::OpenedFile opened = m_document.open(
             toPath(fileName), [this, edition](std::optional<document::Edition> recognised) {
-                if (edition)
-                    m_editionList->setCurrentIndex(*edition);
-                else if (recognised)
-                    m_editionList->setCurrentIndex(*recognised);
+                if (const std::optional<document::Edition> chosen = edition ? edition : recognised)
+                    m_editionList->setCurrentIndex(listIndex(*chosen));
                 return currentEdition();
             });
         fillList();

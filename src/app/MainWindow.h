@@ -60,8 +60,8 @@ public:
     // the window is to stay open.
     bool maybeSave();
 
-    // The selected edition: 0..4, or document::NoEdition while none is selected.
-    document::Edition currentEdition() const;
+    // The edition selected in the edition list, nothing while none is selected.
+    std::optional<document::Edition> currentEdition() const;
 
     const document::KeyDocument& document() const { return m_document; }
 

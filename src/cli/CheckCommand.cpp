@@ -33,7 +33,7 @@ void printHelp(std::ostream& out)
            "Prints nothing when there is nothing to report.\n"
            "\n"
            "Options:\n"
-        << EditionOptionHelp
+        << editionOptionHelp()
         << "  --json         print one JSON object instead: \"file\" (null for standard\n"
            "                 input), \"edition\" (null for none), \"layout\" and\n"
            "                 \"findings\", a list of the findings' sentences (empty when\n"
@@ -70,7 +70,8 @@ int runCheck(std::span<const std::string> args, std::istream& in, std::ostream& 
         const std::string& fileName = fileOperand(parsed.operands, 1, Usage);
         shownFile = shownArgument(fileName);
         const auto editionText = parsed.value("--edition");
-        const auto choice = editionText ? parseEditionOption(*editionText) : std::nullopt;
+        const EditionOption choice =
+            editionText ? parseEditionOption(*editionText) : EditionOption();
 
         document::KeyDocument document;
         const document::OpenedFile opened = openKeyFile(document, fileName, choice, in);

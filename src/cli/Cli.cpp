@@ -1,6 +1,7 @@
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/KeyboardLayoutOption.h"
+#include "document/Edition.h"
 
 #include <array>
 #include <string_view>
@@ -37,7 +38,9 @@ void printHelp(std::ostream& out)
         << " --version\n"
            "\n"
            "Reads and changes user.log, the keyboard bindings file of the Tovek hockey\n"
-           "games (editions 2005, 06, 07, 08 and 09), without the editor's window.\n"
+           "games (editions "
+        << document::editionNumbers(document::Editions, " and ")
+        << "), without the editor's window.\n"
            "\n"
            "Commands:\n"
            "  show      list the header, Rookie Mode and every binding (--json for scripts)\n"

@@ -186,16 +186,16 @@ std::string shownFileName(const document::KeyDocument& document)
 }
 
 document::OpenedFile openKeyFile(document::KeyDocument& document, const std::string& file,
-                                 std::optional<document::Edition> choice, std::istream& in)
+                                 const EditionOption& choice, std::istream& in)
 {
     const bool standardInput = file == StandardStream;
     const auto chooseEdition = [choice](std::optional<document::Edition> recognised) {
-        return choice.value_or(recognised.value_or(document::NoEdition));
+        return choice.readAs(recognised);
     };
     std::string shownName = standardInput ? std::string(StandardInputName) : file;
     try {
         if (standardInput)
-            return document.open(readStandardInput(in), choice.value_or(document::NoEdition));
+            return document.open(readStandardInput(in), choice.readAs(std::nullopt));
         const std::filesystem::path fileName = document::normalFilePath(pathFromArgument(file));
         shownName = document::displayPath(fileName);
         return document.open(fileName, chooseEdition, document::FileKinds::Any);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/Arguments.h"
+#include "cli/EditionOption.h"
 #include "document/FileLock.h"
 #include "document/KeyDocument.h"
 
@@ -56,7 +57,7 @@ std::vector<std::byte> readStandardInput(std::istream& in);
 // file: one too short for its layout is reported with its size before the core's own
 // words, and a lack of memory as such.
 document::OpenedFile openKeyFile(document::KeyDocument& document, const std::string& file,
-                                 std::optional<document::Edition> choice, std::istream& in);
+                                 const EditionOption& choice, std::istream& in);
 
 // The stream a save's summary goes to: standard error `err` when the file went to
 // standard output, as "-" or as a name for it such as /dev/stdout, else `out`.

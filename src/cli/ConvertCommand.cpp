@@ -32,9 +32,7 @@ void printHelp(std::ostream& out)
            "FILE \"-\" reads standard input and then needs -o.\n"
            "\n"
            "Options:\n"
-           "  --to EDITION   the edition to save for: 2005, 06, 07, 08 (the 2005-08 layout)\n"
-           "                 or 09 (the 09 layout); required\n"
-        << EditionOptionHelp << ForceOptionHelp << NoBackupOptionHelp
+        << targetEditionHelp() << editionOptionHelp() << ForceOptionHelp << NoBackupOptionHelp
         << "  -o, --output OUT\n"
            "                 save to OUT and leave FILE as it is; \"-o -\" writes the file\n"
            "                 to standard output and the summary to standard error\n"
@@ -69,12 +67,13 @@ int runConvert(std::span<const std::string> args, std::istream& in, std::ostream
             throw UsageError("option --to is required");
         const document::Edition target = parseTargetEdition(*targetText);
         const auto editionText = parsed.value("--edition");
-        const auto choice = editionText ? parseEditionOption(*editionText) : std::nullopt;
+        const EditionOption choice =
+            editionText ? parseEditionOption(*editionText) : EditionOption();
         const auto output = outputOption(parsed, fileName);
 
         const auto lock = lockForUpdate(fileName);
         document::KeyDocument file;
-        const document::Edition readAs =
+        const std::optional<document::Edition> readAs =
             openForRewrite(file, fileName, choice, in, parsed.has("--force"));
         const document::FileLayout sourceLayout = document::layoutFor(readAs);
         if (file.bindingCount() == 0) {

@@ -2,50 +2,110 @@
 
 #include "cli/UsageError.h"
 
-#include <array>
-#include <utility>
+#include <span>
+#include <vector>
 
 namespace tovek::cli {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, document::Edition>, document::EditionCount>
-    EditionNumbers = {{
-        {"2005", document::Edition2005},
-        {"06", document::Edition06},
-        {"07", document::Edition07},
-        {"08", document::Edition08},
-        {"09", document::Edition09},
-    }};
+constexpr std::string_view HelpIndent = "\n                 ";
 
 std::optional<document::Edition> editionByNumber(std::string_view text)
 {
-    for (const auto& [number, edition] : EditionNumbers) {
-        if (number == text)
-            return edition;
+    for (const document::EditionInfo& row : document::Editions) {
+        if (row.number == text)
+            return row.edition;
     }
     return std::nullopt;
 }
 
+// The editions grouped by layout, in the list's order.
+std::vector<std::span<const document::EditionInfo>> layoutGroups()
+{
+    std::vector<std::span<const document::EditionInfo>> groups;
+    for (std::span<const document::EditionInfo> rest = document::Editions; !rest.empty();) {
+        groups.push_back(document::editionsUsing(rest.front().layout));
+        rest = rest.subspan(groups.back().size());
+    }
+    return groups;
+}
+
+// "2005 to 08", or "09" alone.
+std::string numberRange(std::span<const document::EditionInfo> editions)
+{
+    std::string range(editions.front().number);
+    if (editions.size() > 1)
+        range += " to " + std::string(editions.back().number);
+    return range;
+}
+
 } // namespace
 
-std::optional<document::Edition> parseEditionOption(std::string_view text)
+EditionOption parseEditionOption(std::string_view text)
 {
     if (text == "auto")
-        return std::nullopt;
+        return {};
     if (text == "none")
-        return document::NoEdition;
+        return {false, std::nullopt};
     if (const auto edition = editionByNumber(text))
-        return edition;
-    throw UsageError("unknown edition \"" + std::string(text) +
-                     "\" (use auto, none, 2005, 06, 07, 08 or 09)");
+        return {false, edition};
+    throw UsageError("unknown edition \"" + std::string(text) + "\" (use auto, none, " +
+                     document::editionNumbers() + ")");
 }
 
 document::Edition parseTargetEdition(std::string_view text)
 {
     if (const auto edition = editionByNumber(text))
         return *edition;
-    throw UsageError("unknown edition \"" + std::string(text) +
-                     "\" to convert to (use 2005, 06, 07, 08 or 09)");
+    throw UsageError("unknown edition \"" + std::string(text) + "\" to convert to (use " +
+                     document::editionNumbers() + ")");
+}
+
+// The lines of both texts break where they did for five editions; more editions only
+// lengthen them.
+const std::string& editionOptionHelp()
+{
+    static const std::string help = [] {
+        std::string text =
+            "  --edition E    the edition FILE is read as: auto (the default: the edition named\n"
+            "                 by the folder that holds FILE, as the editor's Open recognises it,\n"
+            "                 otherwise none), none, " +
+            document::editionNumbers() + ".";
+        // " 2005 to 08 and none read the 2005-08 layout, 09 the 09 layout ..."
+        bool first = true;
+        for (const std::span<const document::EditionInfo> group : layoutGroups()) {
+            const document::FileLayout layout = group.front().layout;
+            text += (first ? " " : ", ") + numberRange(group);
+            if (layout == document::NoEditionLayout)
+                text += " and none";
+            text += first ? std::string(HelpIndent) + "read the " : std::string(" the ");
+            text += document::layoutName(layout);
+            text += " layout";
+            if (layout == document::FileLayout::Layout09)
+                text += " with its Rookie Mode word";
+            first = false;
+        }
+        text += ";" + std::string(HelpIndent) + "none names the actions as " +
+                document::editionName(document::NoEditionActions) + " does.\n";
+        return text;
+    }();
+    return help;
+}
+
+const std::string& targetEditionHelp()
+{
+    static const std::string help = [] {
+        std::string text = "  --to EDITION   the edition to save for: ";
+        const auto groups = layoutGroups();
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            if (i > 0)
+                text += i + 1 == groups.size() ? std::string(HelpIndent) + "or " : ", ";
+            text += document::editionNumbers(groups[i], ", ") + " (the " +
+                    std::string(document::layoutName(groups[i].front().layout)) + " layout)";
+        }
+        return text + "; required\n";
+    }();
+    return help;
 }
 
 } // namespace tovek::cli

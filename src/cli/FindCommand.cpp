@@ -64,8 +64,7 @@ std::string shown(const std::filesystem::path& path)
 
 std::string layoutText(const finder::FoundKeyFile& file)
 {
-    const std::string layout(
-        document::layoutName(document::layoutFor(file.edition.value_or(document::NoEdition))));
+    const std::string layout(document::layoutName(document::layoutFor(file.edition)));
     if (file.fittingLayout)
         return "fits the " + std::string(document::layoutName(*file.fittingLayout)) +
                " layout, not the " + layout + " layout it is read in";
@@ -84,9 +83,7 @@ void printText(const finder::KeyFileSearchResult& result, std::ostream& out)
         std::string check = layoutText(file);
         if (!file.shadowedBy.empty())
             check += "; the game reads " + shown(file.shadowedBy) + " instead";
-        table.addRow({shown(file.path),
-                      file.edition ? document::editionName(*file.edition) : std::string("none"),
-                      check});
+        table.addRow({shown(file.path), document::editionName(file.edition), check});
     }
     if (!result.files.empty())
         table.print(out);
@@ -104,12 +101,11 @@ void printJson(const finder::KeyFileSearchResult& result, std::ostream& out)
     out << "{\n  \"complete\": " << (result.complete ? "true" : "false") << ",\n  \"files\": [";
     const char* separator = "\n";
     for (const finder::FoundKeyFile& file : result.files) {
-        const document::Edition edition = file.edition.value_or(document::NoEdition);
         out << separator << "    {\n      \"file\": " << jsonText(shown(file.path))
             << ",\n      \"edition\": "
-            << (file.edition ? jsonText(document::editionName(edition)) : "null")
+            << (file.edition ? jsonText(document::editionName(file.edition)) : "null")
             << ",\n      \"layout\": "
-            << jsonText(document::layoutName(document::layoutFor(edition)))
+            << jsonText(document::layoutName(document::layoutFor(file.edition)))
             << ",\n      \"size\": " << file.size
             << ",\n      \"fits\": " << (file.readable && file.sizeFits ? "true" : "false")
             << ",\n      \"fitting_layout\": "

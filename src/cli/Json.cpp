@@ -38,12 +38,11 @@ std::string jsonFileMembers(const document::KeyDocument& document,
     const auto quoted = [](std::string_view utf8) {
         return jsonQuoted(document::fromUtf8(utf8));
     };
-    const bool hasEdition = opened.edition >= 0 && opened.edition < document::EditionCount;
     return "  \"file\": " +
            (document.fileName().empty() ? std::string("null")
                                         : quoted(document::displayPath(document.fileName()))) +
            ",\n  \"edition\": " +
-           (hasEdition ? quoted(document::editionName(opened.edition)) : std::string("null")) +
+           (opened.edition ? quoted(document::editionName(opened.edition)) : std::string("null")) +
            ",\n  \"layout\": " + quoted(document::layoutName(document::layoutFor(opened.edition))) +
            ",\n";
 }

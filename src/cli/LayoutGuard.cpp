@@ -15,16 +15,21 @@ void refuseMisreadFile(const document::KeyDocument& document, const document::Op
         return;
     std::string reason = shownFileName(document) + ": its " + document.misfitText() + " (edition " +
                          document::editionName(opened.edition);
-    if (misfit == document::Misfit::FitsOtherLayout)
-        reason += document::layoutFor(opened.edition) == document::FileLayout::Layout09
-                      ? "; --edition 2005, 06, 07 or 08 reads it in the 2005-08 layout"
-                      : "; --edition 09 reads it in the 09 layout";
+    if (misfit == document::Misfit::FitsOtherLayout) {
+        const document::FileLayout other =
+            document::layoutFor(opened.edition) == document::FileLayout::Layout09
+                ? document::FileLayout::Layout2005to08
+                : document::FileLayout::Layout09;
+        reason += "; --edition " + document::editionNumbers(document::editionsUsing(other)) +
+                  " reads it in the " + std::string(document::layoutName(other)) + " layout";
+    }
     throw document::KeyFileError(reason + "); nothing was saved (--force saves it anyway)");
 }
 
-document::Edition openForRewrite(document::KeyDocument& document, const std::string& file,
-                                 std::optional<document::Edition> choice, std::istream& in,
-                                 bool force)
+std::optional<document::Edition> openForRewrite(document::KeyDocument& document,
+                                                const std::string& file,
+                                                const EditionOption& choice, std::istream& in,
+                                                bool force)
 {
     document::OpenedFile opened = openKeyFile(document, file, choice, in);
     refuseMisreadFile(document, opened, force);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/Arguments.h"
+#include "cli/EditionOption.h"
 #include "document/KeyDocument.h"
 
 #include <array>
@@ -26,8 +27,9 @@ void refuseMisreadFile(const document::KeyDocument& document, const document::Op
 
 // Opens a key file that set or convert will write back: refuses a misfitting one unless
 // `force`, and gives the edition it was read as.
-document::Edition openForRewrite(document::KeyDocument& document, const std::string& file,
-                                 std::optional<document::Edition> choice, std::istream& in,
-                                 bool force);
+std::optional<document::Edition> openForRewrite(document::KeyDocument& document,
+                                                const std::string& file,
+                                                const EditionOption& choice, std::istream& in,
+                                                bool force);
 
 } // namespace tovek::cli

@@ -54,7 +54,7 @@ void printHelp(std::ostream& out)
            "                 156 the numeric pad's) or \"Up\" (72 on the numeric pad, 200\n"
            "                 the arrow). Without either such a name is refused, with the\n"
            "                 keys it fits.\n"
-        << EditionOptionHelp << ForceOptionHelp << NoBackupOptionHelp
+        << editionOptionHelp() << ForceOptionHelp << NoBackupOptionHelp
         << "  -o, --output OUT\n"
            "                 save to OUT and leave FILE as it is; \"-o -\" writes the file\n"
            "                 to standard output and the summary to standard error\n"
@@ -144,12 +144,13 @@ int runSet(std::span<const std::string> args, std::istream& in, std::ostream& ou
         if (!parseDecimal(rowText, std::numeric_limits<std::uint64_t>::max()))
             throw UsageError("ROW \"" + rowText + "\" is not a row number (1, 2, ...)");
         const auto editionText = parsed.value("--edition");
-        const auto choice = editionText ? parseEditionOption(*editionText) : std::nullopt;
+        const EditionOption choice =
+            editionText ? parseEditionOption(*editionText) : EditionOption();
         const auto output = outputOption(parsed, fileName);
 
         const auto lock = lockForUpdate(fileName);
         document::KeyDocument file;
-        const document::Edition readAs =
+        const std::optional<document::Edition> readAs =
             openForRewrite(file, fileName, choice, in, parsed.has("--force"));
         const std::size_t count = file.bindingCount();
         const auto row = parseDecimal(rowText, count);

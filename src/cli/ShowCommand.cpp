@@ -38,7 +38,7 @@ void printHelp(std::ostream& out)
            "index and extra word.\n"
            "\n"
            "Options:\n"
-        << EditionOptionHelp
+        << editionOptionHelp()
         << "  --json         print one JSON object instead: \"file\", \"edition\" (null for\n"
            "                 none), \"layout\" (\"2005-08\" or \"09\"), \"header\", "
            "\"rookie_mode\"\n"
@@ -137,7 +137,7 @@ public:
     }
 
     // The edition whose tables name the actions, once it is chosen.
-    void setEdition(document::Edition edition)
+    void setEdition(std::optional<document::Edition> edition)
     {
         m_names.emplace(document::actionTableFor(edition));
     }
@@ -263,7 +263,7 @@ int runShow(std::span<const std::string> args, std::istream& in, std::ostream& o
 
         document::KeyDocument file;
         const document::OpenedFile opened =
-            openKeyFile(file, fileName, choice ? parseEditionOption(*choice) : std::nullopt, in);
+            openKeyFile(file, fileName, choice ? parseEditionOption(*choice) : EditionOption(), in);
         const std::span<const document::KeyBinding> records = file.bindings();
         if (json) {
             printJsonHead(file, opened, out);

@@ -251,16 +251,6 @@ constexpr std::array<Text, 31> NoDescriptions31 = {};
 constexpr std::array<Text, 27> NoDescriptions27 = {};
 constexpr std::array<Text, 28> NoDescriptions28 = {};
 
-// clang-format off
-const ActionTable Tables[EditionCount] = {
-    {Names2005, Descriptions2005},
-    {Names06, Descriptions06},
-    {Names07, NoDescriptions31},
-    {Names08, NoDescriptions27},
-    {Names09, NoDescriptions28},
-};
-// clang-format on
-
 std::u16string rowOrUnknown(std::span<const Text> rows, std::uint32_t actionIndex)
 {
     if (actionIndex < rows.size())
@@ -270,18 +260,11 @@ std::u16string rowOrUnknown(std::span<const Text> rows, std::uint32_t actionInde
 
 } // namespace
 
-const ActionTable& actionTableFor(Edition edition)
-{
-    switch (edition) {
-    case Edition2005:
-    case Edition06:
-    case Edition07:
-    case Edition08:
-        return Tables[edition];
-    default:
-        return Tables[Edition09];
-    }
-}
+const ActionTable Actions2005 = {Names2005, Descriptions2005};
+const ActionTable Actions06 = {Names06, Descriptions06};
+const ActionTable Actions07 = {Names07, NoDescriptions31};
+const ActionTable Actions08 = {Names08, NoDescriptions27};
+const ActionTable Actions09 = {Names09, NoDescriptions28};
 
 std::u16string unknownActionText(std::uint32_t actionIndex)
 {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "document/Edition.h"
-
 #include <cstdint>
 #include <span>
 #include <string>
@@ -21,9 +19,15 @@ struct ActionTable
     bool hasRow(std::uint32_t actionIndex) const { return actionIndex < rowCount(); }
 };
 
-// The tables of editions 0..3 for those editions; edition 4's tables for 4 and for any
-// other value, "none" included.
-const ActionTable& actionTableFor(Edition edition);
+// Each edition's tables; Editions (document/Edition.h) says whose they are.
+extern const ActionTable Actions2005;
+extern const ActionTable Actions06;
+extern const ActionTable Actions07;
+extern const ActionTable Actions08;
+extern const ActionTable Actions09;
+#ifdef TOVEK_TEST_SIXTH_EDITION
+extern const ActionTable Actions10; // defined by the test of a sixth edition
+#endif
 
 // Shown in place of a name or description when the tables in use have no row for the
 // index, so that the player sees the file holds an action this edition does not know.

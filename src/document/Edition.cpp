@@ -2,7 +2,7 @@
 
 #include "document/Utf.h"
 
-#include <utility>
+#include <algorithm>
 
 namespace tovek::document {
 namespace {
@@ -13,7 +13,7 @@ bool isSeparator(char16_t c, PathStyle style)
 }
 
 // Only a..z fold to A..Z; every other character must match exactly.
-bool equalsAsciiNoCase(std::u16string_view a, std::u16string_view b)
+constexpr bool equalsAsciiNoCase(std::u16string_view a, std::u16string_view b)
 {
     if (a.size() != b.size())
         return false;
@@ -36,24 +36,61 @@ std::size_t lastSeparator(std::u16string_view text, PathStyle style)
     return std::u16string_view::npos;
 }
 
-// Folder names in the order they are tried, with the edition each selects.
-// clang-format off
-constexpr std::pair<std::u16string_view, Edition> FolderNames[] = {
-    {u"Tovek09", Edition09},
-    {u"Tovek08", Edition08},
-    {u"Tovek07", Edition07},
-    {u"Tovek06", Edition06},
-    {u"Tovek 2005", Edition2005},
-};
-// clang-format on
+// The editions' own order is the list's, by which the table is indexed.
+constexpr bool rowsFollowTheEditions()
+{
+    for (std::size_t i = 0; i < Editions.size(); ++i) {
+        if (Editions[i].edition != static_cast<Edition>(i))
+            return false;
+    }
+    return true;
+}
+static_assert(rowsFollowTheEditions());
+
+// A layout's editions are neighbours, so that texts can name them as a range.
+constexpr bool layoutsAreRuns()
+{
+    for (const EditionInfo& row : Editions) {
+        const auto sameLayout = [&row](const EditionInfo& other) {
+            return other.layout == row.layout;
+        };
+        if (static_cast<std::size_t>(std::count_if(Editions.begin(), Editions.end(), sameLayout)) !=
+            editionsUsing(row.layout).size())
+            return false;
+    }
+    return true;
+}
+static_assert(layoutsAreRuns());
+
+// No folder selects two editions, so the order in which they are tried does not matter.
+constexpr bool foldersAreDistinct()
+{
+    for (const EditionInfo& row : Editions) {
+        for (const EditionInfo& other : Editions) {
+            if (&row != &other && equalsAsciiNoCase(row.folder, other.folder))
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(foldersAreDistinct());
 
 } // namespace
 
-std::string editionName(Edition edition)
+std::string editionName(std::optional<Edition> edition)
 {
-    if (edition < 0 || edition >= EditionCount)
-        return "none";
-    return toUtf8(EditionNames[static_cast<std::size_t>(edition)]);
+    return edition ? toUtf8(editionInfo(*edition).name) : "none";
+}
+
+std::string editionNumbers(std::span<const EditionInfo> editions, std::string_view lastJoint)
+{
+    std::string text;
+    for (std::size_t i = 0; i < editions.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == editions.size() ? lastJoint : ", ";
+        text += editions[i].number;
+    }
+    return text;
 }
 
 std::optional<Edition> recognizeEdition(std::u16string_view path, PathStyle style)
@@ -65,9 +102,9 @@ std::optional<Edition> recognizeEdition(std::u16string_view path, PathStyle styl
     const std::size_t nameStart = lastSeparator(folder, style);
     const std::u16string_view name =
         nameStart == std::u16string_view::npos ? folder : folder.substr(nameStart + 1);
-    for (const auto& [folderName, edition] : FolderNames) {
-        if (equalsAsciiNoCase(name, folderName))
-            return edition;
+    for (const EditionInfo& row : Editions) {
+        if (equalsAsciiNoCase(name, row.folder))
+            return row.edition;
     }
     return std::nullopt;
 }

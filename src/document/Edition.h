@@ -1,37 +1,100 @@
 #pragma once
 
+#include "document/ActionTables.h"
 #include "document/KeyFileLayout.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace tovek::document {
 
-// The index of the selected entry of the edition list: 0..4, or NoEdition.
-using Edition = int;
-
-inline constexpr Edition NoEdition = -1;
-inline constexpr Edition Edition2005 = 0;
-inline constexpr Edition Edition06 = 1;
-inline constexpr Edition Edition07 = 2;
-inline constexpr Edition Edition08 = 3;
-inline constexpr Edition Edition09 = 4;
-inline constexpr int EditionCount = 5;
-
-// The names of the editions, in the order of the edition list (the index is the Edition).
-inline constexpr std::array<std::u16string_view, EditionCount> EditionNames = {
-    u"Tovek 2005", u"Tovek 06", u"Tovek 07", u"Tovek 08", u"Tovek 09"};
-
-// The edition's name in UTF-8, "none" for NoEdition or any other value out of range.
-std::string editionName(Edition edition);
-
-// Editions 4 and up use the 09 layout; everything below, "none" included, the older one.
-constexpr FileLayout layoutFor(Edition edition)
+// The editions of the game, in the order of Editions below. Where an edition may be
+// missing (nothing selected in the edition list, a folder that names none) it is a
+// std::optional<Edition>.
+enum class Edition
 {
-    return edition >= Edition09 ? FileLayout::Layout09 : FileLayout::Layout2005to08;
+    Tovek2005,
+    Tovek06,
+    Tovek07,
+    Tovek08,
+    Tovek09,
+#ifdef TOVEK_TEST_SIXTH_EDITION
+    Tovek10,
+#endif
+};
+
+// Everything the program knows of one edition.
+struct EditionInfo
+{
+    Edition edition;
+    std::u16string_view name; // its entry in the edition list, and its name in texts
+    // The name of the folder that selects it when a file in it is opened; a..z match
+    // A..Z, nothing else is folded.
+    std::u16string_view folder;
+    std::string_view number;    // how the command line names it
+    FileLayout layout;          // the layout its key files have
+    const ActionTable& actions; // its action names and descriptions
+};
+
+// The editions, in the order of the edition list. A new edition is its enumerator, its
+// row here and its action table; everything else follows from the row. The editions of
+// one layout are neighbours.
+// clang-format off
+inline constexpr std::array Editions = {
+    EditionInfo{Edition::Tovek2005, u"Tovek 2005", u"Tovek 2005", "2005", FileLayout::Layout2005to08, Actions2005},
+    EditionInfo{Edition::Tovek06,   u"Tovek 06",   u"Tovek06",    "06",   FileLayout::Layout2005to08, Actions06},
+    EditionInfo{Edition::Tovek07,   u"Tovek 07",   u"Tovek07",    "07",   FileLayout::Layout2005to08, Actions07},
+    EditionInfo{Edition::Tovek08,   u"Tovek 08",   u"Tovek08",    "08",   FileLayout::Layout2005to08, Actions08},
+    EditionInfo{Edition::Tovek09,   u"Tovek 09",   u"Tovek09",    "09",   FileLayout::Layout09,       Actions09},
+#ifdef TOVEK_TEST_SIXTH_EDITION
+    EditionInfo{Edition::Tovek10,   u"Tovek 10",   u"Tovek10",    "10",   FileLayout::Layout09,       Actions10},
+#endif
+};
+// clang-format on
+
+// Without an edition a file is read and written in the 2005-08 layout, while Tovek 09's
+// tables name its actions.
+inline constexpr FileLayout NoEditionLayout = FileLayout::Layout2005to08;
+inline constexpr Edition NoEditionActions = Edition::Tovek09;
+
+constexpr const EditionInfo& editionInfo(Edition edition)
+{
+    return Editions[static_cast<std::size_t>(edition)];
 }
+
+// The edition's name in UTF-8, "none" without one.
+std::string editionName(std::optional<Edition> edition);
+
+constexpr FileLayout layoutFor(std::optional<Edition> edition)
+{
+    return edition ? editionInfo(*edition).layout : NoEditionLayout;
+}
+
+inline const ActionTable& actionTableFor(std::optional<Edition> edition)
+{
+    return editionInfo(edition.value_or(NoEditionActions)).actions;
+}
+
+// The rows of the editions whose files have `layout`.
+constexpr std::span<const EditionInfo> editionsUsing(FileLayout layout)
+{
+    const auto uses = [layout](const EditionInfo& row) {
+        return row.layout == layout;
+    };
+    const auto first = std::find_if(Editions.begin(), Editions.end(), uses);
+    const auto last = std::find_if_not(first, Editions.end(), uses);
+    return {first, last};
+}
+
+// The command line's numbers of `editions`, "2005, 06, 07 or 08": `lastJoint` comes
+// before the last one.
+std::string editionNumbers(std::span<const EditionInfo> editions = Editions,
+                           std::string_view lastJoint = " or ");
 
 // How a path names its folders. Windows separates with "\" and ":" only; elsewhere
 // "/" separates as well, so a Linux path to a Tovek09 folder is recognised too.

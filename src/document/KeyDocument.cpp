@@ -103,7 +103,7 @@ OpenedFile KeyDocument::open(const std::filesystem::path& fileName,
     return opened;
 }
 
-OpenedFile KeyDocument::open(std::vector<std::byte> bytes, Edition edition)
+OpenedFile KeyDocument::open(std::vector<std::byte> bytes, std::optional<Edition> edition)
 {
     restart({});
     OpenedFile opened;

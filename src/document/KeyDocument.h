@@ -20,9 +20,9 @@ namespace tovek::document {
 // The header word of a document that has read no file (bytes 02 52 41 45).
 inline constexpr std::uint32_t DefaultHeader = 0x45415202;
 
-// Picks the edition a file is read as, once it is in memory: told the edition its
-// folder's name stands for, or nothing when the name stands for none.
-using EditionChoice = std::function<Edition(std::optional<Edition> recognised)>;
+// Picks the edition a file is read as (or none), once it is in memory: told the edition
+// its folder's name stands for, or nothing when the name stands for none.
+using EditionChoice = std::function<std::optional<Edition>(std::optional<Edition> recognised)>;
 
 // What Open learnt about the file besides its bindings: its size and the bytes around
 // the records (the header and trailer words, and whatever follows the last whole
@@ -30,11 +30,11 @@ using EditionChoice = std::function<Edition(std::optional<Edition> recognised)>;
 struct OpenedFile
 {
     std::size_t size = 0;
-    std::vector<std::byte> head; // the bytes before the first record
-    std::size_t tailOffset = 0;  // where the bytes after the last whole record start
-    std::vector<std::byte> tail; // those bytes, to the end of the file
-    Edition edition = NoEdition; // the edition it was read as
-    bool recognised = false;     // the folder's name stood for an edition
+    std::vector<std::byte> head;    // the bytes before the first record
+    std::size_t tailOffset = 0;     // where the bytes after the last whole record start
+    std::vector<std::byte> tail;    // those bytes, to the end of the file
+    std::optional<Edition> edition; // the edition it was read as, if any
+    bool recognised = false;        // the folder's name stood for an edition
 
     // The little-endian word at `offset` of the head or the tail; bytes past the end of
     // the file count as zero.
@@ -85,8 +85,8 @@ public:
 
     // Open of a file that is already in memory and has no name, such as a pipe: frees
     // every binding, forgets the file name and reads `bytes` in the layout of
-    // `edition`. Throws KeyFileTooShortError as the other Open does.
-    OpenedFile open(std::vector<std::byte> bytes, Edition edition);
+    // `edition` (or none). Throws KeyFileTooShortError as the other Open does.
+    OpenedFile open(std::vector<std::byte> bytes, std::optional<Edition> edition);
 
     // Frees every binding and forgets the file as read.
     void clear();

@@ -2,6 +2,7 @@
 
 #include "document/ActionTables.h"
 #include "document/Counted.h"
+#include "document/Edition.h"
 #include "document/KeyDocument.h"
 #include "document/LayoutFit.h"
 #include "document/Utf.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -24,7 +26,7 @@ std::string otherLayoutHint(std::size_t size, FileLayout layout)
     if (!sizeFitsLayout(size, other))
         return {};
     return "; the size fits the " + std::string(layoutName(other)) + " layout (--edition " +
-           (other == FileLayout::Layout09 ? "09" : "2005, 06, 07 or 08") + ")";
+           editionNumbers(editionsUsing(other)) + ")";
 }
 
 void checkSize(std::size_t size, FileLayout layout, std::vector<std::string>& findings)
@@ -84,15 +86,15 @@ void checkFixedWords(const OpenedFile& opened, FileLayout layout,
     }
 }
 
-std::string tablesText(Edition edition)
+std::string tablesText(std::optional<Edition> edition)
 {
-    if (edition >= 0 && edition < EditionCount)
+    if (edition)
         return editionName(edition);
-    return "the tables used without an edition (Tovek 09's)";
+    return "the tables used without an edition (" + editionName(NoEditionActions) + "'s)";
 }
 
-void checkActions(const KeyDocument& document, Edition edition, std::size_t listedRows,
-                  std::vector<std::string>& findings)
+void checkActions(const KeyDocument& document, std::optional<Edition> edition,
+                  std::size_t listedRows, std::vector<std::string>& findings)
 {
     const ActionTable& table = actionTableFor(edition);
     std::size_t unknown = 0;
@@ -131,8 +133,8 @@ std::string sharedKeyText(const ActionTable& table, const std::vector<KeyBinding
     return text;
 }
 
-void checkSharedKeys(const KeyDocument& document, Edition edition, std::size_t listedRows,
-                     std::vector<std::string>& findings)
+void checkSharedKeys(const KeyDocument& document, std::optional<Edition> edition,
+                     std::size_t listedRows, std::vector<std::string>& findings)
 {
     const ActionTable& table = actionTableFor(edition);
     const std::vector<KeyBinding>& bindings = document.bindings();
@@ -156,7 +158,7 @@ void checkSharedKeys(const KeyDocument& document, Edition edition, std::size_t l
 std::vector<std::string> checkKeyFile(const KeyDocument& document, const OpenedFile& opened,
                                       std::size_t listedRows)
 {
-    const Edition edition = opened.edition;
+    const std::optional<Edition> edition = opened.edition;
     const FileLayout layout = layoutFor(edition);
 
     std::vector<std::string> findings;

@@ -15,9 +15,9 @@ LayoutFit checkLayoutFit(const OpenedFile& opened)
     if (!fit.sizeFits && sizeFitsLayout(size, other))
         fit.fittingLayout = other;
     const bool fitsNeither = !fit.sizeFits && !fit.fittingLayout;
-    for (Edition edition = 0; edition < EditionCount; ++edition) {
-        if (fitsNeither || sizeFitsLayout(size, layoutFor(edition)))
-            fit.candidates.push_back(edition);
+    for (const EditionInfo& row : Editions) {
+        if (fitsNeither || sizeFitsLayout(size, row.layout))
+            fit.candidates.push_back(row.edition);
     }
     return fit;
 }

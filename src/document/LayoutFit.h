@@ -20,7 +20,7 @@ struct LayoutFit
     bool editionNamed = true;                // the folder's name stood for an edition
     std::optional<FileLayout> fittingLayout; // the other layout, when the size fits that one
     // The editions the file can be opened again as: those whose layout its size fits
-    // (all five when it fits neither layout), in the edition list's order.
+    // (all of them when it fits neither layout), in the edition list's order.
     std::vector<Edition> candidates;
 
     // Worth telling the player: a misread size or an edition nobody named.

@@ -260,7 +260,7 @@ FoundKeyFile examine(const fs::path& path)
     FoundKeyFile file;
     file.path = path;
     file.edition = recognizeEdition(path.u16string());
-    const Edition edition = file.edition.value_or(NoEdition);
+    const std::optional<Edition> edition = file.edition;
     const FileLayout layout = layoutFor(edition);
     const FileLayout other =
         layout == FileLayout::Layout09 ? FileLayout::Layout2005to08 : FileLayout::Layout09;

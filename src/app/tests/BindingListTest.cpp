@@ -109,8 +109,8 @@ private Q_SLOTS:
         // Every text a cell can hold: the marks, the action names of every edition,
         // and the name of every key.
         QStringList texts[3] = {{QStringLiteral("Y"), QStringLiteral("N")}, {}, {}};
-        for (int edition = 0; edition < tovek::document::EditionCount; ++edition) {
-            for (std::u16string_view name : tovek::document::actionTableFor(edition).names)
+        for (const tovek::document::EditionInfo& edition : tovek::document::Editions) {
+            for (std::u16string_view name : edition.actions.names)
                 texts[1] << QString::fromStdU16String(std::u16string(name));
         }
         for (int scan = 0; scan < 128; ++scan)
@@ -467,11 +467,11 @@ private Q_SLOTS:
         QCOMPARE(tip(0), named(101, 110) + QStringLiteral(" and 1 more"));
         QCOMPARE(tip(11), named(100, 109) + QStringLiteral(" and 1 more"));
 
-        lstScanCodes()->selectRow(11);
+        bindingList()->selectRow(11);
         commitKey(31);
         QCOMPARE(tip(0), named(101, 110));
-        lstScanCodes()->selectRow(0);
-        QCOMPARE(lblSharedKey()->text(), named(101, 110));
+        bindingList()->selectRow(0);
+        QCOMPARE(sharedKeyLabel()->text(), named(101, 110));
     }
 
     void commitRefreshesTheSelectedRowsKeyTexts()

@@ -122,10 +122,10 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs.openRequests.back().sidebarFolders, gameFolders + QList<QUrl>{backups});
 
         // A backup opened from there is read as the edition of the file it was copied from.
-        QVERIFY(window().currentEdition() != tovek::document::Edition09);
+        QVERIFY(window().currentEdition() != tovek::document::Edition::Tovek09);
         open(QString::fromStdU16String(kept.file.u16string()));
         QVERIFY2(m_boxes.errors.isEmpty(), qPrintable(m_boxes.errors.join(QLatin1Char('\n'))));
-        QCOMPARE(window().currentEdition(), tovek::document::Edition09);
+        QVERIFY(window().currentEdition() == tovek::document::Edition::Tovek09);
     }
 
 #ifdef Q_OS_WIN

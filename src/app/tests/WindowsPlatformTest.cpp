@@ -42,7 +42,8 @@ private Q_SLOTS:
         MainWindow window(m_dialogs, m_boxes);
         openThroughTheDialog(window, dir, QStringLiteral("Tovek09"),
                              keyFile09(0x45415202, 1, {{30, 7, 0}, {157, 8, 1}}));
-        QCOMPARE(window.currentEdition(), 4); // Tovek 09, recognised from the folder
+        // Tovek 09, recognised from the folder
+        QVERIFY(window.currentEdition() == tovek::document::Edition::Tovek09);
         // Read in the 09 layout: two records after the Rookie Mode word.
         QCOMPARE(window.document().bindingCount(), std::size_t{2});
         QCOMPARE(window.document().binding(1).keyCode, 157u);

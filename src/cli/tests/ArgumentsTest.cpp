@@ -134,12 +134,16 @@ TEST(EditionOptionTest, NamesEveryEditionNoneAndAuto)
     struct Case
     {
         std::string text;
-        std::optional<document::Edition> choice;
+        EditionOption choice;
     };
     const std::vector<Case> cases = {
-        {"auto", std::nullopt},      {"none", document::NoEdition}, {"2005", document::Edition2005},
-        {"06", document::Edition06}, {"07", document::Edition07},   {"08", document::Edition08},
-        {"09", document::Edition09},
+        {"auto", {}},
+        {"none", {false, std::nullopt}},
+        {"2005", {false, document::Edition::Tovek2005}},
+        {"06", {false, document::Edition::Tovek06}},
+        {"07", {false, document::Edition::Tovek07}},
+        {"08", {false, document::Edition::Tovek08}},
+        {"09", {false, document::Edition::Tovek09}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -153,8 +157,8 @@ TEST(EditionOptionTest, NamesEveryEditionNoneAndAuto)
 
 TEST(EditionOptionTest, ConversionNeedsAnEditionToWriteFor)
 {
-    EXPECT_EQ(parseTargetEdition("2005"), document::Edition2005);
-    EXPECT_EQ(parseTargetEdition("09"), document::Edition09);
+    EXPECT_EQ(parseTargetEdition("2005"), document::Edition::Tovek2005);
+    EXPECT_EQ(parseTargetEdition("09"), document::Edition::Tovek09);
     for (const std::string bad : {"auto", "none", "", "10"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(parseTargetEdition(bad), UsageError);
@@ -163,9 +167,9 @@ TEST(EditionOptionTest, ConversionNeedsAnEditionToWriteFor)
 
 TEST(EditionOptionTest, EditionNamesAreTheEditionListsEntries)
 {
-    EXPECT_EQ(document::editionName(document::Edition2005), "Tovek 2005");
-    EXPECT_EQ(document::editionName(document::Edition09), "Tovek 09");
-    EXPECT_EQ(document::editionName(document::NoEdition), "none");
+    EXPECT_EQ(document::editionName(document::Edition::Tovek2005), "Tovek 2005");
+    EXPECT_EQ(document::editionName(document::Edition::Tovek09), "Tovek 09");
+    EXPECT_EQ(document::editionName(std::nullopt), "none");
 }
 
 } // namespace

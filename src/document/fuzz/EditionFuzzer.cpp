@@ -26,21 +26,18 @@ std::optional<Edition> byTheRule(const std::u16string& path, PathStyle style)
     }
     if (parts.size() < 2)
         return std::nullopt;
-    std::u16string folder = parts[parts.size() - 2];
-    for (char16_t& c : folder) {
-        if (c >= u'a' && c <= u'z')
-            c = static_cast<char16_t>(c - u'a' + u'A');
+    const auto upper = [](std::u16string text) {
+        for (char16_t& c : text) {
+            if (c >= u'a' && c <= u'z')
+                c = static_cast<char16_t>(c - u'a' + u'A');
+        }
+        return text;
+    };
+    const std::u16string folder = upper(parts[parts.size() - 2]);
+    for (const tovek::document::EditionInfo& row : tovek::document::Editions) {
+        if (upper(std::u16string(row.folder)) == folder)
+            return row.edition;
     }
-    if (folder == u"TOVEK09")
-        return tovek::document::Edition09;
-    if (folder == u"TOVEK08")
-        return tovek::document::Edition08;
-    if (folder == u"TOVEK07")
-        return tovek::document::Edition07;
-    if (folder == u"TOVEK06")
-        return tovek::document::Edition06;
-    if (folder == u"TOVEK 2005")
-        return tovek::document::Edition2005;
     return std::nullopt;
 }
 

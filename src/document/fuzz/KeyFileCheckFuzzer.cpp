@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes, read as every edition, to the file check behind `check`: it
 // must never fail, and every finding is one line of well-formed UTF-8 that survives a
 // round trip through UTF-16 unchanged.
+#include "document/Edition.h"
 #include "document/KeyDocument.h"
 #include "document/KeyFileCheck.h"
 #include "document/KeyFileError.h"
@@ -9,13 +10,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const auto* first = reinterpret_cast<const std::byte*>(data);
-    for (tovek::document::Edition edition = tovek::document::NoEdition;
-         edition < tovek::document::EditionCount; ++edition) {
+    std::vector<std::optional<tovek::document::Edition>> editions = {std::nullopt};
+    for (const tovek::document::EditionInfo& row : tovek::document::Editions)
+        editions.push_back(row.edition);
+    for (const std::optional<tovek::document::Edition> edition : editions) {
         tovek::document::KeyDocument document;
         tovek::document::OpenedFile opened;
         try {

@@ -1,17 +1,19 @@
 #include "document/ActionTables.h"
 
-#include <climits>
+#include "document/Edition.h"
+
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace tovek::document {
 namespace {
 
-std::string trace(Edition edition)
+std::string trace(std::optional<Edition> edition)
 {
-    return "edition " + std::to_string(edition);
+    return "edition " + editionName(edition);
 }
 
 TEST(ActionTables, EachEditionHasItsOwnRowCount)
@@ -20,8 +22,11 @@ TEST(ActionTables, EachEditionHasItsOwnRowCount)
     {
         Edition edition;
         std::size_t rows;
-    } cases[] = {
-        {Edition2005, 31}, {Edition06, 31}, {Edition07, 31}, {Edition08, 27}, {Edition09, 28}};
+    } cases[] = {{Edition::Tovek2005, 31},
+                 {Edition::Tovek06, 31},
+                 {Edition::Tovek07, 31},
+                 {Edition::Tovek08, 27},
+                 {Edition::Tovek09, 28}};
     for (const auto& c : cases) {
         SCOPED_TRACE(trace(c.edition));
         const ActionTable& table = actionTableFor(c.edition);
@@ -30,23 +35,26 @@ TEST(ActionTables, EachEditionHasItsOwnRowCount)
     }
 }
 
-// Editions 0 to 3 have their own tables; every other value, "none" included, falls
-// through to edition 4's.
-TEST(ActionTables, ValuesOutsideZeroToThreeUseTheTablesOf09)
+// Each edition has its own tables; without one, Tovek 09's name the actions.
+TEST(ActionTables, WithoutAnEditionTheTablesOf09AreUsed)
 {
-    const std::u16string_view firstNames[] = {u"Pass/Switch", u"Pass/Switch", u"Spin Deke/Switch",
-                                              u"Passing/Switch Player"};
-    for (Edition edition = Edition2005; edition <= Edition08; ++edition) {
-        SCOPED_TRACE(trace(edition));
-        EXPECT_NE(&actionTableFor(edition), &actionTableFor(Edition09));
-        EXPECT_EQ(actionTableFor(edition).names[0], firstNames[edition]);
+    const struct
+    {
+        Edition edition;
+        std::u16string_view firstName;
+    } cases[] = {{Edition::Tovek2005, u"Pass/Switch"},
+                 {Edition::Tovek06, u"Pass/Switch"},
+                 {Edition::Tovek07, u"Spin Deke/Switch"},
+                 {Edition::Tovek08, u"Passing/Switch Player"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(trace(c.edition));
+        EXPECT_NE(&actionTableFor(c.edition), &actionTableFor(Edition::Tovek09));
+        EXPECT_EQ(actionTableFor(c.edition).names[0], c.firstName);
     }
-    for (const Edition edition : {Edition09, NoEdition, EditionCount, 100, INT_MIN, INT_MAX}) {
-        SCOPED_TRACE(trace(edition));
-        const ActionTable& table = actionTableFor(edition);
-        EXPECT_EQ(table.rowCount(), 28u);
-        EXPECT_EQ(actionNameText(table, 27), u"F7");
-    }
+    EXPECT_EQ(&actionTableFor(std::nullopt), &actionTableFor(Edition::Tovek09));
+    const ActionTable& table = actionTableFor(std::nullopt);
+    EXPECT_EQ(table.rowCount(), 28u);
+    EXPECT_EQ(actionNameText(table, 27), u"F7");
 }
 
 struct SpotCase
@@ -61,28 +69,28 @@ TEST(ActionTables, HoldTheGamesTexts)
 {
     // clang-format off
     const SpotCase cases[] = {
-        {Edition2005, 2, u"Wrist Shot/Hook",
+        {Edition::Tovek2005, 2, u"Wrist Shot/Hook",
          u"With Puck - Wrist Shot\rWithout Puck - Poke/Hook/ Tie-Up\r"
          u"With Puck + Modifier - Cancel Shot\rWithout Puck + Modifier - Hook/Tie-Up\r"
          u"Fighting - Low Block\rFaceoffs - Hook/Tie-Up"},
-        {Edition2005, 10, u"Does Not Exist", u"Unused"},
-        {Edition2005, 30, u"M. Deke Down", u"Manual Deke Down\rBruise Control Down"},
-        {Edition06, 1, u"Shoot",
+        {Edition::Tovek2005, 10, u"Does Not Exist", u"Unused"},
+        {Edition::Tovek2005, 30, u"M. Deke Down", u"Manual Deke Down\rBruise Control Down"},
+        {Edition::Tovek06, 1, u"Shoot",
          u"With Puck - Shoot\rWithout Puck + Modifier - Slash\rFighting - High Punch\r"
          u"Faceoffs - Shoot"},
-        {Edition06, 7, u"Speed Burst",
+        {Edition::Tovek06, 7, u"Speed Burst",
          u"With Puck - Speed Burst\rWithout Puck - Speed Burst\r"
          u"With Puck + Modifier - Cancel Shot"},
-        {Edition06, 27, u"M. Deke Left", u"Skill Stick Left"},
-        {Edition07, 4, u"Pull Goalie", u""},
-        {Edition07, 11, u"Unknown", u""},
-        {Edition07, 30, u"M. Deke Down", u""},
-        {Edition08, 10, u"Unknown", u""},
-        {Edition08, 11, u"Cancel Shot", u""},
-        {Edition08, 26, u"Down", u""},
-        {Edition09, 1, u"Shoot/Hook-Tie Up", u""},
-        {Edition09, 9, u"Open Ice Support/Block Pass", u""},
-        {Edition09, 27, u"F7", u""},
+        {Edition::Tovek06, 27, u"M. Deke Left", u"Skill Stick Left"},
+        {Edition::Tovek07, 4, u"Pull Goalie", u""},
+        {Edition::Tovek07, 11, u"Unknown", u""},
+        {Edition::Tovek07, 30, u"M. Deke Down", u""},
+        {Edition::Tovek08, 10, u"Unknown", u""},
+        {Edition::Tovek08, 11, u"Cancel Shot", u""},
+        {Edition::Tovek08, 26, u"Down", u""},
+        {Edition::Tovek09, 1, u"Shoot/Hook-Tie Up", u""},
+        {Edition::Tovek09, 9, u"Open Ice Support/Block Pass", u""},
+        {Edition::Tovek09, 27, u"F7", u""},
     };
     // clang-format on
     for (const SpotCase& c : cases) {
@@ -95,12 +103,14 @@ TEST(ActionTables, HoldTheGamesTexts)
 
 TEST(ActionTables, OnlyEditions2005And06DescribeTheirActions)
 {
-    for (const Edition edition : {Edition2005, Edition06}) {
+    for (const Edition edition : {Edition::Tovek2005, Edition::Tovek06}) {
         SCOPED_TRACE(trace(edition));
         for (const std::u16string_view description : actionTableFor(edition).descriptions)
             EXPECT_FALSE(description.empty());
     }
-    for (const Edition edition : {Edition07, Edition08, Edition09, NoEdition}) {
+    for (const std::optional<Edition> edition :
+         {std::optional(Edition::Tovek07), std::optional(Edition::Tovek08),
+          std::optional(Edition::Tovek09), std::optional<Edition>()}) {
         SCOPED_TRACE(trace(edition));
         for (const std::u16string_view description : actionTableFor(edition).descriptions)
             EXPECT_EQ(description, u"");
@@ -111,10 +121,10 @@ TEST(ActionTables, OnlyEditions2005And06DescribeTheirActions)
 // stray CR at either end would show as an empty line.
 TEST(ActionTables, LinesAreJoinedBySingleCarriageReturns)
 {
-    for (Edition edition = Edition2005; edition < EditionCount; ++edition) {
-        const ActionTable& table = actionTableFor(edition);
+    for (const EditionInfo& edition : Editions) {
+        const ActionTable& table = edition.actions;
         for (std::size_t row = 0; row < table.rowCount(); ++row) {
-            SCOPED_TRACE(trace(edition) + ", row " + std::to_string(row));
+            SCOPED_TRACE(trace(edition.edition) + ", row " + std::to_string(row));
             const std::u16string_view name = table.names[row];
             const std::u16string_view description = table.descriptions[row];
             EXPECT_FALSE(name.empty());
@@ -131,7 +141,7 @@ TEST(ActionTables, LinesAreJoinedBySingleCarriageReturns)
 
 struct RowEdgeCase
 {
-    Edition edition;
+    std::optional<Edition> edition;
     std::uint32_t index;
     std::u16string_view name;
 };
@@ -141,14 +151,14 @@ struct RowEdgeCase
 TEST(ActionTables, IndicesWithoutARowShowAsUnknownActions)
 {
     const RowEdgeCase cases[] = {
-        {Edition07, 30, u"M. Deke Down"},
-        {Edition07, 31, u"Unknown action 31"},
-        {Edition08, 26, u"Down"},
-        {Edition08, 27, u"Unknown action 27"},
-        {Edition09, 27, u"F7"},
-        {Edition09, 28, u"Unknown action 28"},
-        {NoEdition, 30, u"Unknown action 30"},
-        {Edition2005, 0xFFFFFFFF, u"Unknown action 4294967295"},
+        {Edition::Tovek07, 30, u"M. Deke Down"},
+        {Edition::Tovek07, 31, u"Unknown action 31"},
+        {Edition::Tovek08, 26, u"Down"},
+        {Edition::Tovek08, 27, u"Unknown action 27"},
+        {Edition::Tovek09, 27, u"F7"},
+        {Edition::Tovek09, 28, u"Unknown action 28"},
+        {std::nullopt, 30, u"Unknown action 30"},
+        {Edition::Tovek2005, 0xFFFFFFFF, u"Unknown action 4294967295"},
     };
     for (const RowEdgeCase& c : cases) {
         SCOPED_TRACE(trace(c.edition) + ", index " + std::to_string(c.index));

@@ -41,8 +41,9 @@ TEST(BackupStoreTest, CopiesTheBytesIntoAFolderOfTheSourceFoldersName)
         std::string folder;
         std::optional<Edition> edition;
     } cases[] = {
-        {"Tovek 2005", Edition2005}, {"Tovek06", Edition06}, {"Tovek07", Edition07},
-        {"Tovek08", Edition08},      {"tovek09", Edition09}, {"My keys", std::nullopt},
+        {"Tovek 2005", Edition::Tovek2005}, {"Tovek06", Edition::Tovek06},
+        {"Tovek07", Edition::Tovek07},      {"Tovek08", Edition::Tovek08},
+        {"tovek09", Edition::Tovek09},      {"My keys", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);

@@ -480,14 +480,16 @@ TEST(NormalFilePath, NamesTheFileTheSystemOpens)
         fs::path expected; // below root
         std::optional<Edition> edition;
     } cases[] = {
-        {"plain relative name", "Tovek09/user.log", "Tovek09/user.log", Edition09},
+        {"plain relative name", "Tovek09/user.log", "Tovek09/user.log", Edition::Tovek09},
         {"absolute name with . steps", root / "." / "Tovek09" / "." / "user.log",
-         "Tovek09/user.log", Edition09},
-        {".. without links", "Tovek09/sub/../user.log", "Tovek09/user.log", Edition09},
+         "Tovek09/user.log", Edition::Tovek09},
+        {".. without links", "Tovek09/sub/../user.log", "Tovek09/user.log", Edition::Tovek09},
         {".. after a link leaves the link's target", "Tovek09/link/../user.log",
-         "other/Tovek08/user.log", Edition08},
-        {"a linked file keeps its name", "Tovek09/stored.log", "Tovek09/stored.log", Edition09},
-        {"a linked folder named for no edition", "current/user.log", "Tovek09/user.log", Edition09},
+         "other/Tovek08/user.log", Edition::Tovek08},
+        {"a linked file keeps its name", "Tovek09/stored.log", "Tovek09/stored.log",
+         Edition::Tovek09},
+        {"a linked folder named for no edition", "current/user.log", "Tovek09/user.log",
+         Edition::Tovek09},
         {".. after a folder that is not there", "Tovek09/missing/../user.log",
          "Tovek09/missing/../user.log", std::nullopt},
     };

@@ -383,10 +383,10 @@ TEST(KeyDocumentOpen, RecognisesTheEditionAndReadsInTheChosenOnesLayout)
     std::optional<Edition> told;
     const OpenedFile asRecognised = document.open(fileName, [&told](std::optional<Edition> r) {
         told = r;
-        return r.value_or(NoEdition);
+        return r;
     });
-    EXPECT_EQ(told, Edition09);
-    EXPECT_EQ(asRecognised.edition, Edition09);
+    EXPECT_EQ(told, Edition::Tovek09);
+    EXPECT_EQ(asRecognised.edition, Edition::Tovek09);
     EXPECT_TRUE(asRecognised.recognised);
     EXPECT_EQ(asRecognised.size, file09(Header, 1, ThreeRecords).size());
     EXPECT_EQ(document.bindings(), ThreeRecords);
@@ -394,8 +394,8 @@ TEST(KeyDocumentOpen, RecognisesTheEditionAndReadsInTheChosenOnesLayout)
     EXPECT_TRUE(document.isModified()); // Open leaves the mark as it was
 
     const OpenedFile chosen =
-        document.open(fileName, [](std::optional<Edition>) { return Edition08; });
-    EXPECT_EQ(chosen.edition, Edition08);
+        document.open(fileName, [](std::optional<Edition>) { return Edition::Tovek08; });
+    EXPECT_EQ(chosen.edition, Edition::Tovek08);
     EXPECT_EQ(document.bindingCount(), ThreeRecords.size()); // the 09 words shift the records
     EXPECT_EQ(document.binding(0).keyCode, 1u);
     EXPECT_FALSE(document.rookieMode());
@@ -407,7 +407,7 @@ TEST(KeyDocumentOpen, AFailedOpenLeavesAnEmptyDocumentWithTheNewName)
     test::writeBytes(folder / "Tovek08" / "user.log", file0508(Header, ThreeRecords));
     test::writeBytes(folder / "Tovek09" / "short.log", octets({1, 2, 3}));
     const auto asRecognised = [](std::optional<Edition> r) {
-        return r.value_or(NoEdition);
+        return r;
     };
 
     KeyDocument document;
@@ -434,11 +434,11 @@ TEST(KeyDocumentOpen, BytesWithoutANameAreReadAsTheGivenEdition)
     test::writeBytes(folder / "Tovek08" / "user.log", file0508(Header, ThreeRecords));
     KeyDocument document;
     document.open(folder / "Tovek08" / "user.log",
-                  [](std::optional<Edition>) { return Edition08; });
+                  [](std::optional<Edition>) { return Edition::Tovek08; });
     document.setKeyCode(0, 0x2C);
 
-    const OpenedFile opened = document.open(file09(Header, 1, ThreeRecords), Edition09);
-    EXPECT_EQ(opened.edition, Edition09);
+    const OpenedFile opened = document.open(file09(Header, 1, ThreeRecords), Edition::Tovek09);
+    EXPECT_EQ(opened.edition, Edition::Tovek09);
     EXPECT_FALSE(opened.recognised);
     EXPECT_EQ(opened.size, file09(Header, 1, ThreeRecords).size());
     EXPECT_EQ(document.bindings(), ThreeRecords);
@@ -446,7 +446,7 @@ TEST(KeyDocumentOpen, BytesWithoutANameAreReadAsTheGivenEdition)
     EXPECT_TRUE(document.fileName().empty());
     EXPECT_TRUE(document.duplicateKeys().groups().empty());
 
-    EXPECT_THROW(document.open(octets({1, 2, 3}), Edition09), KeyFileTooShortError);
+    EXPECT_THROW(document.open(octets({1, 2, 3}), Edition::Tovek09), KeyFileTooShortError);
     EXPECT_EQ(document.bindingCount(), 0u);
 }
 
@@ -478,7 +478,7 @@ TEST(KeyDocumentOpen, AFileOpenedEqualsItsBytesRead)
     const test::ScratchFolder folder;
     const auto fileName = folder / "user.log";
     for (const FileLayout layout : {L0508, L09}) {
-        const Edition edition = layout == L09 ? Edition09 : Edition06;
+        const Edition edition = layout == L09 ? Edition::Tovek09 : Edition::Tovek06;
         for (std::size_t size = 0; size <= 60; ++size) {
             SCOPED_TRACE(std::string(layoutName(layout)) + ", " + std::to_string(size) + " bytes");
             const Bytes bytes = counting(size);
@@ -518,7 +518,7 @@ TEST(KeyDocumentMisfit, FollowsTheFileAsLastReadOrWritten)
 
     KeyDocument document;
     EXPECT_EQ(document.misfit(), Misfit::None) << "no file read";
-    document.open(fileName, [](auto) { return NoEdition; });
+    document.open(fileName, [](auto) { return std::optional<Edition>(); });
     EXPECT_EQ(document.misfit(), Misfit::FitsOtherLayout);
     EXPECT_EQ(document.misfitText(),
               "size, 52 bytes, fits the 09 layout, not the 2005-08 layout it was read in");
@@ -526,9 +526,9 @@ TEST(KeyDocumentMisfit, FollowsTheFileAsLastReadOrWritten)
     EXPECT_EQ(document.misfit(), Misfit::None);
     EXPECT_EQ(document.misfitText(), "");
 
-    document.open(file + counting(3), Edition09);
+    document.open(file + counting(3), Edition::Tovek09);
     EXPECT_EQ(document.misfit(), Misfit::FitsNeither);
-    EXPECT_THROW(document.open(octets({1, 2, 3}), Edition09), KeyFileTooShortError);
+    EXPECT_THROW(document.open(octets({1, 2, 3}), Edition::Tovek09), KeyFileTooShortError);
     EXPECT_EQ(document.misfit(), Misfit::None) << "nothing read that could be saved";
 }
 
@@ -586,7 +586,7 @@ TEST(KeyDocumentChangedOnDisk, ComparesTheBytesAndTheFile)
         const auto fileName = folder / "Tovek08" / "user.log";
         test::writeBytes(fileName, read);
         KeyDocument document;
-        document.open(fileName, [](auto r) { return r.value_or(NoEdition); });
+        document.open(fileName, [](auto r) { return r; });
         c.change(fileName, theirs);
         EXPECT_EQ(document.changedOnDisk(), c.changed);
     }
@@ -596,7 +596,7 @@ TEST(KeyDocumentChangedOnDisk, ComparesTheBytesAndTheFile)
     const auto fileName = folder / "Tovek08" / "user.log";
     test::writeBytes(fileName, read);
     KeyDocument document;
-    document.open(fileName, [](auto r) { return r.value_or(NoEdition); });
+    document.open(fileName, [](auto r) { return r; });
     document.setKeyCode(0, 0x2C);
     document.save(L0508);
     EXPECT_FALSE(document.changedOnDisk());
@@ -606,7 +606,7 @@ TEST(KeyDocumentChangedOnDisk, ComparesTheBytesAndTheFile)
     EXPECT_TRUE(document.changedOnDisk());
 
     KeyDocument unnamed;
-    unnamed.open(read, Edition08);
+    unnamed.open(read, Edition::Tovek08);
     EXPECT_FALSE(unnamed.changedOnDisk()) << "no file to compare with";
 }
 

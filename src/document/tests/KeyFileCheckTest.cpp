@@ -20,7 +20,7 @@ TEST(KeyFileCheckTest, NamesAsManyRowsAsAskedAndCountsTheRest)
         {30, 0, 0}, {30, 0, 900}, {30, 0, 901}, {30, 0, 1}, {30, 0, 902}, {31, 0, 903},
     };
     KeyDocument document;
-    const OpenedFile opened = document.open(file0508(1, records), Edition08);
+    const OpenedFile opened = document.open(file0508(1, records), Edition::Tovek08);
 
     const std::vector<std::string> all = checkKeyFile(document, opened);
     const std::vector<std::string> brief = checkKeyFile(document, opened, 2);

@@ -20,54 +20,62 @@ struct FitCase
 {
     std::string name;
     Bytes bytes;
-    Edition readAs;
+    std::optional<Edition> readAs;
     bool recognised;
     bool sizeFits;
     std::optional<FileLayout> fittingLayout;
     std::vector<Edition> candidates;
 };
 
-const std::vector<Edition> Older = {Edition2005, Edition06, Edition07, Edition08};
-const std::vector<Edition> All = {Edition2005, Edition06, Edition07, Edition08, Edition09};
+const std::vector<Edition> Older = {Edition::Tovek2005, Edition::Tovek06, Edition::Tovek07,
+                                    Edition::Tovek08};
+const std::vector<Edition> All = {Edition::Tovek2005, Edition::Tovek06, Edition::Tovek07,
+                                  Edition::Tovek08, Edition::Tovek09};
 
 TEST(LayoutFit, TellsWhichLayoutTheSizeFits)
 {
     const std::vector<FitCase> cases = {
-        {"09 file read as 09", file09(1, 0, TwoRecords), Edition09, true, true, {}, {Edition09}},
+        {"09 file read as 09",
+         file09(1, 0, TwoRecords),
+         Edition::Tovek09,
+         true,
+         true,
+         {},
+         {Edition::Tovek09}},
         {"09 file read without an edition",
          file09(1, 0, TwoRecords),
-         NoEdition,
+         std::nullopt,
          false,
          false,
          FileLayout::Layout09,
-         {Edition09}},
+         {Edition::Tovek09}},
         {"09 file read as 08",
          file09(1, 1, TwoRecords),
-         Edition08,
+         Edition::Tovek08,
          true,
          false,
          FileLayout::Layout09,
-         {Edition09}},
-        {"2005 file read as 09", file0508(1, TwoRecords), Edition09, true, false,
+         {Edition::Tovek09}},
+        {"2005 file read as 09", file0508(1, TwoRecords), Edition::Tovek09, true, false,
          FileLayout::Layout2005to08, Older},
         {"2005 file in a folder naming none",
          file0508(1, TwoRecords),
-         NoEdition,
+         std::nullopt,
          false,
          true,
          {},
          Older},
         {"09 file without records read as 2005",
          file09(1, 0, {}),
-         Edition2005,
+         Edition::Tovek2005,
          true,
          false,
          FileLayout::Layout09,
-         {Edition09}},
+         {Edition::Tovek09}},
         // One byte too many fits neither: every edition stays a choice.
         {"odd size",
          file0508(1, TwoRecords) + Bytes{std::byte{7}},
-         Edition07,
+         Edition::Tovek07,
          true,
          false,
          {},

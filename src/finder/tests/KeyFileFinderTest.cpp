@@ -107,12 +107,12 @@ TEST_F(KeyFileFinderTest, FindsTheKeyFilesOfEveryPrefixWithTheirEditionAndCheck)
         std::optional<FileLayout> fittingLayout;
     };
     const std::vector<Expected> expected = {
-        {wine09, Edition09, true, {}},
-        {proton08, Edition08, true, {}},
-        {proton06, Edition06, true, {}},
-        {lutris07, Edition07, true, {}},
+        {wine09, Edition::Tovek09, true, {}},
+        {proton08, Edition::Tovek08, true, {}},
+        {proton06, Edition::Tovek06, true, {}},
+        {lutris07, Edition::Tovek07, true, {}},
         {bottles09, std::nullopt, false, FileLayout::Layout09},
-        {env2005, Edition2005, true, {}},
+        {env2005, Edition::Tovek2005, true, {}},
     };
     for (const Expected& e : expected) {
         SCOPED_TRACE(e.path.string());
@@ -122,8 +122,8 @@ TEST_F(KeyFileFinderTest, FindsTheKeyFilesOfEveryPrefixWithTheirEditionAndCheck)
         EXPECT_TRUE(file->readable);
         EXPECT_EQ(file->sizeFits, e.sizeFits);
         EXPECT_EQ(file->fittingLayout, e.fittingLayout);
-        EXPECT_EQ(file->size,
-                  e.fittingLayout || e.edition == Edition09 ? File09.size() : File2005.size());
+        EXPECT_EQ(file->size, e.fittingLayout || e.edition == Edition::Tovek09 ? File09.size()
+                                                                               : File2005.size());
         EXPECT_TRUE(file->shadowedBy.empty());
     }
     // Read in the layout it does not have, the copy's check says so.
@@ -171,7 +171,7 @@ TEST(KeyFileFinder, PrefersTheVirtualStoreCopyOnWindows)
     EXPECT_TRUE(result.files.front().shadowedBy.empty());
     EXPECT_EQ(findPath(result, installed)->shadowedBy, fs::weakly_canonical(store));
     EXPECT_TRUE(findPath(result, alone)->shadowedBy.empty());
-    EXPECT_EQ(findPath(result, documents)->edition, Edition06);
+    EXPECT_EQ(findPath(result, documents)->edition, Edition::Tovek06);
 }
 
 TEST_F(KeyFileFinderTest, StopsWhenAskedOrOutOfEntries)
