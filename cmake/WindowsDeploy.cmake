@@ -42,7 +42,9 @@ if(MINGW)
   endforeach()
 endif()
 
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION . RENAME README.txt)
+# The players' guide, plain text with CRLF line ends for Notepad; the Markdown README is
+# for the project's home.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/windows/README.txt DESTINATION .)
 if(EXISTS ${CMAKE_SOURCE_DIR}/LICENSE)
   install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 endif()
