@@ -180,6 +180,8 @@ class EditorSession:
             # Qt for Windows has one platform of its own; wine draws it on the display.
             env.pop("QT_QPA_PLATFORM", None)
             command = ["wine", self.editor]
+            # Its errors (a DLL not found, say) into the log that a failure shows.
+            env["WINEDEBUG"] = "-all,err+all"
         else:
             # The unit tests run offscreen; this one needs the real display.
             env["QT_QPA_PLATFORM"] = "xcb"
@@ -196,8 +198,7 @@ class EditorSession:
         self.process = subprocess.Popen(command, env=env, stdout=self.log,
                                         stderr=subprocess.STDOUT)
         try:
-            self.window = wait_until("the editor's window",
-                                     lambda: self.visible_windows(CAPTION))[0]
+            self.window = wait_until("the editor's window", self.started_window)[0]
             # wine's own windows (its desktop, the editor's helpers): none is a dialog.
             self.known_windows = set(self.visible_windows(None)) if self.windows else set()
             self.accessible = None if self.windows else Accessible(self.process.pid)
@@ -207,10 +208,19 @@ class EditorSession:
             raise
         return self
 
+    def started_window(self):
+        if self.process.poll() is not None:
+            raise Failure(f"the editor ended with {self.process.returncode} before its window")
+        return self.visible_windows(CAPTION)
+
     def __exit__(self, kind, error, trace):
         try:
             if error is not None:
                 self.screenshot()
+                self.log.seek(0)
+                output = self.log.read().strip()
+                if output:
+                    print("the editor's output:\n" + output[-4000:], file=sys.stderr)
         finally:
             self.stop()
             self.log.close()
