@@ -34,4 +34,7 @@ if(TOVEK_SANITIZE)
   target_compile_options(tovek_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(tovek_options INTERFACE -fsanitize=address,undefined)
+  # The standard library's own checks too: a span or vector used out of its bounds stops
+  # the test instead of reading past the end unseen.
+  target_compile_definitions(tovek_options INTERFACE _GLIBCXX_ASSERTIONS)
 endif()
