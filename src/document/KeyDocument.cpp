@@ -138,7 +138,9 @@ void KeyDocument::read(std::span<const std::byte> bytes, FileLayout layout)
     // The records lie whole inside the file: the count leaves room for them.
     const std::size_t first = m_bindings.size();
     m_bindings.resize(first + static_cast<std::size_t>(count));
-    copyRecords(bytes.subspan(recordsOffset(layout)), std::span(m_bindings).subspan(first));
+    // A file shorter than its fixed words holds no records, and no span starts past its end.
+    if (count > 0)
+        copyRecords(bytes.subspan(recordsOffset(layout)), std::span(m_bindings).subspan(first));
     m_duplicates = DuplicateKeys(m_bindings);
 }
 
