@@ -17,6 +17,9 @@ struct FileDialogRequest
     QString initialFileName;       // pre-filled name, may be empty
     bool confirmOverwrite = false; // ask before an existing file is replaced
     QList<QUrl> sidebarFolders;    // key file folders found, added to the side bar
+    // Where each of sidebarFolders is in players' words (an edition and its Wine prefix),
+    // shown as the place's tool tip; empty, or an empty entry, for the folder's path.
+    QStringList sidebarNames = {};
 };
 
 class FileDialogs

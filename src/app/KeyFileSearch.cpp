@@ -1,6 +1,7 @@
 #include "app/KeyFileSearch.h"
 
 #include "finder/BackupFolder.h"
+#include "finder/PlaceName.h"
 
 #include <QMetaObject>
 #include <system_error>
@@ -22,6 +23,7 @@ void KeyFileSearch::start(const finder::KeyFileEnvironment& environment)
     if (m_thread.joinable())
         return;
     m_backupFolder = finder::backupFolder(environment);
+    m_home = environment.home;
     m_thread = std::jthread([this, environment](std::stop_token stop) {
         const finder::KeyFileSearchResult result =
             finder::findKeyFiles(finder::keyFileSearchPlaces(environment), {},
@@ -42,6 +44,13 @@ QList<QUrl> KeyFileSearch::folders() const
     return folders;
 }
 
+QStringList KeyFileSearch::folderNames() const
+{
+    QStringList names = m_folderNames;
+    names.resize(folders().size());
+    return names;
+}
+
 void KeyFileSearch::takeResult(const finder::KeyFileSearchResult& result)
 {
     for (const finder::FoundKeyFile& file : result.files) {
@@ -49,8 +58,10 @@ void KeyFileSearch::takeResult(const finder::KeyFileSearchResult& result)
             continue;
         const QUrl folder =
             QUrl::fromLocalFile(QString::fromStdU16String(file.path.parent_path().u16string()));
-        if (!m_folders.contains(folder))
+        if (!m_folders.contains(folder)) {
             m_folders.append(folder);
+            m_folderNames.append(QString::fromStdString(finder::placeName(file, m_home)));
+        }
     }
     m_finished = true;
     Q_EMIT finished();

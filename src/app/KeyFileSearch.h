@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QStringList>
 #include <QUrl>
 #include <filesystem>
 #include <thread>
@@ -28,6 +29,9 @@ public:
     // in for is left out), in the order found once the search has finished; then the
     // player's backup folder ("Backups") once it exists.
     QList<QUrl> folders() const;
+    // For each of folders(), where it is in players' words (finder::placeName); empty
+    // for the backup folder.
+    QStringList folderNames() const;
 
 Q_SIGNALS:
     void finished();
@@ -37,6 +41,8 @@ private:
 
     std::jthread m_thread;
     QList<QUrl> m_folders;
+    QStringList m_folderNames;
+    std::filesystem::path m_home;
     std::filesystem::path m_backupFolder;
     bool m_finished = false;
 };

@@ -450,13 +450,19 @@ QList<QUrl> MainWindow::keyFileFolders() const
     return m_keyFileSearch == nullptr ? QList<QUrl>() : m_keyFileSearch->folders();
 }
 
+QStringList MainWindow::keyFileFolderNames() const
+{
+    return m_keyFileSearch == nullptr ? QStringList() : m_keyFileSearch->folderNames();
+}
+
 void MainWindow::openFromDialog()
 {
     const QString fileName = m_fileDialogs.getOpenFileName(
         this, {{AppTexts::OpenFilterKeyFile, AppTexts::FilterAllFiles},
                QString(),
                false,
-               keyFileFolders()});
+               keyFileFolders(),
+               keyFileFolderNames()});
     if (!fileName.isEmpty())
         open(fileName);
 }
@@ -554,7 +560,8 @@ void MainWindow::saveAsFromDialog()
         this, {{AppTexts::SaveFilterKeyFile, AppTexts::FilterAllFiles},
                AppTexts::DefaultFileName,
                true,
-               keyFileFolders()});
+               keyFileFolders(),
+               keyFileFolderNames()});
     if (!fileName.isEmpty())
         saveAs(fileName);
 }

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QStringList>
 #include <QUrl>
 #include <cstdint>
 #include <filesystem>
@@ -86,6 +87,7 @@ private:
 
     void openFromDialog();
     QList<QUrl> keyFileFolders() const;
+    QStringList keyFileFolderNames() const;
     // Open; `edition`, when given, overrides what the folder's name stands for.
     bool openAs(const QString& fileName, std::optional<document::Edition> edition);
     void saveAsFromDialog();

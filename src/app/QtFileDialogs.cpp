@@ -1,11 +1,37 @@
 #include "app/QtFileDialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QListView>
 
 namespace tovek::app {
 
 namespace {
+
+// The side bar shows a folder by its name only, "Tovek09" for every prefix's copy, and
+// takes no label of ours; its tool tip, the folder's path, also says where that is.
+void nameSidebarPlaces(QFileDialog& dialog, const FileDialogRequest& request)
+{
+    auto* sidebar = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+    if (sidebar == nullptr)
+        return;
+    QAbstractItemModel* places = sidebar->model();
+    for (qsizetype i = 0; i < request.sidebarFolders.size() && i < request.sidebarNames.size();
+         ++i) {
+        if (request.sidebarNames.at(i).isEmpty())
+            continue;
+        const QString path =
+            QDir::toNativeSeparators(QDir::cleanPath(request.sidebarFolders.at(i).toLocalFile()));
+        for (int row = 0; row < places->rowCount(); ++row) {
+            const QModelIndex place = places->index(row, 0);
+            if (place.data(Qt::ToolTipRole).toString() == path)
+                places->setData(place,
+                                QString(request.sidebarNames.at(i) + QLatin1Char('\n') + path),
+                                Qt::ToolTipRole);
+        }
+    }
+}
 
 QString runDialog(QWidget* parent, const FileDialogRequest& request, QFileDialog::AcceptMode mode)
 {
@@ -39,6 +65,7 @@ QString runDialog(QWidget* parent, const FileDialogRequest& request, QFileDialog
         }
         dialog.setSidebarUrls(places);
         dialog.setFilter(dialog.filter() | QDir::Hidden);
+        nameSidebarPlaces(dialog, request);
     }
     if (dialog.exec() != QDialog::Accepted)
         return {};

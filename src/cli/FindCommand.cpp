@@ -8,6 +8,7 @@
 #include "document/FileAccess.h"
 #include "document/Utf.h"
 #include "finder/KeyFileFinder.h"
+#include "finder/PlaceName.h"
 
 #include <array>
 
@@ -26,12 +27,15 @@ void printHelp(std::ostream& out)
     out << "Usage: " << ProgramName << " " << Usage
         << "\n\n"
            "Looks for the games' key files (user.log) where players have them and prints\n"
-           "each one's path, the edition its folder names and whether its size fits that\n"
-           "edition's layout:\n"
+           "each one's path, the edition its folder names, whether its size fits that\n"
+           "edition's layout and the place it is in (the edition, and the Wine prefix,\n"
+           "Steam library, bottle or Windows folder):\n"
            "  - on Windows under Program Files, in the VirtualStore copies under\n"
            "    %LOCALAPPDATA% (an old game writing under Program Files is redirected there,\n"
-           "    and that copy is the one it reads: it is listed first) and in Documents;\n"
-           "  - on Linux in the Wine prefixes: $WINEPREFIX, ~/.wine, Steam's Proton prefixes\n"
+           "    and that copy is the one it reads: it is listed first), in Documents and in\n"
+           "    the Games folder of every fixed drive (C:\\Games);\n"
+           "  - on Linux in the Wine prefixes' drive_c but for its windows and ProgramData\n"
+           "    folders: $WINEPREFIX, ~/.wine, Steam's Proton prefixes\n"
            "    (steamapps/compatdata/*/pfx in every library libraryfolders.vdf lists),\n"
            "    Lutris and Bottles prefixes; and in the Steam libraries' games.\n"
            "The search goes four folders deep and stops after a few seconds.\n"
@@ -47,10 +51,12 @@ void printHelp(std::ostream& out)
            "                 \"source\" (null when not known)\n"
            "  --json         print one JSON object instead: \"complete\" (false when the\n"
            "                 search stopped early) and \"files\", one object per file with\n"
-           "                 \"file\", \"edition\" (null for none), \"layout\", \"size\",\n"
-           "                 \"fits\", \"fitting_layout\" (the other layout when the size fits\n"
-           "                 that one, else null), \"shadowed_by\" (the VirtualStore copy the\n"
-           "                 game reads instead, else null) and \"findings\" (as check prints)\n"
+           "                 \"file\", \"edition\" (null for none), \"layout\", \"size\"\n"
+           "                 (in bytes), \"fits\", \"fitting_layout\" (the other layout when\n"
+           "                 the size fits that one, else null), \"shadowed_by\" (the\n"
+           "                 VirtualStore copy the game reads instead, else null),\n"
+           "                 \"findings\" (as check prints), \"place\" and \"reason\" (why\n"
+           "                 the file could not be read, else null)\n"
            "  -h, --help     show this text\n"
            "\n"
            "Exit status: 0 when a key file (or backup) was found, 1 when none was, 2 on\n"
@@ -69,21 +75,24 @@ std::string layoutText(const finder::FoundKeyFile& file)
         return "fits the " + std::string(document::layoutName(*file.fittingLayout)) +
                " layout, not the " + layout + " layout it is read in";
     if (!file.readable)
-        return file.findings.empty() ? std::string("cannot be read") : file.findings.front();
+        return file.reason;
     if (!file.sizeFits)
         return "fits neither layout";
     return "fits the " + layout + " layout";
 }
 
-void printText(const finder::KeyFileSearchResult& result, std::ostream& out)
+void printText(const finder::KeyFileSearchResult& result, const std::filesystem::path& home,
+               std::ostream& out)
 {
-    TextTable table({TextTable::Align::Left, TextTable::Align::Left, TextTable::Align::Left});
-    table.addRow({"File", "Edition", "Check"});
+    TextTable table({TextTable::Align::Left, TextTable::Align::Left, TextTable::Align::Left,
+                     TextTable::Align::Left});
+    table.addRow({"File", "Edition", "Check", "Place"});
     for (const finder::FoundKeyFile& file : result.files) {
         std::string check = layoutText(file);
         if (!file.shadowedBy.empty())
             check += "; the game reads " + shown(file.shadowedBy) + " instead";
-        table.addRow({shown(file.path), document::editionName(file.edition), check});
+        table.addRow({shown(file.path), document::editionName(file.edition), check,
+                      finder::placeName(file, home)});
     }
     if (!result.files.empty())
         table.print(out);
@@ -96,7 +105,8 @@ std::string jsonText(std::string_view utf8)
     return jsonQuoted(document::fromUtf8(utf8));
 }
 
-void printJson(const finder::KeyFileSearchResult& result, std::ostream& out)
+void printJson(const finder::KeyFileSearchResult& result, const std::filesystem::path& home,
+               std::ostream& out)
 {
     out << "{\n  \"complete\": " << (result.complete ? "true" : "false") << ",\n  \"files\": [";
     const char* separator = "\n";
@@ -118,7 +128,9 @@ void printJson(const finder::KeyFileSearchResult& result, std::ostream& out)
             out << findingSeparator << jsonText(finding);
             findingSeparator = ", ";
         }
-        out << "]\n    }";
+        out << "],\n      \"place\": " << jsonText(finder::placeName(file, home))
+            << ",\n      \"reason\": " << (file.readable ? "null" : jsonText(file.reason))
+            << "\n    }";
         separator = ",\n";
     }
     out << (result.files.empty() ? "]\n" : "\n  ]\n") << "}\n";
@@ -138,12 +150,13 @@ int runFind(std::span<const std::string> args, std::istream&, std::ostream& out,
             throw UsageError("find takes no FILE, expected: " + std::string(Usage));
         if (parsed.has("--backups"))
             return printBackups(systemBackupStore(), parsed.has("--json"), out);
+        const finder::KeyFileEnvironment environment = finder::systemKeyFileEnvironment();
         const finder::KeyFileSearchResult result =
-            finder::findKeyFiles(finder::keyFileSearchPlaces(finder::systemKeyFileEnvironment()));
+            finder::findKeyFiles(finder::keyFileSearchPlaces(environment));
         if (parsed.has("--json"))
-            printJson(result, out);
+            printJson(result, environment.home, out);
         else
-            printText(result, out);
+            printText(result, environment.home, out);
         return result.files.empty() ? ExitFindings : ExitDone;
     });
 }

@@ -1,11 +1,15 @@
 #include "finder/KeyFileFinder.h"
 
+#include "document/FileAccess.h"
 #include "document/KeyDocument.h"
 #include "document/KeyFileCheck.h"
 #include "document/KeyFileError.h"
 #include "document/LayoutFit.h"
+#include "finder/FixedDrives.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -82,34 +86,50 @@ fs::path environmentPath(const wchar_t* name)
 }
 #endif
 
+fs::path canonicalOr(const fs::path& path)
+{
+    std::error_code error;
+    fs::path canonical = fs::weakly_canonical(path, error);
+    return error ? path : canonical;
+}
+
 class PlaceList
 {
 public:
     std::vector<SearchPlace> places;
     std::vector<SearchPlace> lastPlaces; // large trees, walked when the prefixes are done
     int group = 0;
+    // Whose places the next ones are.
+    SearchPlace::Owner owner = SearchPlace::Owner::Windows;
+    fs::path ownerFolder;
 
-    void add(const fs::path& root, SearchPlace::Kind kind, bool last = false)
+    void add(const fs::path& root, SearchPlace::Kind kind, bool last = false,
+             std::vector<fs::path> skipped = {})
     {
         if (root.empty() || !isDirectory(root))
             return;
         // Found files are named by their real path, whatever link led to them.
-        std::error_code error;
-        fs::path canonical = fs::weakly_canonical(root, error);
-        if (error)
-            canonical = root;
+        const fs::path canonical = canonicalOr(root);
         if (!m_seen.insert(canonical).second)
             return;
-        (last ? lastPlaces : places).push_back({canonical, kind, group});
+        for (fs::path& folder : skipped)
+            folder = canonical / folder;
+        (last ? lastPlaces : places)
+            .push_back({canonical, kind, group, owner, ownerFolder, std::move(skipped)});
     }
 
-    // A Wine prefix holds a Windows installation in drive_c.
-    void addPrefix(const fs::path& prefix)
+    // A Wine prefix holds a Windows installation in drive_c. Its Program Files and the
+    // users' folders are places of their own: Program Files for what VirtualStore stands
+    // in for, Documents for the games that keep their files there and may lie deeper.
+    void addPrefix(const fs::path& prefix, SearchPlace::Owner prefixOwner,
+                   const fs::path& folder = {})
     {
         const fs::path drive = prefix / "drive_c";
         if (prefix.empty() || !isDirectory(drive))
             return;
         ++group;
+        owner = prefixOwner;
+        ownerFolder = canonicalOr(folder.empty() ? prefix : folder);
         add(drive / "Program Files", SearchPlace::Kind::ProgramFiles);
         add(drive / "Program Files (x86)", SearchPlace::Kind::ProgramFiles);
         for (const fs::path& user : subfolders(drive / "users")) {
@@ -117,6 +137,9 @@ public:
             add(user / "Documents", SearchPlace::Kind::Other);
             add(user / "My Documents", SearchPlace::Kind::Other);
         }
+        // Games installed anywhere else, as under drive_c/Games; Windows' own folders
+        // hold no key files and many entries.
+        add(drive, SearchPlace::Kind::Other, false, {"windows", "ProgramData"});
     }
 
 private:
@@ -150,9 +173,11 @@ void addSteamPrefixes(PlaceList& list, const fs::path& home)
         if (!seen.insert(error ? library : canonical).second)
             continue;
         for (const fs::path& game : subfolders(library / "steamapps" / "compatdata"))
-            list.addPrefix(game / "pfx");
+            list.addPrefix(game / "pfx", SearchPlace::Owner::ProtonPrefix, library);
         // A game Steam installed runs from here and may keep its files beside it.
         ++list.group;
+        list.owner = SearchPlace::Owner::SteamLibrary;
+        list.ownerFolder = canonicalOr(library);
         list.add(library / "steamapps" / "common", SearchPlace::Kind::Other, true);
     }
 }
@@ -185,13 +210,13 @@ void addLutrisPrefixes(PlaceList& list, const fs::path& home)
                 value.back() == value.front())
                 value = value.substr(1, value.size() - 2);
             if (value.starts_with("~/"))
-                list.addPrefix(home / value.substr(2));
+                list.addPrefix(home / value.substr(2), SearchPlace::Owner::LutrisPrefix);
             else if (!value.empty())
-                list.addPrefix(value);
+                list.addPrefix(value, SearchPlace::Owner::LutrisPrefix);
         }
     }
     for (const fs::path& game : subfolders(home / "Games"))
-        list.addPrefix(game);
+        list.addPrefix(game, SearchPlace::Owner::LutrisPrefix);
 }
 
 void addBottlesPrefixes(PlaceList& list, const fs::path& home)
@@ -200,7 +225,7 @@ void addBottlesPrefixes(PlaceList& list, const fs::path& home)
          {home / ".local" / "share" / "bottles" / "bottles",
           home / ".var" / "app" / "com.usebottles.bottles" / "data" / "bottles" / "bottles"}) {
         for (const fs::path& bottle : subfolders(bottles))
-            list.addPrefix(bottle);
+            list.addPrefix(bottle, SearchPlace::Owner::Bottle);
     }
 }
 
@@ -222,9 +247,20 @@ struct Walk
         return false;
     }
 
-    void place(const fs::path& root, std::vector<fs::path>& found)
+    // `roots` are every place's: one inside this place is left to its own walk.
+    void place(const SearchPlace& place, const std::set<fs::path>& roots,
+               std::vector<fs::path>& found)
     {
-        std::vector<std::pair<fs::path, int>> pending = {{root, 0}};
+        const auto leftOut = [&](const fs::path& folder, int depth) {
+            if (roots.contains(folder))
+                return true;
+            return depth == 0 && std::any_of(place.skipped.begin(), place.skipped.end(),
+                                             [&](const fs::path& skipped) {
+                                                 return equalsAsciiNoCase<char16_t>(
+                                                     folder.u16string(), skipped.u16string());
+                                             });
+        };
+        std::vector<std::pair<fs::path, int>> pending = {{place.root, 0}};
         while (!pending.empty() && !mustStop()) {
             const auto [folder, depth] = pending.back();
             pending.pop_back();
@@ -240,7 +276,7 @@ struct Walk
                 if (kindError)
                     continue;
                 if (fs::is_directory(status)) {
-                    if (depth < limits.depth)
+                    if (depth < limits.depth && !leftOut(it->path(), depth))
                         below.emplace_back(it->path(), depth + 1);
                 } else if (equalsAsciiNoCase<char16_t>(it->path().filename().u16string(),
                                                        u"user.log") &&
@@ -255,25 +291,38 @@ struct Walk
     }
 };
 
-FoundKeyFile examine(const fs::path& path)
+FoundKeyFile examine(const fs::path& path, const SearchPlace& place)
 {
     FoundKeyFile file;
     file.path = path;
+    file.place = place;
     file.edition = recognizeEdition(path.u16string());
     const std::optional<Edition> edition = file.edition;
     const FileLayout layout = layoutFor(edition);
     const FileLayout other =
         layout == FileLayout::Layout09 ? FileLayout::Layout2005to08 : FileLayout::Layout09;
-    std::error_code error;
-    const std::uintmax_t size = fs::file_size(path, error);
-    if (error || size > LargestKeyFile) {
+    const auto unreadable = [&file](std::string reason) {
         file.readable = false;
         file.sizeFits = false;
+        file.reason = std::move(reason);
         return file;
+    };
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (error)
+        return unreadable("cannot be read: " + error.message());
+    file.size = size;
+    if (size > LargestKeyFile)
+        return unreadable("too large to be a key file");
+    // Opened here first for the system's own words on why it cannot be.
+    if (std::FILE* stream = platform::openFile(path, "rb"); stream != nullptr) {
+        std::fclose(stream);
+    } else {
+        const int number = errno;
+        return unreadable("cannot be read: " + std::generic_category().message(number));
     }
-    file.size = static_cast<std::size_t>(size);
-    file.sizeFits = sizeFitsLayout(file.size, layout);
-    if (!file.sizeFits && sizeFitsLayout(file.size, other))
+    file.sizeFits = sizeFitsLayout(static_cast<std::size_t>(size), layout);
+    if (!file.sizeFits && sizeFitsLayout(static_cast<std::size_t>(size), other))
         file.fittingLayout = other;
     try {
         KeyDocument document;
@@ -282,6 +331,7 @@ FoundKeyFile examine(const fs::path& path)
         file.findings = checkKeyFile(document, opened);
     } catch (const KeyFileError& failure) {
         file.readable = false;
+        file.reason = failure.what();
         file.findings = {failure.what()};
     }
     return file;
@@ -335,6 +385,8 @@ KeyFileEnvironment systemKeyFileEnvironment()
     const fs::path profile = environmentPath(L"USERPROFILE");
     if (!profile.empty())
         environment.documents = profile / "Documents";
+    for (const fs::path& root : fixedDriveRoots())
+        environment.driveGameFolders.push_back(root / "Games");
 #else
     environment.home = environmentVariable("HOME");
     environment.winePrefix = environmentVariable("WINEPREFIX");
@@ -353,10 +405,12 @@ std::vector<SearchPlace> keyFileSearchPlaces(const KeyFileEnvironment& environme
     if (!environment.localAppData.empty())
         list.add(environment.localAppData / "VirtualStore", SearchPlace::Kind::VirtualStore);
     list.add(environment.documents, SearchPlace::Kind::Other);
+    for (const fs::path& folder : environment.driveGameFolders)
+        list.add(folder, SearchPlace::Kind::Other);
 
-    list.addPrefix(environment.winePrefix);
+    list.addPrefix(environment.winePrefix, SearchPlace::Owner::WinePrefix);
     if (!environment.home.empty()) {
-        list.addPrefix(environment.home / ".wine");
+        list.addPrefix(environment.home / ".wine", SearchPlace::Owner::WinePrefix);
         addSteamPrefixes(list, environment.home);
         addLutrisPrefixes(list, environment.home);
         addBottlesPrefixes(list, environment.home);
@@ -376,12 +430,18 @@ KeyFileSearchResult findKeyFiles(const std::vector<SearchPlace>& places,
         fs::path path;
         const SearchPlace* place;
     };
+    std::set<fs::path> roots;
+    for (const SearchPlace& place : places)
+        roots.insert(place.root);
     std::vector<Hit> hits;
+    std::set<fs::path> seen;
     for (const SearchPlace& place : places) {
         std::vector<fs::path> found;
-        walk.place(place.root, found);
-        for (fs::path& path : found)
-            hits.push_back({std::move(path), &place});
+        walk.place(place, roots, found);
+        for (fs::path& path : found) {
+            if (seen.insert(path).second)
+                hits.push_back({std::move(path), &place});
+        }
         if (!walk.complete)
             break;
     }
@@ -389,7 +449,7 @@ KeyFileSearchResult findKeyFiles(const std::vector<SearchPlace>& places,
     KeyFileSearchResult result;
     result.complete = walk.complete;
     for (const Hit& hit : hits)
-        result.files.push_back(examine(hit.path));
+        result.files.push_back(examine(hit.path, *hit.place));
 
     // VirtualStore\<Program Files folder>\<rest> stands in for <that folder>\<rest>.
     for (std::size_t v = 0; v < hits.size(); ++v) {

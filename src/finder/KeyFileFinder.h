@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -26,6 +27,9 @@ struct KeyFileEnvironment
     std::vector<std::filesystem::path> programFiles;
     std::filesystem::path localAppData;
     std::filesystem::path documents;
+    // Windows: the Games folder at the root of each fixed drive (C:\Games), where many
+    // players put old games to keep them out of Program Files.
+    std::vector<std::filesystem::path> driveGameFolders;
 };
 
 KeyFileEnvironment systemKeyFileEnvironment();
@@ -37,16 +41,33 @@ struct SearchPlace
     {
         ProgramFiles, // a game installed by its setup
         VirtualStore, // Windows' per-user copies of what an old game wrote under Program Files
-        Other,        // Documents, a Steam library's games
+        Other,        // Documents, a Steam library's games, the rest of a prefix's drive_c
+    };
+    // What the place belongs to, as players know it.
+    enum class Owner
+    {
+        Windows,
+        WinePrefix,   // $WINEPREFIX, ~/.wine
+        ProtonPrefix, // a Steam game's prefix
+        SteamLibrary, // the games of a Steam library
+        LutrisPrefix,
+        Bottle,
     };
     std::filesystem::path root;
     Kind kind = Kind::Other;
     int group = 0; // places of one Windows installation or Wine prefix share a group
+    Owner owner = Owner::Windows;
+    // The prefix or bottle; for Proton prefixes and a library's games the Steam library.
+    std::filesystem::path ownerFolder;
+    // Folders directly inside `root` that are not walked (a prefix's Windows system).
+    std::vector<std::filesystem::path> skipped;
 };
 
 // The places of every Wine prefix the environment knows: $WINEPREFIX, ~/.wine, Steam's
 // Proton prefixes in each library libraryfolders.vdf lists, Lutris and Bottles prefixes;
-// and of Windows itself. Only folders that exist are listed, each once.
+// and of Windows itself. Only folders that exist are listed, each once. A place may lie
+// inside another (a prefix's Program Files inside its drive_c): the outer one's walk
+// leaves it to its own.
 std::vector<SearchPlace> keyFileSearchPlaces(const KeyFileEnvironment& environment);
 
 // The "path" entries of a Steam libraryfolders.vdf.
@@ -56,8 +77,10 @@ struct FoundKeyFile
 {
     std::filesystem::path path;
     std::optional<document::Edition> edition; // recognised from the folder's name
-    std::size_t size = 0;
+    SearchPlace place;                        // where it was found
+    std::uintmax_t size = 0;
     bool readable = true; // loaded and long enough for the layout it is read in
+    std::string reason;   // why it could not be read, empty when it was
     bool sizeFits = true; // its size fits the layout of the edition recognised (or none)
     std::optional<document::FileLayout> fittingLayout; // the other layout, when its size fits that
     // The VirtualStore copy that the game reads instead of this one, if any.
@@ -79,8 +102,8 @@ struct KeyFileSearchLimits
     std::size_t entries = 200000; // directory entries looked at, over all places
 };
 
-// Walks `places` for files named user.log (any case). Symbolic links to folders are not
-// followed inside a place. `stopRequested`, when set, is asked between folders.
+// Walks `places` for files named user.log (any case), each file once. Symbolic links to
+// folders are not followed inside a place. `stopRequested`, when set, is asked between folders.
 KeyFileSearchResult findKeyFiles(const std::vector<SearchPlace>& places,
                                  const KeyFileSearchLimits& limits = {},
                                  const std::function<bool()>& stopRequested = {});

@@ -93,6 +93,19 @@ private Q_SLOTS:
         const QList<QUrl> expected = {folderOf(m_store09), folderOf(m_wine09),
                                       folderOf(m_proton08)};
         QCOMPARE(m_dialogs.openRequests.back().sidebarFolders, expected);
+        // Each named for players, the home as "~".
+        const QString dash = QStringLiteral(" \u2014 ");
+        const QStringList names = {
+            QStringLiteral("Tovek 09") + dash +
+                QDir::toNativeSeparators(
+                    QFileInfo(dir().path() + QStringLiteral("/C/Users/p/AppData/Local/"
+                                                            "VirtualStore"))
+                        .canonicalFilePath()),
+            QStringLiteral("Tovek 09") + dash + QStringLiteral("Wine prefix ~/.wine"),
+            QStringLiteral("Tovek 08") + dash + QStringLiteral("Steam (Proton), library ") +
+                QDir::toNativeSeparators(
+                    QFileInfo(dir().path() + QStringLiteral("/lib2")).canonicalFilePath())};
+        QCOMPARE(m_dialogs.openRequests.back().sidebarNames, names);
         // The rest of the request stays as it was.
         QCOMPARE(m_dialogs.openRequests.back().nameFilters,
                  (QStringList{AppTexts::OpenFilterKeyFile, AppTexts::FilterAllFiles}));
@@ -101,6 +114,7 @@ private Q_SLOTS:
         open(QStringLiteral("Tovek09"), keyFile09(1, 1, {{30, 0, 0}}));
         saveAsAction()->trigger();
         QCOMPARE(m_dialogs.saveRequests.back().sidebarFolders, expected);
+        QCOMPARE(m_dialogs.saveRequests.back().sidebarNames, names);
         QCOMPARE(m_dialogs.saveRequests.back().initialFileName, AppTexts::DefaultFileName);
     }
 
@@ -120,6 +134,9 @@ private Q_SLOTS:
         open(QString());
         const QUrl backups = QUrl::fromLocalFile(QString::fromStdU16String(folder.u16string()));
         QCOMPARE(m_dialogs.openRequests.back().sidebarFolders, gameFolders + QList<QUrl>{backups});
+        // The backup folder has no place name: its tool tip stays its path.
+        QCOMPARE(m_dialogs.openRequests.back().sidebarNames.size(), 4);
+        QVERIFY(m_dialogs.openRequests.back().sidebarNames.back().isEmpty());
 
         // A backup opened from there is read as the edition of the file it was copied from.
         QVERIFY(window().currentEdition() != tovek::document::Edition::Tovek09);
@@ -220,6 +237,43 @@ private Q_SLOTS:
         QCOMPARE(backupsName, QStringLiteral("Backups"));
         QVERIFY(filter.testFlag(QDir::Hidden));
         QCOMPARE(nameFilters, (QStringList{AppTexts::OpenFilterKeyFile, AppTexts::FilterAllFiles}));
+    }
+
+    // Two prefixes' copies of one edition are both "Tovek09" in the side bar, which takes
+    // no label of ours: their tool tips tell them apart.
+    void realDialogTellsFoldersOfOneNameApart()
+    {
+        QDir(dir().path()).mkpath(QStringLiteral("a/Tovek09"));
+        QDir(dir().path()).mkpath(QStringLiteral("b/Tovek09"));
+        const QString first = dir().path() + QStringLiteral("/a/Tovek09");
+        const QString second = dir().path() + QStringLiteral("/b/Tovek09");
+        const QStringList names = {QStringLiteral("Tovek 09 \u2014 Wine prefix ~/.wine"),
+                                   QStringLiteral("Tovek 09 \u2014 Lutris prefix ~/Games/b")};
+        QStringList toolTips;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            const QAbstractItemModel* places =
+                dialog->findChild<QListView*>(QStringLiteral("sidebar"))->model();
+            for (int row = 0; row < places->rowCount(); ++row) {
+                const QModelIndex place = places->index(row, 0);
+                if (place.data().toString() == QStringLiteral("Tovek09"))
+                    toolTips.append(place.data(Qt::ToolTipRole).toString());
+            }
+            dialog->reject();
+        });
+        QtFileDialogs dialogs;
+        FileDialogRequest request{{AppTexts::OpenFilterKeyFile},
+                                  {},
+                                  false,
+                                  {QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)},
+                                  names};
+        QVERIFY(dialogs.getOpenFileName(nullptr, request).isEmpty());
+        // Earlier dialogs' places stay in the side bar too.
+        const QStringList wanted = {QString(names[0] + QLatin1Char('\n') + first),
+                                    QString(names[1] + QLatin1Char('\n') + second)};
+        for (const QString& toolTip : wanted)
+            QVERIFY2(toolTips.contains(toolTip), qPrintable(toolTips.join(QLatin1Char('|'))));
     }
 #endif
 };

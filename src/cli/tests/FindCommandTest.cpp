@@ -2,7 +2,10 @@
 #include "document/FileAccess.h"
 #include "support/ScopedVariable.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -93,6 +96,98 @@ TEST_F(FindCommandTest, JsonHoldsTheSameFacts)
             EXPECT_EQ(file["findings"].size(), 0u);
         }
     }
+}
+
+// Steam lists two libraries, itself and the one on another disk; both prefixes and Wine's
+// own hold a game in drive_c/Games, and one a copy in drive_c/windows that is not looked at.
+TEST_F(FindCommandTest, FindsGamesAnywhereInDriveCAndNamesTheirPlaces)
+{
+    const fs::path wineGames = home / ".wine/drive_c/Games/Tovek06/user.log";
+    const fs::path steam = home / ".local/share/Steam";
+    const fs::path protonGames = fs::weakly_canonical(scratch / "games") /
+                                 "steamapps/compatdata/4242/pfx/drive_c/Games/Tovek06/user.log";
+    const fs::path firstLibraryGames =
+        steam / "steamapps/compatdata/7/pfx/drive_c/Games/Tovek07/user.log";
+    for (const fs::path& file : {wineGames, protonGames, firstLibraryGames})
+        writeBytes(file, file0508(1, {{30, 0, 0}}));
+    writeBytes(home / ".wine/drive_c/windows/Tovek09/user.log", file09(1, 1, {{30, 0, 0}}));
+    std::ofstream(steam / "steamapps/libraryfolders.vdf")
+        << "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" << steam.string()
+        << "\"\n\t}\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" << (scratch / "games").string()
+        << "\"\n\t}\n}\n";
+
+    const RunResult json = runCommand({"find", "--json"});
+    EXPECT_EQ(json.code, 0) << json.err;
+    const nlohmann::json files = nlohmann::json::parse(json.out)["files"];
+    ASSERT_EQ(files.size(), 6u) << json.out; // the fixture's three and these three
+    const std::string games = fs::weakly_canonical(scratch / "games").string();
+    const struct
+    {
+        fs::path file;
+        std::string edition;
+        std::string place;
+    } expected[] = {
+        {wineGames, "Tovek 06", "Tovek 06 \u2014 Wine prefix ~/.wine"},
+        {protonGames, "Tovek 06", "Tovek 06 \u2014 Steam (Proton), library " + games},
+        {firstLibraryGames, "Tovek 07",
+         "Tovek 07 \u2014 Steam (Proton), library ~/.local/share/Steam"},
+        {wine09, "Tovek 09", "Tovek 09 \u2014 Wine prefix ~/.wine"},
+    };
+    for (const auto& [path, edition, place] : expected) {
+        SCOPED_TRACE(path.string());
+        const auto file = std::find_if(files.begin(), files.end(), [&](const nlohmann::json& f) {
+            return f["file"] == path.string();
+        });
+        ASSERT_NE(file, files.end());
+        EXPECT_EQ((*file)["edition"], edition);
+        EXPECT_EQ((*file)["fits"], true);
+        EXPECT_EQ((*file)["place"], place);
+        EXPECT_TRUE((*file)["reason"].is_null());
+    }
+
+    // The text names the place in a column of its own.
+    const RunResult text = runCommand({"find"});
+    EXPECT_EQ(text.code, 0) << text.err;
+    const std::vector<std::string> lines = linesOf(text.out);
+    ASSERT_EQ(lines.size(), 7u) << text.out;
+    EXPECT_TRUE(lines[0].starts_with("File ") && lines[0].ends_with("  Place")) << lines[0];
+    const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.starts_with(protonGames.string() + " ");
+    });
+    ASSERT_NE(line, lines.end()) << text.out;
+    EXPECT_NE(line->find("  Tovek 06  fits the 2005-08 layout  "), std::string::npos) << *line;
+    EXPECT_TRUE(line->ends_with("  Tovek 06 \u2014 Steam (Proton), library " + games)) << *line;
+}
+
+// A file too large to be a key file is not read: its real size and the reason are shown.
+TEST_F(FindCommandTest, SaysWhyAFileCouldNotBeRead)
+{
+    const fs::path large = home / ".wine/drive_c/Games/Tovek09/user.log";
+    constexpr std::uintmax_t LargeSize = std::uintmax_t{17} * 1024 * 1024;
+    writeBytes(large, {});
+    fs::resize_file(large, LargeSize); // sparse where the file system can
+
+    const RunResult json = runCommand({"find", "--json"});
+    EXPECT_EQ(json.code, 0) << json.err;
+    const nlohmann::json files = nlohmann::json::parse(json.out)["files"];
+    const auto file = std::find_if(files.begin(), files.end(), [&](const nlohmann::json& f) {
+        return f["file"] == large.string();
+    });
+    ASSERT_NE(file, files.end()) << json.out;
+    EXPECT_EQ((*file)["size"], LargeSize);
+    EXPECT_EQ((*file)["fits"], false);
+    EXPECT_EQ((*file)["reason"], "too large to be a key file");
+    EXPECT_EQ((*file)["edition"], "Tovek 09");
+    EXPECT_EQ((*file)["place"], "Tovek 09 \u2014 Wine prefix ~/.wine");
+
+    const RunResult text = runCommand({"find"});
+    const std::vector<std::string> lines = linesOf(text.out);
+    const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.starts_with(large.string() + " ");
+    });
+    ASSERT_NE(line, lines.end()) << text.out;
+    EXPECT_NE(line->find("  Tovek 09  too large to be a key file  "), std::string::npos) << *line;
+    EXPECT_TRUE(line->ends_with("  Tovek 09 \u2014 Wine prefix ~/.wine")) << *line;
 }
 
 TEST_F(FindCommandTest, NothingFoundIsExitOneAndOperandsAreRefused)

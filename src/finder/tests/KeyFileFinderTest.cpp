@@ -1,5 +1,7 @@
 #include "finder/KeyFileFinder.h"
 
+#include "document/FileAccess.h"
+#include "finder/PlaceName.h"
 #include "support/KeyFileImages.h"
 
 #include <algorithm>
@@ -147,6 +149,100 @@ TEST_F(KeyFileFinderTest, ListsEachPlaceOnceAndOnlyPlacesThatExist)
     EXPECT_EQ(places.back().root, fs::weakly_canonical(library2 / "steamapps" / "common"));
 }
 
+// Games installed elsewhere than Program Files, as under drive_c/Games, are found; the
+// prefix's Windows system is not walked, and a file two places reach is listed once.
+TEST_F(KeyFileFinderTest, WalksAllOfDriveCButWindowsOwnFolders)
+{
+    const fs::path wineGames = home / ".wine/drive_c/Games/Tovek06/user.log";
+    const fs::path protonGames =
+        library2 / "steamapps/compatdata/12345/pfx/drive_c/Games/Maker/Tovek06/user.log";
+    // A Steam library inside the prefix: its games are that library's, not the prefix's.
+    const fs::path innerLibrary = home / ".wine/drive_c/SteamLibrary";
+    const fs::path innerGame = innerLibrary / "steamapps/common/Tovek09/user.log";
+    writeBytes(wineGames, File2005);
+    writeBytes(protonGames, File2005);
+    writeBytes(innerGame, File09);
+    writeText(home / ".steam/steam/config/libraryfolders.vdf",
+              "\"libraryfolders\" { \"0\" { \"path\" \"" + innerLibrary.generic_string() +
+                  "\" } }");
+    for (const char* skipped : {"windows/Tovek09", "ProgramData/Tovek09", "Windows/Tovek08"})
+        writeBytes(home / ".wine/drive_c" / skipped / "user.log", File09);
+    // Found beneath drive_c/windows were it walked.
+    writeBytes(library2 / "steamapps/compatdata/12345/pfx/drive_c/windows/Tovek09/user.log",
+               File09);
+
+    const KeyFileSearchResult result = findKeyFiles(keyFileSearchPlaces(environment()));
+    EXPECT_TRUE(result.complete);
+    std::vector<fs::path> paths;
+    for (const FoundKeyFile& file : result.files)
+        paths.push_back(file.path);
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(std::adjacent_find(paths.begin(), paths.end()), paths.end());
+    EXPECT_EQ(result.files.size(), 9u); // the fixture's six and these three
+
+    for (const fs::path& game : {wineGames, protonGames}) {
+        const FoundKeyFile* file = findPath(result, game);
+        ASSERT_NE(file, nullptr) << game;
+        EXPECT_EQ(file->edition, Edition::Tovek06);
+        EXPECT_TRUE(file->readable && file->sizeFits);
+    }
+    const FoundKeyFile* inner = findPath(result, innerGame);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->place.owner, SearchPlace::Owner::SteamLibrary);
+    // The files under Program Files are still the Program Files place's.
+    EXPECT_EQ(findPath(result, wine09)->place.kind, SearchPlace::Kind::ProgramFiles);
+}
+
+// The place names of the fixture's files, the home shortened to "~" though the scratch
+// folder may lie behind a link.
+TEST_F(KeyFileFinderTest, NamesEachPlaceInPlayersWords)
+{
+    const fs::path store = home / ".wine/drive_c/users/p/AppData/Local/VirtualStore/"
+                                  "Program Files (x86)/Maker/Tovek09/user.log";
+    const fs::path steamGame = library2 / "steamapps/common/Tovek/Tovek08/user.log";
+    const fs::path underHome = home / "games/SteamLibrary";
+    const fs::path underHomeGame =
+        underHome / "steamapps/compatdata/9/pfx/drive_c/Games/Tovek06/user.log";
+    const fs::path games = home / "Games/tovek/drive_c/Games/Tovek08/user.log";
+    writeBytes(store, File09);
+    writeBytes(steamGame, File2005);
+    writeBytes(underHomeGame, File2005);
+    writeBytes(games, File2005);
+    writeText(home / ".steam/steam/config/libraryfolders.vdf",
+              "\"libraryfolders\" { \"0\" { \"path\" \"" + underHome.generic_string() + "\" } }");
+    const KeyFileSearchResult result = findKeyFiles(keyFileSearchPlaces(environment()));
+
+    const std::string library2Name = document::displayPath(fs::weakly_canonical(library2));
+    const std::string envPrefixName = document::displayPath(fs::weakly_canonical(envPrefix));
+    const struct
+    {
+        fs::path file;
+        std::string name;
+    } cases[] = {
+        {wine09, "Tovek 09 \u2014 Wine prefix ~/.wine"},
+        {store, "Tovek 09 \u2014 Wine prefix ~/.wine, VirtualStore copy"},
+        {env2005, "Tovek 2005 \u2014 Wine prefix " + envPrefixName},
+        {proton06, "Tovek 06 \u2014 Steam (Proton), library ~/.local/share/Steam"},
+        {proton08, "Tovek 08 \u2014 Steam (Proton), library " + library2Name},
+        {underHomeGame, "Tovek 06 \u2014 Steam (Proton), library ~/games/SteamLibrary"},
+        {steamGame, "Tovek 08 \u2014 Steam library " + library2Name},
+        {lutris07, "Tovek 07 \u2014 Lutris prefix ~/lutris/tovek"},
+        {games, "Tovek 08 \u2014 Lutris prefix ~/Games/tovek"},
+        // No edition: the folder's own name tells the copy apart.
+        {bottles09, "Tovek 09 copy \u2014 Bottles, bottle Hockey"},
+    };
+    for (const auto& [path, name] : cases) {
+        SCOPED_TRACE(path.string());
+        const FoundKeyFile* file = findPath(result, path);
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(placeName(*file, home), name);
+    }
+    // Without a home every folder is named in full.
+    EXPECT_EQ(placeName(*findPath(result, wine09), {}),
+              "Tovek 09 \u2014 Wine prefix " +
+                  document::displayPath(fs::weakly_canonical(home / ".wine")));
+}
+
 TEST(KeyFileFinder, PrefersTheVirtualStoreCopyOnWindows)
 {
     const ScratchFolder scratch;
@@ -172,6 +268,34 @@ TEST(KeyFileFinder, PrefersTheVirtualStoreCopyOnWindows)
     EXPECT_EQ(findPath(result, installed)->shadowedBy, fs::weakly_canonical(store));
     EXPECT_TRUE(findPath(result, alone)->shadowedBy.empty());
     EXPECT_EQ(findPath(result, documents)->edition, Edition::Tovek06);
+}
+
+// Many players install old games into a Games folder at a drive's root; on Windows a
+// place is named by its folder.
+TEST(KeyFileFinder, SearchesTheGamesFolderOfEachDrive)
+{
+    const ScratchFolder scratch;
+    const fs::path onC = scratch / "C/Games/Maker/Tovek09/user.log";
+    const fs::path onD = scratch / "D/Games/Tovek07/user.log";
+    const fs::path installed = scratch / "C/Program Files/Tovek08/user.log";
+    writeBytes(onC, File09);
+    writeBytes(onD, File2005);
+    writeBytes(installed, File2005);
+
+    KeyFileEnvironment environment;
+    environment.programFiles = {scratch / "C/Program Files"};
+    environment.driveGameFolders = {scratch / "C/Games", scratch / "D/Games", scratch / "E/Games"};
+    const KeyFileSearchResult result = findKeyFiles(keyFileSearchPlaces(environment));
+    ASSERT_EQ(result.files.size(), 3u);
+    const auto folderName = [](const fs::path& folder) {
+        return document::displayPath(fs::weakly_canonical(folder));
+    };
+    EXPECT_EQ(placeName(*findPath(result, onC), {}),
+              "Tovek 09 \u2014 " + folderName(scratch / "C/Games"));
+    EXPECT_EQ(placeName(*findPath(result, onD), {}),
+              "Tovek 07 \u2014 " + folderName(scratch / "D/Games"));
+    EXPECT_EQ(placeName(*findPath(result, installed), {}),
+              "Tovek 08 \u2014 " + folderName(scratch / "C/Program Files"));
 }
 
 TEST_F(KeyFileFinderTest, StopsWhenAskedOrOutOfEntries)
