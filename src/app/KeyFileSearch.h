@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 namespace tovek::app {
 
@@ -28,6 +29,8 @@ public:
     // in for is left out), in the order found once the search has finished; then the
     // player's backup folder ("Backups") once it exists.
     QList<QUrl> folders() const;
+    // The key files the game reads, in the order found, once the search has finished.
+    const std::vector<finder::FoundKeyFile>& files() const { return m_files; }
 
 Q_SIGNALS:
     void finished();
@@ -37,6 +40,7 @@ private:
 
     std::jthread m_thread;
     QList<QUrl> m_folders;
+    std::vector<finder::FoundKeyFile> m_files;
     std::filesystem::path m_backupFolder;
     bool m_finished = false;
 };

@@ -17,6 +17,8 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QItemSelection;
 class QLabel;
 class QMenuBar;
@@ -31,6 +33,7 @@ class FileDialogs;
 class KeyCaptureEdit;
 class KeyFileNotice;
 class KeyFileSearch;
+class KeyFileStartPage;
 class MessageBoxes;
 
 // The editor's one window: it owns the document, runs the commands and shows the
@@ -59,6 +62,9 @@ public:
     // Asks "Do you want to save changes?" when there are unsaved changes; false when
     // the window is to stay open.
     bool maybeSave();
+    // Open from outside the menu (a file dropped on the window, one picked on the start
+    // page): asks about unsaved changes first, as nothing else would before they go.
+    bool openAfterAsking(const QString& fileName);
 
     // The edition selected in the edition list, nothing while none is selected.
     std::optional<document::Edition> currentEdition() const;
@@ -77,6 +83,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void createActions();
@@ -85,6 +93,9 @@ private:
     void layOutPane();
 
     void openFromDialog();
+    // Lists the key files the search found on the start page, while it shows.
+    void listFoundKeyFiles();
+    void leaveStartPage();
     QList<QUrl> keyFileFolders() const;
     // Open; `edition`, when given, overrides what the folder's name stands for.
     bool openAs(const QString& fileName, std::optional<document::Edition> edition);
@@ -131,6 +142,9 @@ private:
     QLabel* m_sharedKeyLabel = nullptr;       // "Also bound to: ..." beside the key field
     KeyFileNotice* m_keyFileNotice = nullptr; // above the list after a doubtful Open
     KeyFileSearch* m_keyFileSearch = nullptr;
+    // Over the list until a file has been opened.
+    KeyFileStartPage* m_startPage = nullptr;
+    std::filesystem::path m_home; // shown as "~" in the start page's lines
     // Where the files are kept as they were before a save wrote over them; none until the
     // player's environment is known (startKeyFileSearch), so tests keep none by default.
     std::optional<document::BackupStore> m_backups;
