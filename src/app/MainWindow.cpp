@@ -296,6 +296,8 @@ void MainWindow::createListAndPane()
     m_keyEdit->setAccessibleName(QStringLiteral("New key"));
     m_keyEdit->setAccessibleDescription(AppTexts::NewKeyHint);
     m_keyEdit->setToolTip(AppTexts::NewKeyHint);
+    // The field takes keys, not text: a file dropped on it goes to the window, to open.
+    m_keyEdit->setAcceptDrops(false);
     // Alt keys pass the field's capture, so these leave it, and commit, from the keyboard.
     const auto addFocusShortcut = [this](QKeyCombination keys, QWidget* target) {
         auto* shortcut = new QShortcut(QKeySequence(keys), this);
@@ -548,7 +550,7 @@ bool MainWindow::openAs(const QString& fileName, std::optional<document::Edition
     // The rows read the bindings the document is about to let go of.
     m_model->clear();
     m_keyFileNotice->hide();
-    const bool opened = runHandler([this, &fileName, edition] {
+    const bool succeeded = runHandler([this, &fileName, edition] {
         // A folder that names an edition selects it before the file is read in its
         // layout; otherwise the selection stays as it is.
         const document::OpenedFile opened = m_document.open(
@@ -573,9 +575,9 @@ bool MainWindow::openAs(const QString& fileName, std::optional<document::Edition
         });
     });
     // A file that could not be read leaves the start page up, to pick another.
-    if (opened)
+    if (succeeded)
         leaveStartPage();
-    return opened;
+    return succeeded;
 }
 
 bool MainWindow::confirmMisfitSave()

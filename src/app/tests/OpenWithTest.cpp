@@ -60,26 +60,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("output"); // a part of it
         QTest::addColumn<QString>("error");  // a part of it
 
+        const auto list = [](std::initializer_list<const char*> items) {
+            QStringList result;
+            for (const char* item : items)
+                result << QString::fromUtf8(item);
+            return result;
+        };
+        const auto text = [](const char* utf8) {
+            return QString::fromUtf8(utf8);
+        };
         const std::optional<int> run;
-        QTest::newRow("nothing") << QStringList{} << "" << run << ""
-                                 << "";
-        QTest::newRow("a file") << QStringList{"Tovek09/user.log"} << "Tovek09/user.log" << run
-                                << ""
-                                << "";
+        QTest::newRow("nothing") << QStringList() << QString() << run << QString() << QString();
+        QTest::newRow("a file") << list({"Tovek09/user.log"}) << text("Tovek09/user.log") << run
+                                << QString() << QString();
         QTest::newRow("a file named like an option, after --")
-            << QStringList{"--", "--version"} << "--version" << run << ""
-            << "";
-        QTest::newRow("help") << QStringList{"--help"} << "" << std::optional(0) << "[file]"
-                              << "";
-        QTest::newRow("version") << QStringList{"--version"} << "" << std::optional(0)
-                                 << "tovek-keys 7.8.9\n"
-                                 << "";
-        QTest::newRow("two files")
-            << QStringList{"a/user.log", "b/user.log"} << "" << std::optional(2) << ""
-            << "only one file";
-        QTest::newRow("an unknown option")
-            << QStringList{"--frobnicate"} << "" << std::optional(2) << ""
-            << "frobnicate";
+            << list({"--", "--version"}) << text("--version") << run << QString() << QString();
+        QTest::newRow("help") << list({"--help"}) << QString() << std::optional(0) << text("[file]")
+                              << QString();
+        QTest::newRow("version") << list({"--version"}) << QString() << std::optional(0)
+                                 << text("tovek-keys 7.8.9\n") << QString();
+        QTest::newRow("two files") << list({"a/user.log", "b/user.log"}) << QString()
+                                   << std::optional(2) << QString() << text("only one file");
+        QTest::newRow("an unknown option") << list({"--frobnicate"}) << QString()
+                                           << std::optional(2) << QString() << text("frobnicate");
     }
 
     void arguments()

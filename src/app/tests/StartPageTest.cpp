@@ -78,34 +78,31 @@ private Q_SLOTS:
         QTest::addColumn<bool>("recognised");
         QTest::addColumn<QString>("expected");
 
-        const QString dash = QStringLiteral(" \u2014 ");
+        const auto text = [](const char* utf8) {
+            return QString::fromUtf8(utf8);
+        };
+        const auto line = [](const char* edition, const char* where) -> QString {
+            return QString::fromUtf8(edition) + QStringLiteral(" \u2014 ") +
+                   QDir::toNativeSeparators(QString::fromUtf8(where));
+        };
         QTest::newRow("below the home")
-            << "/home/al"
-            << "/home/al/.wine/drive_c/Tovek09/user.log" << true
-            << "Tovek 09" + dash + QDir::toNativeSeparators("~/.wine/drive_c/Tovek09");
+            << text("/home/al") << text("/home/al/.wine/drive_c/Tovek09/user.log") << true
+            << line("Tovek 09", "~/.wine/drive_c/Tovek09");
         QTest::newRow("home with a trailing separator")
-            << "/home/al/"
-            << "/home/al/games/user.log" << true
-            << "Tovek 09" + dash + QDir::toNativeSeparators("~/games");
+            << text("/home/al/") << text("/home/al/games/user.log") << true
+            << line("Tovek 09", "~/games");
         QTest::newRow("in the home itself")
-            << "/home/al"
-            << "/home/al/user.log" << true << "Tovek 09" + dash + "~";
+            << text("/home/al") << text("/home/al/user.log") << true << line("Tovek 09", "~");
         QTest::newRow("a folder that only starts like the home")
-            << "/home/al"
-            << "/home/alice/Tovek09/user.log" << true
-            << "Tovek 09" + dash + QDir::toNativeSeparators("/home/alice/Tovek09");
-        QTest::newRow("outside the home")
-            << "/home/al"
-            << "/srv/games/Tovek09/user.log" << true
-            << "Tovek 09" + dash + QDir::toNativeSeparators("/srv/games/Tovek09");
-        QTest::newRow("no home known")
-            << ""
-            << "/home/al/Tovek09/user.log" << true
-            << "Tovek 09" + dash + QDir::toNativeSeparators("/home/al/Tovek09");
+            << text("/home/al") << text("/home/alice/Tovek09/user.log") << true
+            << line("Tovek 09", "/home/alice/Tovek09");
+        QTest::newRow("outside the home") << text("/home/al") << text("/srv/games/Tovek09/user.log")
+                                          << true << line("Tovek 09", "/srv/games/Tovek09");
+        QTest::newRow("no home known") << QString() << text("/home/al/Tovek09/user.log") << true
+                                       << line("Tovek 09", "/home/al/Tovek09");
         QTest::newRow("no edition recognised")
-            << "/home/al"
-            << "/home/al/keys/user.log" << false
-            << "Key file of no known edition" + dash + QDir::toNativeSeparators("~/keys");
+            << text("/home/al") << text("/home/al/keys/user.log") << false
+            << line("Key file of no known edition", "~/keys");
     }
 
     void lineText()
@@ -132,7 +129,7 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), bindingList());
 
         tovek::finder::KeyFileEnvironment empty;
-        empty.home = (dir().path() + QStringLiteral("/empty-home")).toStdU16String();
+        empty.home = QString(dir().path() + QStringLiteral("/empty-home")).toStdU16String();
         QDir(dir().path()).mkpath(QStringLiteral("empty-home"));
         search(empty);
         QVERIFY(!foundFiles()->isVisibleTo(&window()));
@@ -179,14 +176,19 @@ private Q_SLOTS:
         rookieMode()->click();
         QVERIFY(window().document().isModified());
 
+        // The click that comes before the double click's second press.
+        const auto doubleClick = [this, at] {
+            QTest::mouseClick(foundFiles()->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(foundFiles()->viewport(), Qt::LeftButton, {}, at);
+        };
         m_boxes.answer = FakeMessageBoxes::Answer::Cancel;
-        QTest::mouseDClick(foundFiles()->viewport(), Qt::LeftButton, {}, at);
+        doubleClick();
         QCOMPARE(m_boxes.questions, 1);
         QCOMPARE(rows().rowCount(), 0);
         QVERIFY(startPage()->isVisibleTo(&window()));
 
         m_boxes.answer = FakeMessageBoxes::Answer::No;
-        QTest::mouseDClick(foundFiles()->viewport(), Qt::LeftButton, {}, at);
+        doubleClick();
         QCOMPARE(m_boxes.questions, 2);
         QCOMPARE(rows().rowCount(), 1);
         QVERIFY(window().currentEdition() == Edition::Tovek2005);
