@@ -21,9 +21,6 @@ private:
     QString m_wine09;
     QString m_wine2005;
 
-    QWidget* startPage() const { return control<QWidget>("pnlStartPage"); }
-    QListWidget* foundFiles() const { return control<QListWidget>("lstFoundKeyFiles"); }
-
     // Starts the search in `environment` and waits until it has ended.
     void search(const tovek::finder::KeyFileEnvironment& environment)
     {
@@ -49,8 +46,8 @@ private:
 
     int rowOf(const QString& path) const
     {
-        for (int row = 0; row < foundFiles()->count(); ++row) {
-            if (foundFiles()->item(row)->data(Qt::UserRole).toString() == path)
+        for (int row = 0; row < foundKeyFiles()->count(); ++row) {
+            if (foundKeyFiles()->item(row)->data(Qt::UserRole).toString() == path)
                 return row;
         }
         return -1;
@@ -121,7 +118,7 @@ private Q_SLOTS:
     void hintAloneWhileNothingIsFound()
     {
         QVERIFY(startPage()->isVisibleTo(&window()));
-        QVERIFY(!foundFiles()->isVisibleTo(&window()));
+        QVERIFY(!foundKeyFiles()->isVisibleTo(&window()));
         QVERIFY(control<QLabel>("lblStartHint")->text().contains(QStringLiteral("Ctrl+O")));
         // The list itself stays in place under the page, with the focus at start.
         QVERIFY(bindingList()->isVisibleTo(&window()));
@@ -132,7 +129,7 @@ private Q_SLOTS:
         empty.home = QString(dir().path() + QStringLiteral("/empty-home")).toStdU16String();
         QDir(dir().path()).mkpath(QStringLiteral("empty-home"));
         search(empty);
-        QVERIFY(!foundFiles()->isVisibleTo(&window()));
+        QVERIFY(!foundKeyFiles()->isVisibleTo(&window()));
         QCOMPARE(QApplication::focusWidget(), bindingList());
     }
 
@@ -140,21 +137,21 @@ private Q_SLOTS:
     {
         QVERIFY(activate(window()));
         searchFakeHome();
-        QCOMPARE(foundFiles()->count(), 2);
-        QCOMPARE(foundFiles()->item(rowOf(m_wine2005))->text(),
+        QCOMPARE(foundKeyFiles()->count(), 2);
+        QCOMPARE(foundKeyFiles()->item(rowOf(m_wine2005))->text(),
                  QStringLiteral("Tovek 2005 \u2014 ") +
                      QDir::toNativeSeparators(
                          QStringLiteral("~/.wine/drive_c/Program Files/Maker/Tovek 2005")));
-        QCOMPARE(foundFiles()->accessibleName(), QStringLiteral("Key files found"));
+        QCOMPARE(foundKeyFiles()->accessibleName(), QStringLiteral("Key files found"));
         // The empty list hands the keyboard to the files found.
-        QTRY_COMPARE(QApplication::focusWidget(), foundFiles());
+        QTRY_COMPARE(QApplication::focusWidget(), foundKeyFiles());
         verifyStartState();
 
         const int target = rowOf(m_wine09);
         QVERIFY(target >= 0);
-        while (foundFiles()->currentRow() != target)
-            QTest::keyClick(foundFiles(), Qt::Key_Down);
-        QTest::keyClick(foundFiles(), Qt::Key_Return);
+        while (foundKeyFiles()->currentRow() != target)
+            QTest::keyClick(foundKeyFiles(), Qt::Key_Down);
+        QTest::keyClick(foundKeyFiles(), Qt::Key_Return);
 
         QVERIFY2(m_boxes.errors.isEmpty(), qPrintable(m_boxes.errors.join(QLatin1Char('\n'))));
         QCOMPARE(window().document().fileName(), std::filesystem::path(m_wine09.toStdU16String()));
@@ -171,15 +168,15 @@ private Q_SLOTS:
     {
         QVERIFY(activate(window()));
         searchFakeHome();
-        const QListWidgetItem* item = foundFiles()->item(rowOf(m_wine2005));
-        const QPoint at = foundFiles()->visualItemRect(item).center();
+        const QListWidgetItem* item = foundKeyFiles()->item(rowOf(m_wine2005));
+        const QPoint at = foundKeyFiles()->visualItemRect(item).center();
         rookieMode()->click();
         QVERIFY(window().document().isModified());
 
         // The click that comes before the double click's second press.
         const auto doubleClick = [this, at] {
-            QTest::mouseClick(foundFiles()->viewport(), Qt::LeftButton, {}, at);
-            QTest::mouseDClick(foundFiles()->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseClick(foundKeyFiles()->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(foundKeyFiles()->viewport(), Qt::LeftButton, {}, at);
         };
         m_boxes.answer = FakeMessageBoxes::Answer::Cancel;
         doubleClick();
@@ -202,12 +199,12 @@ private Q_SLOTS:
         QVERIFY(activate(window()));
         searchFakeHome();
         QVERIFY(QFile::remove(m_wine09));
-        foundFiles()->setCurrentRow(rowOf(m_wine09));
-        QTest::keyClick(foundFiles(), Qt::Key_Return);
+        foundKeyFiles()->setCurrentRow(rowOf(m_wine09));
+        QTest::keyClick(foundKeyFiles(), Qt::Key_Return);
         QCOMPARE(m_boxes.errors.size(), 1);
         QVERIFY(m_boxes.errors.constFirst().startsWith(QStringLiteral("Cannot open file")));
         QVERIFY(startPage()->isVisibleTo(&window()));
-        QCOMPARE(foundFiles()->count(), 2);
+        QCOMPARE(foundKeyFiles()->count(), 2);
     }
 
     // Once a file is open the page is gone for good, even when the search ends later.
@@ -217,7 +214,7 @@ private Q_SLOTS:
         QVERIFY(!startPage()->isVisibleTo(&window()));
         searchFakeHome();
         QVERIFY(!startPage()->isVisibleTo(&window()));
-        QCOMPARE(foundFiles()->count(), 0);
+        QCOMPARE(foundKeyFiles()->count(), 0);
         QVERIFY(window().currentEdition() == Edition::Tovek08);
     }
 };
