@@ -35,7 +35,10 @@ KeyFileStartPage::KeyFileStartPage(QAbstractScrollArea* list)
     m_files->setAccessibleName(QStringLiteral("Key files found"));
     m_files->setFrameShape(QFrame::NoFrame);
     m_files->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_files->setTextElideMode(Qt::ElideMiddle);
+    // Long folders wrap within the list's width rather than scroll out of sight.
+    m_files->setWordWrap(true);
+    m_files->setResizeMode(QListView::Adjust);
+    m_files->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_files->hide();
     m_hint->setBuddy(m_files);
     // Enter, and a double click where the style does not open items with one click.

@@ -28,8 +28,9 @@ def opens_the_file_named(editor, files):
 def opens_a_file_found_in_the_home(editor, files):
     home = os.path.join(files, "home")
     prefix = os.path.join(home, ".wine")
+    # Rookie Mode off: a box set from the file would count as a change.
     write_file(os.path.join(prefix, "drive_c", "Program Files", "Maker", "Tovek09", "user.log"),
-               key_file_09(HEADER, 1, [(44, 0, 0), (45, 0, 1)]))
+               key_file_09(HEADER, 0, [(44, 0, 0), (45, 0, 1)]))
     # Wine's prefix in a home of the test's own, as the search looks for it there.
     environment = {"HOME": home, "WINEPREFIX": prefix}
     with EditorSession(editor, "open-found", extra_env=environment) as session:
@@ -40,6 +41,7 @@ def opens_a_file_found_in_the_home(editor, files):
         expected = ["Tovek 09 \u2014 ~/.wine/drive_c/Program Files/Maker/Tovek09"]
         session.wait_for_state("the files found", lambda: accessible.child_names(found),
                                expected)
+        print(f"the start page: {session.keep_picture('e2e-start-page')}")
         session.at("Enter opens it")
         session.wait_for_state("the list of files found to have the focus",
                                lambda: accessible.is_focused(found), True)
