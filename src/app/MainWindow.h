@@ -72,7 +72,7 @@ public:
     const document::KeyDocument& document() const { return m_document; }
 
     // Looks for the players' key files in the background; the open and save dialogs list
-    // the folders found in their side bar.
+    // the folders found in their side bar, and the start page the files, until one is open.
     void startKeyFileSearch(const finder::KeyFileEnvironment& environment);
 
     // Names the keys of the list and the key field afresh, by the layout the system
