@@ -56,6 +56,7 @@ void KeyFileSearch::takeResult(const finder::KeyFileSearchResult& result)
     for (const finder::FoundKeyFile& file : result.files) {
         if (!file.shadowedBy.empty())
             continue;
+        m_files.push_back(file);
         const QUrl folder =
             QUrl::fromLocalFile(QString::fromStdU16String(file.path.parent_path().u16string()));
         if (!m_folders.contains(folder)) {

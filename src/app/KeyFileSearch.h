@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 namespace tovek::app {
 
@@ -32,6 +33,8 @@ public:
     // For each of folders(), where it is in players' words (finder::placeName); empty
     // for the backup folder.
     QStringList folderNames() const;
+    // The key files the game reads, in the order found, once the search has finished.
+    const std::vector<finder::FoundKeyFile>& files() const { return m_files; }
 
 Q_SIGNALS:
     void finished();
@@ -43,6 +46,7 @@ private:
     QList<QUrl> m_folders;
     QStringList m_folderNames;
     std::filesystem::path m_home;
+    std::vector<finder::FoundKeyFile> m_files;
     std::filesystem::path m_backupFolder;
     bool m_finished = false;
 };

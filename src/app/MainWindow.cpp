@@ -9,6 +9,7 @@
 #include "app/KeyCaptureEdit.h"
 #include "app/KeyFileNotice.h"
 #include "app/KeyFileSearch.h"
+#include "app/KeyFileStartPage.h"
 #include "app/MessageBoxes.h"
 #include "app/X11IconName.h"
 #include "document/ActionTables.h"
@@ -17,6 +18,7 @@
 #include "document/KeyFileError.h"
 #include "document/LayoutFit.h"
 #include "finder/BackupFolder.h"
+#include "finder/PlaceName.h"
 #include "keys/KeyboardServices.h"
 
 #include <QAbstractEventDispatcher>
@@ -28,11 +30,15 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QSessionManager>
 #include <QShortcut>
@@ -100,6 +106,17 @@ int listIndex(document::Edition edition)
     return -1;
 }
 
+// The file a drop brings: exactly one, and a local one; empty otherwise.
+QString droppedFile(const QMimeData* data)
+{
+    if (data == nullptr)
+        return {};
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.constFirst().isLocalFile())
+        return {};
+    return urls.constFirst().toLocalFile();
+}
+
 QToolBar* makeBand(QMainWindow* window, const QString& name)
 {
     auto* band = new QToolBar(name, window);
@@ -124,6 +141,7 @@ MainWindow::MainWindow(FileDialogs& fileDialogs, MessageBoxes& messageBoxes, QWi
     X11IconName::follow(this);
     setWindowIcon(icon(QStringLiteral("tovek-keys")));
     resize(632, 426);
+    setAcceptDrops(true);
 
     createActions();
     createBars();
@@ -138,7 +156,8 @@ MainWindow::MainWindow(FileDialogs& fileDialogs, MessageBoxes& messageBoxes, QWi
     m_standardToolBar->setFont(barFont);
 #endif
 
-    setTabOrder(m_bindingList, m_keyEdit);
+    setTabOrder(m_bindingList, m_startPage->fileList());
+    setTabOrder(m_startPage->fileList(), m_keyEdit);
     setTabOrder(m_keyEdit, m_editionList);
     setTabOrder(m_editionList, m_rookieModeBox);
     // The list takes the focus when the window is first activated.
@@ -277,6 +296,8 @@ void MainWindow::createListAndPane()
     m_keyEdit->setAccessibleName(QStringLiteral("New key"));
     m_keyEdit->setAccessibleDescription(AppTexts::NewKeyHint);
     m_keyEdit->setToolTip(AppTexts::NewKeyHint);
+    // The field takes keys, not text: a file dropped on it goes to the window, to open.
+    m_keyEdit->setAcceptDrops(false);
     // Alt keys pass the field's capture, so these leave it, and commit, from the keyboard.
     const auto addFocusShortcut = [this](QKeyCombination keys, QWidget* target) {
         auto* shortcut = new QShortcut(QKeySequence(keys), this);
@@ -308,7 +329,15 @@ void MainWindow::createListAndPane()
     m_pane->installEventFilter(this);
     layOutPane();
 
-    m_splitter->addWidget(m_bindingList);
+    // The list's host holds the start page beside it, over its rows.
+    auto* listHost = new QWidget(m_splitter);
+    auto* listLayout = new QVBoxLayout(listHost);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->addWidget(m_bindingList);
+    m_startPage = new KeyFileStartPage(m_bindingList);
+    connect(m_startPage, &KeyFileStartPage::fileChosen, this, &MainWindow::openAfterAsking);
+
+    m_splitter->addWidget(listHost);
     m_splitter->addWidget(paneHost);
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
@@ -440,9 +469,54 @@ void MainWindow::startKeyFileSearch(const finder::KeyFileEnvironment& environmen
     if (!m_backups)
         m_backups.emplace(finder::backupFolder(environment));
     if (m_keyFileSearch == nullptr) {
+        m_home = environment.home;
         m_keyFileSearch = new KeyFileSearch(this);
+        connect(m_keyFileSearch, &KeyFileSearch::finished, this, &MainWindow::listFoundKeyFiles);
         m_keyFileSearch->start(environment);
     }
+}
+
+void MainWindow::listFoundKeyFiles()
+{
+    if (m_startPage->isHidden())
+        return;
+    QList<KeyFileStartPage::Entry> entries;
+    for (const finder::FoundKeyFile& file : m_keyFileSearch->files())
+        entries.append({QString::fromStdString(finder::placeName(file, m_home)),
+                        QString::fromStdU16String(file.path.u16string())});
+    m_startPage->setEntries(entries);
+    // The empty list has nothing for the keyboard: the files found have. By the window's
+    // focus, which it takes up once active: the search may end before that.
+    if (!entries.isEmpty() && focusWidget() == m_bindingList)
+        m_startPage->fileList()->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::leaveStartPage()
+{
+    if (m_startPage->isHidden())
+        return;
+    const bool hadFocus = m_startPage->isAncestorOf(focusWidget());
+    m_startPage->hide();
+    if (hadFocus)
+        m_bindingList->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QString fileName = droppedFile(event->mimeData());
+    if (fileName.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // After the drop has ended: the question about unsaved changes would otherwise hold
+    // up the program the file came from.
+    QMetaObject::invokeMethod(
+        this, [this, fileName] { openAfterAsking(fileName); }, Qt::QueuedConnection);
 }
 
 QList<QUrl> MainWindow::keyFileFolders() const
@@ -472,12 +546,17 @@ bool MainWindow::open(const QString& fileName)
     return openAs(fileName, std::nullopt);
 }
 
+bool MainWindow::openAfterAsking(const QString& fileName)
+{
+    return maybeSave() && open(fileName);
+}
+
 bool MainWindow::openAs(const QString& fileName, std::optional<document::Edition> edition)
 {
     // The rows read the bindings the document is about to let go of.
     m_model->clear();
     m_keyFileNotice->hide();
-    return runHandler([this, &fileName, edition] {
+    const bool succeeded = runHandler([this, &fileName, edition] {
         // A folder that names an edition selects it before the file is read in its
         // layout; otherwise the selection stays as it is.
         const document::OpenedFile opened = m_document.open(
@@ -501,6 +580,10 @@ bool MainWindow::openAs(const QString& fileName, std::optional<document::Edition
             return findings;
         });
     });
+    // A file that could not be read leaves the start page up, to pick another.
+    if (succeeded)
+        leaveStartPage();
+    return succeeded;
 }
 
 bool MainWindow::confirmMisfitSave()

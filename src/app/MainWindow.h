@@ -18,6 +18,8 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QItemSelection;
 class QLabel;
 class QMenuBar;
@@ -32,6 +34,7 @@ class FileDialogs;
 class KeyCaptureEdit;
 class KeyFileNotice;
 class KeyFileSearch;
+class KeyFileStartPage;
 class MessageBoxes;
 
 // The editor's one window: it owns the document, runs the commands and shows the
@@ -60,6 +63,9 @@ public:
     // Asks "Do you want to save changes?" when there are unsaved changes; false when
     // the window is to stay open.
     bool maybeSave();
+    // Open from outside the menu (a file dropped on the window, one picked on the start
+    // page): asks about unsaved changes first, as nothing else would before they go.
+    bool openAfterAsking(const QString& fileName);
 
     // The edition selected in the edition list, nothing while none is selected.
     std::optional<document::Edition> currentEdition() const;
@@ -67,7 +73,7 @@ public:
     const document::KeyDocument& document() const { return m_document; }
 
     // Looks for the players' key files in the background; the open and save dialogs list
-    // the folders found in their side bar.
+    // the folders found in their side bar, and the start page the files, until one is open.
     void startKeyFileSearch(const finder::KeyFileEnvironment& environment);
 
     // Names the keys of the list and the key field afresh, by the layout the system
@@ -78,6 +84,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void createActions();
@@ -86,6 +94,9 @@ private:
     void layOutPane();
 
     void openFromDialog();
+    // Lists the key files the search found on the start page, while it shows.
+    void listFoundKeyFiles();
+    void leaveStartPage();
     QList<QUrl> keyFileFolders() const;
     QStringList keyFileFolderNames() const;
     // Open; `edition`, when given, overrides what the folder's name stands for.
@@ -133,6 +144,9 @@ private:
     QLabel* m_sharedKeyLabel = nullptr;       // "Also bound to: ..." beside the key field
     KeyFileNotice* m_keyFileNotice = nullptr; // above the list after a doubtful Open
     KeyFileSearch* m_keyFileSearch = nullptr;
+    // Over the list until a file has been opened.
+    KeyFileStartPage* m_startPage = nullptr;
+    std::filesystem::path m_home; // shown as "~" in the start page's lines
     // Where the files are kept as they were before a save wrote over them; none until the
     // player's environment is known (startKeyFileSearch), so tests keep none by default.
     std::optional<document::BackupStore> m_backups;

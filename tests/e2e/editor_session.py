@@ -146,6 +146,17 @@ class Accessible:
                       for column in range(table.get_n_columns(self.table)))
                 for row in range(table.get_n_rows(self.table))]
 
+    def named(self, role_name, name):
+        """The first control of this role ("list", ...) and name, or None."""
+        return self._find(lambda node: node.get_role_name() == role_name and
+                          node.get_name() == name)
+
+    def child_names(self, node):
+        return [child.get_name() for child in self._children(node)]
+
+    def is_focused(self, node):
+        return node.get_state_set().contains(self.atspi.StateType.FOCUSED)
+
     def selected_rows(self):
         return list(self.atspi.Table.get_selected_rows(self.table))
 
@@ -156,11 +167,12 @@ class Accessible:
 class EditorSession:
     """The editor started on the current display; closed again on leaving the block."""
 
-    def __init__(self, editor, name, extra_env=None):
+    def __init__(self, editor, name, extra_env=None, args=()):
         self.editor = editor
         self.windows = is_windows_program(editor)
         self.name = name
         self.extra_env = extra_env or {}
+        self.args = list(args)  # the editor's command line, after the program
         self.screenshot_dir = os.environ.get("TOVEK_E2E_SCREENSHOTS", os.getcwd())
         self.process = None
         self.window = None
@@ -179,7 +191,7 @@ class EditorSession:
         if self.windows:
             # Qt for Windows has one platform of its own; wine draws it on the display.
             env.pop("QT_QPA_PLATFORM", None)
-            command = ["wine", self.editor]
+            command = ["wine", self.editor, *self.args]
             # Its errors (a DLL not found, say) into the log that a failure shows.
             env["WINEDEBUG"] = "-all,err+all"
         else:
@@ -187,7 +199,7 @@ class EditorSession:
             env["QT_QPA_PLATFORM"] = "xcb"
             # Qt speaks to the accessibility bus without a screen reader running too.
             env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-            command = [self.editor]
+            command = [self.editor, *self.args]
         # An input method of the desktop running the tests would sit between xdotool and
         # the file dialog's name box.
         env.pop("QT_IM_MODULE", None)

@@ -145,7 +145,10 @@ private Q_SLOTS:
                 next = next->nextInFocusChain();
             return next;
         };
-        QCOMPARE(nextTabStop(bindingList()), keyEdit());
+        // Before a file is open, the key files found on the start page come in between;
+        // hidden while there are none, Tab passes them by.
+        QCOMPARE(nextTabStop(bindingList()), foundKeyFiles());
+        QCOMPARE(nextTabStop(foundKeyFiles()), keyEdit());
         QCOMPARE(nextTabStop(keyEdit()), editionList());
         QCOMPARE(nextTabStop(editionList()), rookieMode());
         QCOMPARE(nextTabStop(rookieMode()), bindingList());

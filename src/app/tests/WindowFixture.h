@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QString>
 #include <QTableView>
@@ -116,6 +117,9 @@ protected:
     QLabel* newKeyLabel() const { return control<QLabel>("lblNewKey"); }
     QLabel* extendedLabel() const { return control<QLabel>("lblExtended"); }
     QLabel* sharedKeyLabel() const { return control<QLabel>("lblSharedKey"); }
+    // The start page over the empty list, and its list of the key files found.
+    QWidget* startPage() const { return control<QWidget>("pnlStartPage"); }
+    QListWidget* foundKeyFiles() const { return control<QListWidget>("lstFoundKeyFiles"); }
     tovek::app::KeyCaptureEdit* keyEdit() const
     {
         return control<tovek::app::KeyCaptureEdit>("edtNewKey2");

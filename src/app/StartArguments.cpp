@@ -1,0 +1,59 @@
+#include "app/StartArguments.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace tovek::app {
+namespace {
+
+// As other command-line programs: 2 for a command line that cannot be used.
+constexpr int UsageExitCode = 2;
+
+StartArguments usageError(const QString& message)
+{
+    StartArguments result;
+    result.exitCode = UsageExitCode;
+    result.error = QCoreApplication::applicationName() + QStringLiteral(": ") + message +
+                   QStringLiteral("\nTry '") + QCoreApplication::applicationName() +
+                   QStringLiteral(" --help' for more information.\n");
+    return result;
+}
+
+} // namespace
+
+StartArguments parseStartArguments(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Edits the key bindings of the Tovek hockey games (user.log)."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("file"),
+                                 QStringLiteral("The key file (user.log) to open."),
+                                 QStringLiteral("[file]"));
+
+    StartArguments result;
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+    if (parser.isSet(help)) {
+        result.exitCode = 0;
+        result.output = parser.helpText();
+        return result;
+    }
+    if (parser.isSet(version)) {
+        result.exitCode = 0;
+        result.output = QCoreApplication::applicationName() + QLatin1Char(' ') +
+                        QCoreApplication::applicationVersion() + QLatin1Char('\n');
+        return result;
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1)
+        return usageError(QStringLiteral("only one file can be opened at a time."));
+    // Absolute, so that the folder's name tells the edition as it does in the dialog.
+    if (!files.isEmpty())
+        result.fileName = QFileInfo(files.constFirst()).absoluteFilePath();
+    return result;
+}
+
+} // namespace tovek::app

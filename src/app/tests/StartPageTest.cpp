@@ -1,0 +1,173 @@
+// The start page over the empty list: the hint, and the key files found, each opened
+// as File > Open of its path.
+
+#include "WindowFixture.h"
+#include "app/KeyFileSearch.h"
+#include "finder/KeyFileFinder.h"
+
+#include <QDir>
+#include <QListWidget>
+#include <QtTest>
+
+using namespace tovek::app;
+using tovek::document::Edition;
+
+class StartPageTest : public QObject, private WindowFixture
+{
+    Q_OBJECT
+
+private:
+    QString m_wine09;
+    QString m_wine2005;
+
+    // Starts the search in `environment` and waits until it has ended.
+    void search(const tovek::finder::KeyFileEnvironment& environment)
+    {
+        window().startKeyFileSearch(environment);
+        auto* running = window().findChild<KeyFileSearch*>();
+        QVERIFY(running != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(running->isFinished(), 20000);
+    }
+
+    // A fake home whose Wine prefix holds two editions' key files, searched.
+    void searchFakeHome()
+    {
+        const QString home = dir().path() + QStringLiteral("/home");
+        const QString programs = QStringLiteral(".wine/drive_c/Program Files/Maker/");
+        m_wine09 = writeKeyFile(home, programs + QStringLiteral("Tovek09"),
+                                keyFile09(1, 1, {{30, 0, 0}, {31, 0, 1}}));
+        m_wine2005 = writeKeyFile(home, programs + QStringLiteral("Tovek 2005"),
+                                  keyFile2005(1, {{17, 0, 0}}));
+        tovek::finder::KeyFileEnvironment environment;
+        environment.home = home.toStdU16String();
+        search(environment);
+    }
+
+    int rowOf(const QString& path) const
+    {
+        for (int row = 0; row < foundKeyFiles()->count(); ++row) {
+            if (foundKeyFiles()->item(row)->data(Qt::UserRole).toString() == path)
+                return row;
+        }
+        return -1;
+    }
+
+    // The start state holds while the page shows.
+    void verifyStartState()
+    {
+        window().updateIdleState();
+        QVERIFY(!saveAction()->isEnabled());
+        QVERIFY(!saveAsAction()->isEnabled());
+        QVERIFY(!actionLabel()->isVisibleTo(&window()));
+        QCOMPARE(editionList()->currentIndex(), -1);
+        QCOMPARE(rows().rowCount(), 0);
+    }
+
+private Q_SLOTS:
+    void init() { createWindow(); }
+    void cleanup() { destroyWindow(); }
+
+    void hintAloneWhileNothingIsFound()
+    {
+        QVERIFY(startPage()->isVisibleTo(&window()));
+        QVERIFY(!foundKeyFiles()->isVisibleTo(&window()));
+        QVERIFY(control<QLabel>("lblStartHint")->text().contains(QStringLiteral("Ctrl+O")));
+        // The list itself stays in place under the page, with the focus at start.
+        QVERIFY(bindingList()->isVisibleTo(&window()));
+        QVERIFY(activate(window()));
+        QCOMPARE(QApplication::focusWidget(), bindingList());
+
+        tovek::finder::KeyFileEnvironment empty;
+        empty.home = QString(dir().path() + QStringLiteral("/empty-home")).toStdU16String();
+        QDir(dir().path()).mkpath(QStringLiteral("empty-home"));
+        search(empty);
+        QVERIFY(!foundKeyFiles()->isVisibleTo(&window()));
+        QCOMPARE(QApplication::focusWidget(), bindingList());
+    }
+
+    void foundFileOpensOnEnter()
+    {
+        QVERIFY(activate(window()));
+        searchFakeHome();
+        QCOMPARE(foundKeyFiles()->count(), 2);
+        QCOMPARE(foundKeyFiles()->item(rowOf(m_wine2005))->text(),
+                 QStringLiteral("Tovek 2005 \u2014 Wine prefix ~/.wine"));
+        QCOMPARE(foundKeyFiles()->accessibleName(), QStringLiteral("Key files found"));
+        // The empty list hands the keyboard to the files found.
+        QTRY_COMPARE(QApplication::focusWidget(), foundKeyFiles());
+        verifyStartState();
+
+        const int target = rowOf(m_wine09);
+        QVERIFY(target >= 0);
+        while (foundKeyFiles()->currentRow() != target)
+            QTest::keyClick(foundKeyFiles(), Qt::Key_Down);
+        QTest::keyClick(foundKeyFiles(), Qt::Key_Return);
+
+        QVERIFY2(m_boxes.errors.isEmpty(), qPrintable(m_boxes.errors.join(QLatin1Char('\n'))));
+        QCOMPARE(window().document().fileName(), std::filesystem::path(m_wine09.toStdU16String()));
+        QVERIFY(window().currentEdition() == Edition::Tovek09);
+        QCOMPARE(rows().rowCount(), 2);
+        QCOMPARE(m_boxes.questions, 0);
+        QVERIFY(!startPage()->isVisibleTo(&window()));
+        QCOMPARE(QApplication::focusWidget(), bindingList());
+    }
+
+    // A double click opens; like every open from outside the menu it first asks about
+    // changes made before (Rookie Mode can be changed with no file open).
+    void doubleClickOpensAfterAsking()
+    {
+        QVERIFY(activate(window()));
+        searchFakeHome();
+        const QListWidgetItem* item = foundKeyFiles()->item(rowOf(m_wine2005));
+        const QPoint at = foundKeyFiles()->visualItemRect(item).center();
+        rookieMode()->click();
+        QVERIFY(window().document().isModified());
+
+        // The click that comes before the double click's second press.
+        const auto doubleClick = [this, at] {
+            QTest::mouseClick(foundKeyFiles()->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(foundKeyFiles()->viewport(), Qt::LeftButton, {}, at);
+        };
+        m_boxes.answer = FakeMessageBoxes::Answer::Cancel;
+        doubleClick();
+        QCOMPARE(m_boxes.questions, 1);
+        QCOMPARE(rows().rowCount(), 0);
+        QVERIFY(startPage()->isVisibleTo(&window()));
+
+        m_boxes.answer = FakeMessageBoxes::Answer::No;
+        doubleClick();
+        QCOMPARE(m_boxes.questions, 2);
+        QCOMPARE(rows().rowCount(), 1);
+        QVERIFY(window().currentEdition() == Edition::Tovek2005);
+        QVERIFY(!startPage()->isVisibleTo(&window()));
+    }
+
+    // A file gone since the search: the error box as File > Open shows it, and the page
+    // stays for another choice.
+    void unreadableFoundFileKeepsThePage()
+    {
+        QVERIFY(activate(window()));
+        searchFakeHome();
+        QVERIFY(QFile::remove(m_wine09));
+        foundKeyFiles()->setCurrentRow(rowOf(m_wine09));
+        QTest::keyClick(foundKeyFiles(), Qt::Key_Return);
+        QCOMPARE(m_boxes.errors.size(), 1);
+        QVERIFY(m_boxes.errors.constFirst().startsWith(QStringLiteral("Cannot open file")));
+        QVERIFY(startPage()->isVisibleTo(&window()));
+        QCOMPARE(foundKeyFiles()->count(), 2);
+    }
+
+    // Once a file is open the page is gone for good, even when the search ends later.
+    void fileOpenedFirstKeepsThePageAway()
+    {
+        open(QStringLiteral("Tovek08"), keyFile2005(1, {{30, 0, 0}}));
+        QVERIFY(!startPage()->isVisibleTo(&window()));
+        searchFakeHome();
+        QVERIFY(!startPage()->isVisibleTo(&window()));
+        QCOMPARE(foundKeyFiles()->count(), 0);
+        QVERIFY(window().currentEdition() == Edition::Tovek08);
+    }
+};
+
+QTEST_MAIN(StartPageTest)
+#include "StartPageTest.moc"
