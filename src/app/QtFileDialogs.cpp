@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QListView>
+#include <QStyle>
+#include <algorithm>
 
 namespace tovek::app {
 
@@ -31,6 +33,26 @@ void nameSidebarPlaces(QFileDialog& dialog, const FileDialogRequest& request)
                                 Qt::ToolTipRole);
         }
     }
+}
+
+// The dialog's side bar and size are made for a small font, and a larger one (15 pt)
+// cuts the places' names ("Co…") and the file type ("(use…"): room for them, in the
+// dialog's own font, up to a width that still leaves the files most of the room.
+void fitToFont(QFileDialog& dialog)
+{
+    const QFontMetrics metrics(dialog.font());
+    const int em = metrics.averageCharWidth();
+    if (auto* sidebar = dialog.findChild<QListView*>(QStringLiteral("sidebar"))) {
+        int widest = 0;
+        const QAbstractItemModel* places = sidebar->model();
+        for (int row = 0; row < places->rowCount(); ++row)
+            widest = std::max(widest,
+                              metrics.horizontalAdvance(places->index(row, 0).data().toString()));
+        const int room = widest + sidebar->iconSize().width() + 2 * sidebar->frameWidth() +
+                         sidebar->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * em;
+        sidebar->setMinimumWidth(std::min(room, 30 * em));
+    }
+    dialog.resize(dialog.size().expandedTo(dialog.sizeHint()).expandedTo(QSize(90 * em, 0)));
 }
 
 QString runDialog(QWidget* parent, const FileDialogRequest& request, QFileDialog::AcceptMode mode)
@@ -67,6 +89,7 @@ QString runDialog(QWidget* parent, const FileDialogRequest& request, QFileDialog
         dialog.setFilter(dialog.filter() | QDir::Hidden);
         nameSidebarPlaces(dialog, request);
     }
+    fitToFont(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     const QStringList files = dialog.selectedFiles();

@@ -7,6 +7,7 @@
 #include "finder/BackupFolder.h"
 #include "finder/KeyFileFinder.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QListView>
@@ -274,6 +275,50 @@ private Q_SLOTS:
                                     QString(names[1] + QLatin1Char('\n') + second)};
         for (const QString& toolTip : wanted)
             QVERIFY2(toolTips.contains(toolTip), qPrintable(toolTips.join(QLatin1Char('|'))));
+    }
+
+    // At 15 pt the places' names and the file type are shown whole, as at the desktop's
+    // font.
+    void realDialogFitsALargeFont_data()
+    {
+        QTest::addColumn<QString>("styleSheet");
+        QTest::newRow("desktop font") << QString();
+        QTest::newRow("15 pt") << QStringLiteral("* {font-size:15pt}");
+    }
+
+    void realDialogFitsALargeFont()
+    {
+        QFETCH(QString, styleSheet);
+        qApp->setStyleSheet(styleSheet);
+        const QString folder = dir().path() + QStringLiteral("/Tovek 2005");
+        QDir(dir().path()).mkpath(QStringLiteral("Tovek 2005"));
+        QStringList cut;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            const auto* sidebar = dialog->findChild<QListView*>(QStringLiteral("sidebar"));
+            const QFontMetrics metrics(sidebar->font());
+            for (int row = 0; row < sidebar->model()->rowCount(); ++row) {
+                const QModelIndex place = sidebar->model()->index(row, 0);
+                const QString name = place.data().toString();
+                const int needed = sidebar->iconSize().width() + metrics.horizontalAdvance(name);
+                if (sidebar->viewport()->width() < needed)
+                    cut.append(name);
+            }
+            const auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            if (types->width() < types->sizeHint().width())
+                cut.append(types->currentText());
+            dialog->reject();
+        });
+        QtFileDialogs dialogs;
+        const QString answer = dialogs.getOpenFileName(
+            nullptr, {{AppTexts::OpenFilterKeyFile, AppTexts::FilterAllFiles},
+                      {},
+                      false,
+                      {QUrl::fromLocalFile(folder)}});
+        qApp->setStyleSheet(QString());
+        QVERIFY(answer.isEmpty());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
     }
 #endif
 };
