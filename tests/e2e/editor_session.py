@@ -205,6 +205,8 @@ class EditorSession:
         env.pop("QT_IM_MODULE", None)
         # The backups of the files the test saves go to its scratch folder.
         env["XDG_DATA_HOME"] = os.path.join(self.folder, "data")
+        # Qt's file dialog starts as its settings say (side bar, size): from none, each time.
+        env["XDG_CONFIG_HOME"] = os.path.join(self.folder, "config")
         env.update(self.extra_env)
         self.log = open(os.path.join(self.folder, "editor.log"), "w+")
         self.process = subprocess.Popen(command, env=env, stdout=self.log,
