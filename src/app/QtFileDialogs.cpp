@@ -1,10 +1,14 @@
 #include "app/QtFileDialogs.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QListView>
+#include <QLocale>
 #include <QStyle>
+#include <QTreeView>
 #include <algorithm>
 
 namespace tovek::app {
@@ -35,22 +39,42 @@ void nameSidebarPlaces(QFileDialog& dialog, const FileDialogRequest& request)
     }
 }
 
-// The dialog's side bar and size are made for a small font, and a larger one (15 pt)
-// cuts the places' names ("Co…") and the file type ("(use…"): room for them, in the
-// dialog's own font, up to a width that still leaves the files most of the room.
+// The dialog's side bar, columns and size are made for a small font, and a larger one
+// (15 pt) cuts the places' names ("Co…"), the columns ("Date Modif") and the file type
+// ("(use…"): room for them, in the font the dialog's parts draw with, up to a side bar
+// that still leaves the files most of the room.
 void fitToFont(QFileDialog& dialog)
 {
-    const QFontMetrics metrics(dialog.font());
-    const int em = metrics.averageCharWidth();
+    dialog.ensurePolished();
+    const int em = dialog.fontMetrics().averageCharWidth();
     if (auto* sidebar = dialog.findChild<QListView*>(QStringLiteral("sidebar"))) {
-        int widest = 0;
-        const QAbstractItemModel* places = sidebar->model();
-        for (int row = 0; row < places->rowCount(); ++row)
-            widest = std::max(widest,
-                              metrics.horizontalAdvance(places->index(row, 0).data().toString()));
-        const int room = widest + sidebar->iconSize().width() + 2 * sidebar->frameWidth() +
-                         sidebar->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * em;
-        sidebar->setMinimumWidth(std::min(room, 30 * em));
+        // The places are named by their folders' names, which the dialog's file system
+        // model reads in the background: the side bar widens as they come in.
+        const auto fit = [sidebar, most = 40 * em] {
+            const int needed = sidebar->sizeHintForColumn(0) + 2 * sidebar->frameWidth() +
+                               sidebar->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+            sidebar->setMinimumWidth(std::min(needed, most));
+        };
+        sidebar->ensurePolished();
+        fit();
+        QObject::connect(sidebar->model(), &QAbstractItemModel::dataChanged, sidebar, fit);
+        QObject::connect(sidebar->model(), &QAbstractItemModel::rowsInserted, sidebar, fit);
+    }
+    if (auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = files->header();
+        header->ensurePolished();
+        // Size, type and date: their titles, or a date and time as the dialog writes it,
+        // whichever is wider.
+        const int dateAndTime = header->fontMetrics().horizontalAdvance(QLocale::system().toString(
+            QDateTime(QDate(2000, 12, 28), QTime(20, 20, 20)), QLocale::ShortFormat));
+        for (int column = 1; column < header->count(); ++column) {
+            const QString title = files->model()->headerData(column, Qt::Horizontal).toString();
+            const int needed = std::max(header->fontMetrics().horizontalAdvance(title),
+                                        column == header->count() - 1 ? dateAndTime : 0) +
+                               3 * em;
+            if (header->sectionSize(column) < needed)
+                header->resizeSection(column, needed);
+        }
     }
     dialog.resize(dialog.size().expandedTo(dialog.sizeHint()).expandedTo(QSize(90 * em, 0)));
 }

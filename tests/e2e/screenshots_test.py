@@ -17,6 +17,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 SCRIPT = os.path.join(ROOT, "scripts", "screenshots")
 PICTURES = ["screenshot.png", "screenshot-notice.png", "screenshot-15pt.png",
             "screenshot-200-percent.png"]
+DIALOG_PICTURE = "screenshot-open-dialog-15pt.png"
 DESIGNED = (632, 426)  # the window at 100 % with the system's font
 SCREEN = (1600, 1200)  # the script's display
 CHANNELS = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}  # PNG colour type: samples per pixel
@@ -88,6 +89,12 @@ def check(pictures):
     if not (double_width >= 2 * width - 4 and double_height >= 2 * height - 8):
         raise Failure(f"at 200 % the window is {double_width} x {double_height}, at 100 % "
                       f"{width} x {height}")
+    dialog = os.path.join(pictures, DIALOG_PICTURE)
+    if not os.path.isfile(dialog):
+        raise Failure(f"no {DIALOG_PICTURE}")
+    sizes[DIALOG_PICTURE] = png_size(dialog)
+    if colours(dialog) < 16:
+        raise Failure(f"{DIALOG_PICTURE} holds {colours(dialog)} colours: an empty window")
     print("pictures: " + ", ".join(f"{name} {w} x {h}" for name, (w, h) in sizes.items()))
 
 

@@ -10,8 +10,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QListView>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 #include <QtTest>
 
@@ -290,20 +292,32 @@ private Q_SLOTS:
     {
         QFETCH(QString, styleSheet);
         qApp->setStyleSheet(styleSheet);
-        const QString folder = dir().path() + QStringLiteral("/Tovek 2005");
-        QDir(dir().path()).mkpath(QStringLiteral("Tovek 2005"));
+        // A name as long as a prefix's folder often has.
+        const QString folder = dir().path() + QStringLiteral("/Tovek 2005 Gold Edition");
+        QDir(dir().path()).mkpath(QStringLiteral("Tovek 2005 Gold Edition"));
         QStringList cut;
         QTimer::singleShot(0, this, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog != nullptr);
             const auto* sidebar = dialog->findChild<QListView*>(QStringLiteral("sidebar"));
-            const QFontMetrics metrics(sidebar->font());
-            for (int row = 0; row < sidebar->model()->rowCount(); ++row) {
-                const QModelIndex place = sidebar->model()->index(row, 0);
-                const QString name = place.data().toString();
-                const int needed = sidebar->iconSize().width() + metrics.horizontalAdvance(name);
-                if (sidebar->viewport()->width() < needed)
-                    cut.append(name);
+            // The places are named once the dialog's file system model has read them.
+            const auto named = [sidebar] {
+                for (int row = 0; row < sidebar->model()->rowCount(); ++row) {
+                    if (sidebar->model()->index(row, 0).data().toString().isEmpty())
+                        return false;
+                }
+                return true;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(named(), 20000);
+            // What the places' delegate needs for the widest name, icon and margins.
+            if (sidebar->viewport()->width() < sidebar->sizeHintForColumn(0))
+                cut.append(QStringLiteral("the side bar's places"));
+            const auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            const QHeaderView* header = files->header();
+            for (int column = 0; column < header->count(); ++column) {
+                const QString title = files->model()->headerData(column, Qt::Horizontal).toString();
+                if (header->sectionSize(column) < header->fontMetrics().horizontalAdvance(title))
+                    cut.append(title);
             }
             const auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
             if (types->width() < types->sizeHint().width())

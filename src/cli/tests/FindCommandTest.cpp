@@ -135,9 +135,10 @@ TEST_F(FindCommandTest, FindsGamesAnywhereInDriveCAndNamesTheirPlaces)
     };
     for (const auto& [path, edition, place] : expected) {
         SCOPED_TRACE(path.string());
-        const auto file = std::find_if(files.begin(), files.end(), [&](const nlohmann::json& f) {
-            return f["file"] == path.string();
-        });
+        const std::string name = path.string();
+        const auto file =
+            std::find_if(files.begin(), files.end(),
+                         [&name](const nlohmann::json& f) { return f["file"] == name; });
         ASSERT_NE(file, files.end());
         EXPECT_EQ((*file)["edition"], edition);
         EXPECT_EQ((*file)["fits"], true);
