@@ -38,7 +38,7 @@ def opens_a_file_found_in_the_home(editor, files):
         session.at("the start page lists the file found")
         found = wait_until("the list of key files found",
                            lambda: accessible.named("list", "Key files found"))
-        expected = ["Tovek 09 \u2014 ~/.wine/drive_c/Program Files/Maker/Tovek09"]
+        expected = ["Tovek 09 \u2014 Wine prefix ~/.wine"]
         session.wait_for_state("the files found", lambda: accessible.child_names(found),
                                expected)
         print(f"the start page: {session.keep_picture('e2e-start-page')}")
