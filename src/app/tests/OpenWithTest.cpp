@@ -125,7 +125,7 @@ private Q_SLOTS:
         open(missing.fileName);
         QCOMPARE(m_boxes.errors.size(), 2);
         QCOMPARE(m_boxes.errors.at(0), m_boxes.errors.at(1));
-        QVERIFY(m_boxes.errors.at(0).contains(missing.fileName));
+        QVERIFY(m_boxes.errors.at(0).contains(QDir::toNativeSeparators(missing.fileName)));
     }
 
     void droppedFileOpens()

@@ -46,7 +46,10 @@ private:
     int rowOf(const QString& path) const
     {
         for (int row = 0; row < foundKeyFiles()->count(); ++row) {
-            if (foundKeyFiles()->item(row)->data(Qt::UserRole).toString() == path)
+            // The search gives the system's own form of the path ("\\" on Windows).
+            if (QDir::fromNativeSeparators(
+                    foundKeyFiles()->item(row)->data(Qt::UserRole).toString()) ==
+                QDir::fromNativeSeparators(path))
                 return row;
         }
         return -1;
