@@ -65,15 +65,21 @@ def colours(path):
                               text=True, check=True, timeout=60).stdout)
 
 
+def drawn_picture(pictures, name):
+    """The size of a whole PNG with something drawn in it."""
+    path = os.path.join(pictures, name)
+    if not os.path.isfile(path):
+        raise Failure(f"no {name}")
+    size = png_size(path)
+    if colours(path) < 16:
+        raise Failure(f"{name} holds {colours(path)} colours: an empty window")
+    return size
+
+
 def check(pictures):
     sizes = {}
     for name in PICTURES:
-        path = os.path.join(pictures, name)
-        if not os.path.isfile(path):
-            raise Failure(f"no {name}")
-        sizes[name] = png_size(path)
-        if colours(path) < 16:
-            raise Failure(f"{name} holds {colours(path)} colours: an empty window")
+        sizes[name] = drawn_picture(pictures, name)
         width, height = sizes[name]
         if not (DESIGNED[0] <= width <= SCREEN[0] and DESIGNED[1] - 4 <= height <= SCREEN[1]):
             raise Failure(f"{name} is {width} x {height}: not a picture of the window")
@@ -89,12 +95,7 @@ def check(pictures):
     if not (double_width >= 2 * width - 4 and double_height >= 2 * height - 8):
         raise Failure(f"at 200 % the window is {double_width} x {double_height}, at 100 % "
                       f"{width} x {height}")
-    dialog = os.path.join(pictures, DIALOG_PICTURE)
-    if not os.path.isfile(dialog):
-        raise Failure(f"no {DIALOG_PICTURE}")
-    sizes[DIALOG_PICTURE] = png_size(dialog)
-    if colours(dialog) < 16:
-        raise Failure(f"{DIALOG_PICTURE} holds {colours(dialog)} colours: an empty window")
+    sizes[DIALOG_PICTURE] = drawn_picture(pictures, DIALOG_PICTURE)
     print("pictures: " + ", ".join(f"{name} {w} x {h}" for name, (w, h) in sizes.items()))
 
 
