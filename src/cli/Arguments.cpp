@@ -12,10 +12,10 @@ bool isOperand(std::string_view arg)
     return arg.size() < 2 || arg[0] != '-' || (arg[1] >= '0' && arg[1] <= '9');
 }
 
-const OptionDefinition* findOption(std::span<const OptionDefinition> options, std::string_view name)
+const Option* findOption(std::span<const Option> options, std::string_view name)
 {
     const auto found =
-        std::find_if(options.begin(), options.end(), [name](const OptionDefinition& o) {
+        std::find_if(options.begin(), options.end(), [name](const Option& o) {
             return o.name == name || (!o.shortName.empty() && o.shortName == name);
         });
     return found == options.end() ? nullptr : &*found;
@@ -32,7 +32,7 @@ std::optional<std::string> ParsedArguments::value(std::string_view name) const
 }
 
 ParsedArguments parseArguments(std::span<const std::string> args,
-                               std::span<const OptionDefinition> options)
+                               std::span<const Option> options)
 {
     ParsedArguments parsed;
     bool optionsEnded = false;
@@ -46,21 +46,24 @@ ParsedArguments parseArguments(std::span<const std::string> args,
             optionsEnded = true;
             continue;
         }
-        const std::size_t equals = arg.starts_with("--") ? arg.find('=') : std::string::npos;
-        const std::string_view name = std::string_view(arg).substr(0, equals);
-        const OptionDefinition* option = findOption(options, name);
+        const bool longForm = arg.starts_with("--");
+        // "--name=value", or "-oVALUE": a short name is one letter.
+        const std::size_t valueStart = longForm ? arg.find('=') : 2;
+        const std::string_view name = std::string_view(arg).substr(0, valueStart);
+        const Option* option = findOption(options, name);
         if (option == nullptr)
-            throw UsageError("unknown option \"" + std::string(name) + "\"");
+            throw UsageError("unknown option \"" + std::string(longForm ? name : arg) + "\"");
+        const bool attached = longForm ? valueStart != std::string::npos : arg.size() > 2;
         const std::string longName(option->name);
         if (parsed.has(longName))
             throw UsageError("option " + longName + " is given twice");
 
         std::string value;
-        if (equals != std::string::npos) {
-            if (!option->takesValue)
+        if (attached) {
+            if (!option->takesValue())
                 throw UsageError("option " + longName + " takes no value");
-            value = arg.substr(equals + 1);
-        } else if (option->takesValue) {
+            value = arg.substr(longForm ? valueStart + 1 : valueStart);
+        } else if (option->takesValue()) {
             if (i + 1 >= args.size())
                 throw UsageError("option " + longName + " needs a value");
             value = args[++i];

@@ -11,12 +11,16 @@
 namespace tovek::cli {
 
 // One option a command accepts: its long name ("--edition"), an optional short name
-// ("-o") and whether a value follows it.
-struct OptionDefinition
+// ("-o"), the name of the value that follows it in help texts ("OUT"; none for a flag)
+// and what it does, for the help texts.
+struct Option
 {
     std::string_view name;
     std::string_view shortName;
-    bool takesValue = false;
+    std::string_view value;
+    std::string_view help;
+
+    bool takesValue() const { return !value.empty(); }
 };
 
 // A command's arguments after parsing: operands in order, options by long name.
@@ -30,11 +34,12 @@ struct ParsedArguments
 };
 
 // Options may stand before, between or after the operands; a value follows as the next
-// argument or after "=" ("--edition=09"). "--" ends the options. "-" alone and "-"
+// argument, after "=" ("--edition=09") or straight after a short name ("-oOUT"). "--"
+// ends the options. "-" alone and "-"
 // followed by a digit are operands, so that "-1" is refused as a row, not as an option.
 // Throws UsageError for an unknown or repeated option, or a missing value.
 ParsedArguments parseArguments(std::span<const std::string> args,
-                               std::span<const OptionDefinition> options);
+                               std::span<const Option> options);
 
 // True when "--help" or "-h" stands before any "--": help wins over every other error.
 bool asksForHelp(std::span<const std::string> args);

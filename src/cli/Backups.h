@@ -1,6 +1,5 @@
 #pragma once
 
-#include "cli/Arguments.h"
 #include "cli/CommandSupport.h"
 #include "document/BackupStore.h"
 
@@ -11,12 +10,10 @@
 
 namespace tovek::cli {
 
-// --no-backup of set and convert.
-inline constexpr OptionDefinition NoBackupOption = {"--no-backup", "", false};
-
+// What --no-backup does, for the help of the commands that save.
 inline constexpr std::string_view NoBackupOptionHelp =
-    "  --no-backup    keep no copy of FILE as it was before saving over it (without\n"
-    "                 it the copy goes to the backups that \"find --backups\" lists)\n";
+    "keep no copy of FILE as it was before saving over it (without it the copy goes to the "
+    "backups that \"find --backups\" lists)";
 
 // The player's backups, in the folder the environment names.
 document::BackupStore systemBackupStore();

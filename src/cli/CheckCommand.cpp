@@ -1,48 +1,14 @@
-#include "cli/Arguments.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
-#include "cli/EditionOption.h"
+#include "cli/FileCommand.h"
 #include "cli/Json.h"
 #include "document/KeyFileCheck.h"
 #include "document/Utf.h"
 
-#include <array>
+#include <memory>
 
 namespace tovek::cli {
 namespace {
-
-constexpr std::string_view Usage = "check FILE [--edition E] [--json]";
-
-constexpr std::array<OptionDefinition, 2> Options = {{
-    {"--edition", "", true},
-    {"--json", "", false},
-}};
-
-void printHelp(std::ostream& out)
-{
-    out << "Usage: " << ProgramName << " " << Usage
-        << "\n\n"
-           "Reports, one finding per line, what a player should know about the key file\n"
-           "FILE (\"-\": standard input) when it is read as the editor reads it:\n"
-           "  - a size that does not fit the layout: too short, or bytes after the last\n"
-           "    whole record, which are ignored and dropped by the next save;\n"
-           "  - trailer words other than the layout's (0; in the 09 layout 1 and 0);\n"
-           "  - a Rookie Mode word other than 0 and 1 (09 layout);\n"
-           "  - action indices that the edition's tables have no action for;\n"
-           "  - keys bound to more than one action: bindings with the same key code.\n"
-           "Prints nothing when there is nothing to report.\n"
-           "\n"
-           "Options:\n"
-        << editionOptionHelp()
-        << "  --json         print one JSON object instead: \"file\" (null for standard\n"
-           "                 input), \"edition\" (null for none), \"layout\" and\n"
-           "                 \"findings\", a list of the findings' sentences (empty when\n"
-           "                 there is nothing to report)\n"
-           "  -h, --help     show this text\n"
-           "\n"
-           "Exit status: 0 when there is nothing to report, 1 when there is, 2 when FILE\n"
-           "could not be read.\n";
-}
 
 void printJson(const document::KeyDocument& document, const document::OpenedFile& opened,
                const std::vector<std::string>& findings, std::ostream& out)
@@ -56,34 +22,53 @@ void printJson(const document::KeyDocument& document, const document::OpenedFile
     out << (findings.empty() ? "]\n" : "\n  ]\n") << "}\n";
 }
 
-} // namespace
-
-int runCheck(std::span<const std::string> args, std::istream& in, std::ostream& out,
-             std::ostream& err)
+class CheckCommand final : public FileCommand
 {
-    if (asksForHelp(args)) {
-        printHelp(out);
-        return ExitDone;
-    }
-    return runReportingErrors("check", err, [&](std::string& shownFile) {
-        const ParsedArguments parsed = parseArguments(args, Options);
-        const std::string& fileName = fileOperand(parsed.operands, 1, Usage);
-        shownFile = shownArgument(fileName);
-        const auto editionText = parsed.value("--edition");
-        const EditionOption choice =
-            editionText ? parseEditionOption(*editionText) : EditionOption();
+public:
+    CheckCommand()
+        : FileCommand({
+              .name = "check",
+              .summary = "report odd sizes, trailer words, unknown actions and keys bound to "
+                         "more than one action",
+              .description =
+                  "Reports, one finding per line, what a player should know about the key file "
+                  "FILE when it is read as the editor reads it:\n"
+                  "- a size that does not fit the layout: too short, or bytes after the last "
+                  "whole record, which are ignored and dropped by the next save;\n"
+                  "- trailer words other than the layout's (0; in the 09 layout 1 and 0);\n"
+                  "- a Rookie Mode word other than 0 and 1 (09 layout);\n"
+                  "- action indices that the edition's tables have no action for;\n"
+                  "- keys bound to more than one action: bindings with the same key code.\n"
+                  "Prints nothing when there is nothing to report.",
+              .options = {{"--json", "", "",
+                           "print one JSON object instead: \"file\" (null for standard input), "
+                           "\"edition\" (null for none), \"layout\" and \"findings\", a list "
+                           "of the findings' sentences (empty when there is nothing to report)"}},
+              .exitStatus = "0 when there is nothing to report, 1 when there is, 2 when FILE "
+                            "could not be read.",
+          })
+    {}
 
-        document::KeyDocument document;
-        const document::OpenedFile opened = openKeyFile(document, fileName, choice, in);
-        const std::vector<std::string> findings = document::checkKeyFile(document, opened);
-        if (parsed.has("--json")) {
-            printJson(document, opened, findings, out);
+private:
+    int report(const OpenedKeyFile& file, Context& context) const override
+    {
+        std::ostream& out = context.streams.out;
+        const std::vector<std::string> findings = document::checkKeyFile(file.document, file.opened);
+        if (context.arguments.has("--json")) {
+            printJson(file.document, file.opened, findings, out);
         } else {
             for (const std::string& finding : findings)
                 out << finding << '\n';
         }
         return findings.empty() ? ExitDone : ExitFindings;
-    });
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Command> makeCheckCommand()
+{
+    return std::make_unique<CheckCommand>();
 }
 
 } // namespace tovek::cli

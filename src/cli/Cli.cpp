@@ -1,66 +1,74 @@
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
-#include "cli/KeyboardLayoutOption.h"
 #include "document/Edition.h"
 
-#include <array>
-#include <string_view>
-#include <vector>
+#include <algorithm>
 
 namespace tovek::cli {
 namespace {
 
-using Command = int (*)(std::span<const std::string>, std::istream&, std::ostream&, std::ostream&);
-
-constexpr std::array<std::pair<std::string_view, Command>, 5> CommandTable = {{
-    {"show", runShow},
-    {"set", runSet},
-    {"convert", runConvert},
-    {"check", runCheck},
-    {"find", runFind},
-}};
-
-Command findCommand(std::string_view name)
+std::string unknownCommand(std::string_view name)
 {
-    for (const auto& [commandName, command] : CommandTable) {
-        if (commandName == name)
-            return command;
-    }
-    return nullptr;
-}
-
-void printHelp(std::ostream& out)
-{
-    out << "Usage: " << ProgramName
-        << " COMMAND FILE [OPTIONS]\n"
-           "       "
-        << ProgramName
-        << " --version\n"
-           "\n"
-           "Reads and changes user.log, the keyboard bindings file of the Tovek hockey\n"
-           "games (editions "
-        << document::editionNumbers(document::Editions, " and ")
-        << "), without the editor's window.\n"
-           "\n"
-           "Commands:\n"
-           "  show      list the header, Rookie Mode and every binding (--json for scripts)\n"
-           "  set       give one binding a new key, by code or by name, and save\n"
-           "  convert   save the file in the layout of another edition\n"
-           "  check     report odd sizes, trailer words, unknown actions and keys bound to\n"
-           "            more than one action\n"
-           "  find      look for the key files where players have them (no FILE)\n"
-           "\n"
-           "\""
-        << ProgramName
-        << " COMMAND --help\" describes a command and its options. FILE \"-\" reads\n"
-           "standard input, OUT \"-\" writes standard output.\n"
-           "\n"
-           "Exit status: 0 done (check: nothing to report), 1 check has something to\n"
-           "report, 2 an error, after which no file has been written.\n"
-        << KeyboardLayoutOptionHelp;
+    return std::string(ProgramName) + ": unknown " +
+           (name.starts_with('-') ? "option" : "command") + " \"" + std::string(name) +
+           "\" (see \"" + std::string(ProgramName) + " --help\")\n";
 }
 
 } // namespace
+
+const std::vector<std::unique_ptr<Command>>& commands()
+{
+    static const std::vector<std::unique_ptr<Command>> list = [] {
+        std::vector<std::unique_ptr<Command>> made;
+        made.push_back(makeShowCommand());
+        made.push_back(makeSetCommand());
+        made.push_back(makeConvertCommand());
+        made.push_back(makeCheckCommand());
+        made.push_back(makeFindCommand());
+        return made;
+    }();
+    return list;
+}
+
+const Command* findCommand(std::string_view name)
+{
+    const auto& list = commands();
+    const auto found = std::find_if(list.begin(), list.end(),
+                                    [name](const auto& command) { return command->name() == name; });
+    return found == list.end() ? nullptr : found->get();
+}
+
+void printProgramHelp(std::ostream& out)
+{
+    out << "Usage: " << ProgramName << " COMMAND [ARGUMENT]...\n"
+        << "       " << ProgramName << " --version\n\n"
+        << wrapText("Reads and changes user.log, the keyboard bindings file of the Tovek hockey "
+                    "games (editions " +
+                        document::editionNumbers(document::Editions, " and ") +
+                        "), without the editor's window.",
+                    0, HelpWidth, 0)
+        << "\nCommands:\n";
+    std::size_t width = 0;
+    for (const auto& command : commands())
+        width = std::max(width, command->name().size());
+    for (const auto& command : commands()) {
+        const std::size_t column = 2 + width + 3;
+        out << wrapText(command->declaration().summary, column, HelpWidth, column)
+                   .replace(0, 2 + command->name().size(), "  " + std::string(command->name()));
+    }
+    out << '\n'
+        << wrapText("\"" + std::string(ProgramName) +
+                        " COMMAND --help\" describes a command and its options. FILE \"-\" "
+                        "reads standard input, OUT \"-\" writes standard output.",
+                    0, HelpWidth, 0)
+        << '\n'
+        << wrapText("Exit status: 0 done (check: nothing to report), 1 check has something to "
+                    "report, 2 an error, after which no file has been written.",
+                    0, HelpWidth, 0)
+        << "\nEvery command also takes:\n";
+    for (const Option& option : commonOptions())
+        out << helpItem(optionLabel(option), option.help);
+}
 
 int runCli(std::span<const std::string> args, std::istream& in, std::ostream& out,
            std::ostream& err)
@@ -76,35 +84,20 @@ int runCli(std::span<const std::string> args, std::istream& in, std::ostream& ou
     }
     if (name == "--help" || name == "-h" || name == "help") {
         if (name == "help" && args.size() > 1) {
-            const Command command = findCommand(args[1]);
+            const Command* command = findCommand(args[1]);
             if (command == nullptr) {
-                err << ProgramName << ": unknown command \"" << args[1] << "\" (see \""
-                    << ProgramName << " --help\")\n";
+                err << unknownCommand(args[1]);
                 return ExitFailure;
             }
-            const std::array<std::string, 1> help = {"--help"};
-            return command(help, in, out, err);
+            command->printHelp(out);
+            return ExitDone;
         }
-        printHelp(out);
+        printProgramHelp(out);
         return ExitDone;
     }
-    if (const Command command = findCommand(name)) {
-        std::vector<std::string> commandArgs(args.begin() + 1, args.end());
-        if (asksForHelp(commandArgs)) {
-            const int code = command(commandArgs, in, out, err);
-            out << KeyboardLayoutOptionHelp;
-            return code;
-        }
-        const int chosen = runReportingErrors(name, err, [&commandArgs](std::string&) {
-            applyKeyboardLayoutOption(commandArgs);
-            return int{ExitDone};
-        });
-        if (chosen != ExitDone)
-            return chosen;
-        return command(commandArgs, in, out, err);
-    }
-    err << ProgramName << ": unknown command \"" << name << "\" (see \"" << ProgramName
-        << " --help\")\n";
+    if (const Command* command = findCommand(name))
+        return command->run(args.subspan(1), {in, out, err});
+    err << unknownCommand(name);
     return ExitFailure;
 }
 

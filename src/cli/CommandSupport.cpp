@@ -77,17 +77,6 @@ std::string shownArgument(const std::string& file)
     return file == StandardStream ? std::string(StandardInputName) : file;
 }
 
-const std::string& fileOperand(std::span<const std::string> operands, std::size_t expected,
-                               std::string_view usage)
-{
-    if (operands.size() != expected)
-        throw UsageError((operands.size() < expected ? "missing operands" : "too many operands") +
-                         std::string(", expected: ") + std::string(usage));
-    if (operands.front().empty())
-        throw UsageError("FILE is an empty name");
-    return operands.front();
-}
-
 std::vector<std::byte> readStandardInput(std::istream& in)
 {
     std::vector<std::byte> bytes;

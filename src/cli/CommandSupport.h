@@ -41,11 +41,6 @@ int runReportingErrors(std::string_view command, std::ostream& err,
 // FILE as messages name it before it is opened: as given, or "standard input".
 std::string shownArgument(const std::string& file);
 
-// FILE, the first of the `expected` operands a command takes, as given; throws
-// UsageError when there are fewer or more operands, or FILE is an empty name.
-const std::string& fileOperand(std::span<const std::string> operands, std::size_t expected,
-                               std::string_view usage);
-
 // Everything `in` holds, as any file is read: read no further than the bound of a key
 // file (document::MaxKeyFileSize) and one block. Throws KeyFileError naming standard
 // input when it holds more or cannot be read.

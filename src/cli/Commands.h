@@ -1,31 +1,34 @@
 #pragma once
 
+#include "cli/Command.h"
+
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tovek::cli {
 
-// The commands of tovek-keys-cli. Each takes the arguments after its own name, reads
-// standard input from `in` when FILE is "-", writes its result to `out` and any failure
-// as one line to `err`, and returns the exit code (ExitCode). None of them writes a
-// file when it fails.
+std::unique_ptr<Command> makeShowCommand();
+std::unique_ptr<Command> makeSetCommand();
+std::unique_ptr<Command> makeApplyCommand();
+std::unique_ptr<Command> makeConvertCommand();
+std::unique_ptr<Command> makeCheckCommand();
+std::unique_ptr<Command> makeFindCommand();
 
-int runShow(std::span<const std::string> args, std::istream& in, std::ostream& out,
-            std::ostream& err);
-int runSet(std::span<const std::string> args, std::istream& in, std::ostream& out,
-           std::ostream& err);
-int runConvert(std::span<const std::string> args, std::istream& in, std::ostream& out,
-               std::ostream& err);
-int runCheck(std::span<const std::string> args, std::istream& in, std::ostream& out,
-             std::ostream& err);
-// Looks for key files where players keep them; reads no FILE.
-int runFind(std::span<const std::string> args, std::istream& in, std::ostream& out,
-            std::ostream& err);
+// The commands of tovek-keys-cli, in the order its help lists them.
+const std::vector<std::unique_ptr<Command>>& commands();
+const Command* findCommand(std::string_view name);
+
+// The program's own help: its usage, its commands and the options they all take.
+void printProgramHelp(std::ostream& out);
 
 // The whole command line after the program's name: a command and its arguments, or a
-// request for help.
+// request for help. Reads standard input from `in` where FILE is "-", writes results to
+// `out` and any failure as one line to `err`, and returns the exit code (ExitCode).
 int runCli(std::span<const std::string> args, std::istream& in, std::ostream& out,
            std::ostream& err);
 

@@ -8,8 +8,6 @@
 namespace tovek::cli {
 namespace {
 
-constexpr std::string_view HelpIndent = "\n                 ";
-
 std::optional<document::Edition> editionByNumber(std::string_view text)
 {
     for (const document::EditionInfo& row : document::Editions) {
@@ -61,16 +59,13 @@ document::Edition parseTargetEdition(std::string_view text)
                      document::editionNumbers() + ")");
 }
 
-// The lines of both texts break where they did for five editions; more editions only
-// lengthen them.
 const std::string& editionOptionHelp()
 {
     static const std::string help = [] {
-        std::string text =
-            "  --edition E    the edition FILE is read as: auto (the default: the edition named\n"
-            "                 by the folder that holds FILE, as the editor's Open recognises it,\n"
-            "                 otherwise none), none, " +
-            document::editionNumbers() + ".";
+        std::string text = "the edition FILE is read as: auto (the default: the edition named by "
+                           "the folder that holds FILE, as the editor's Open recognises it, "
+                           "otherwise none), none, " +
+                           document::editionNumbers() + ".";
         // " 2005 to 08 and none read the 2005-08 layout, 09 the 09 layout ..."
         bool first = true;
         for (const std::span<const document::EditionInfo> group : layoutGroups()) {
@@ -78,16 +73,15 @@ const std::string& editionOptionHelp()
             text += (first ? " " : ", ") + numberRange(group);
             if (layout == document::NoEditionLayout)
                 text += " and none";
-            text += first ? std::string(HelpIndent) + "read the " : std::string(" the ");
+            text += first ? " read the " : " the ";
             text += document::layoutName(layout);
             text += " layout";
             if (layout == document::FileLayout::Layout09)
                 text += " with its Rookie Mode word";
             first = false;
         }
-        text += ";" + std::string(HelpIndent) + "none names the actions as " +
-                document::editionName(document::NoEditionActions) + " does.\n";
-        return text;
+        return text + "; none names the actions as " +
+               document::editionName(document::NoEditionActions) + " does.";
     }();
     return help;
 }
@@ -95,15 +89,15 @@ const std::string& editionOptionHelp()
 const std::string& targetEditionHelp()
 {
     static const std::string help = [] {
-        std::string text = "  --to EDITION   the edition to save for: ";
+        std::string text = "the edition to save for: ";
         const auto groups = layoutGroups();
         for (std::size_t i = 0; i < groups.size(); ++i) {
             if (i > 0)
-                text += i + 1 == groups.size() ? std::string(HelpIndent) + "or " : ", ";
+                text += i + 1 == groups.size() ? " or " : ", ";
             text += document::editionNumbers(groups[i], ", ") + " (the " +
                     std::string(document::layoutName(groups[i].front().layout)) + " layout)";
         }
-        return text + "; required\n";
+        return text;
     }();
     return help;
 }

@@ -33,10 +33,10 @@ EditionOption parseEditionOption(std::string_view text);
 // --to: an edition by its number; "auto" and "none" mean nothing to write in.
 document::Edition parseTargetEdition(std::string_view text);
 
-// The help lines of --edition, shared by every command that reads a file.
+// What --edition does, for the help of every command that reads a file.
 const std::string& editionOptionHelp();
 
-// The help lines of convert's --to.
+// What convert's --to does, for its help.
 const std::string& targetEditionHelp();
 
 } // namespace tovek::cli

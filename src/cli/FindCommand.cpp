@@ -1,67 +1,18 @@
-#include "cli/Arguments.h"
 #include "cli/Backups.h"
 #include "cli/CommandSupport.h"
+#include "cli/Command.h"
 #include "cli/Commands.h"
 #include "cli/Json.h"
 #include "cli/TextTable.h"
-#include "cli/UsageError.h"
 #include "document/FileAccess.h"
 #include "document/Utf.h"
 #include "finder/KeyFileFinder.h"
 #include "finder/PlaceName.h"
 
-#include <array>
+#include <memory>
 
 namespace tovek::cli {
 namespace {
-
-constexpr std::string_view Usage = "find [--backups] [--json]";
-
-constexpr std::array<OptionDefinition, 2> Options = {{
-    {"--backups", "", false},
-    {"--json", "", false},
-}};
-
-void printHelp(std::ostream& out)
-{
-    out << "Usage: " << ProgramName << " " << Usage
-        << "\n\n"
-           "Looks for the games' key files (user.log) where players have them and prints\n"
-           "each one's path, the edition its folder names, whether its size fits that\n"
-           "edition's layout and the place it is in (the edition, and the Wine prefix,\n"
-           "Steam library, bottle or Windows folder):\n"
-           "  - on Windows under Program Files, in the VirtualStore copies under\n"
-           "    %LOCALAPPDATA% (an old game writing under Program Files is redirected there,\n"
-           "    and that copy is the one it reads: it is listed first), in Documents and in\n"
-           "    the Games folder of every fixed drive (C:\\Games);\n"
-           "  - on Linux in the Wine prefixes' drive_c but for its windows and ProgramData\n"
-           "    folders: $WINEPREFIX, ~/.wine, Steam's Proton prefixes\n"
-           "    (steamapps/compatdata/*/pfx in every library libraryfolders.vdf lists),\n"
-           "    Lutris and Bottles prefixes; and in the Steam libraries' games.\n"
-           "The search goes four folders deep and stops after a few seconds.\n"
-           "\n"
-           "Options:\n"
-           "  --backups      list the backups instead, newest first: the copies of key\n"
-           "                 files that set, convert and the editor keep before saving over\n"
-           "                 them (the newest 50), with the time each was made (UTC) and the\n"
-           "                 file it was copied from. They are in tovek-keys/Backups under\n"
-           "                 %LOCALAPPDATA% on Windows, under $XDG_DATA_HOME or\n"
-           "                 ~/.local/share elsewhere. With --json: \"folder\" and\n"
-           "                 \"backups\", one object per backup with \"time\", \"file\" and\n"
-           "                 \"source\" (null when not known)\n"
-           "  --json         print one JSON object instead: \"complete\" (false when the\n"
-           "                 search stopped early) and \"files\", one object per file with\n"
-           "                 \"file\", \"edition\" (null for none), \"layout\", \"size\"\n"
-           "                 (in bytes), \"fits\", \"fitting_layout\" (the other layout when\n"
-           "                 the size fits that one, else null), \"shadowed_by\" (the\n"
-           "                 VirtualStore copy the game reads instead, else null),\n"
-           "                 \"findings\" (as check prints), \"place\" and \"reason\" (why\n"
-           "                 the file could not be read, else null)\n"
-           "  -h, --help     show this text\n"
-           "\n"
-           "Exit status: 0 when a key file (or backup) was found, 1 when none was, 2 on\n"
-           "an error.\n";
-}
 
 std::string shown(const std::filesystem::path& path)
 {
@@ -136,29 +87,72 @@ void printJson(const finder::KeyFileSearchResult& result, const std::filesystem:
     out << (result.files.empty() ? "]\n" : "\n  ]\n") << "}\n";
 }
 
-} // namespace
-
-int runFind(std::span<const std::string> args, std::istream&, std::ostream& out, std::ostream& err)
+class FindCommand final : public Command
 {
-    if (asksForHelp(args)) {
-        printHelp(out);
-        return ExitDone;
-    }
-    return runReportingErrors("find", err, [&](std::string&) {
-        const ParsedArguments parsed = parseArguments(args, Options);
-        if (!parsed.operands.empty())
-            throw UsageError("find takes no FILE, expected: " + std::string(Usage));
-        if (parsed.has("--backups"))
-            return printBackups(systemBackupStore(), parsed.has("--json"), out);
+public:
+    FindCommand()
+        : Command({
+              .name = "find",
+              .summary = "look for the key files where players have them (no FILE)",
+              .description =
+                  "Looks for the games' key files (user.log) where players have them and "
+                  "prints each one's path, the edition its folder names, whether its size fits "
+                  "that edition's layout and the place it is in (the edition, and the Wine "
+                  "prefix, Steam library, bottle or Windows folder):\n"
+                  "- on Windows under Program Files, in the VirtualStore copies under "
+                  "%LOCALAPPDATA% (an old game writing under Program Files is redirected there, "
+                  "and that copy is the one it reads: it is listed first), in Documents and in "
+                  "the Games folder of every fixed drive (C:\\Games);\n"
+                  "- on Linux in the Wine prefixes' drive_c but for its windows and ProgramData "
+                  "folders: $WINEPREFIX, ~/.wine, Steam's Proton prefixes "
+                  "(steamapps/compatdata/*/pfx in every library libraryfolders.vdf lists), "
+                  "Lutris and Bottles prefixes; and in the Steam libraries' games.\n"
+                  "The search goes four folders deep and stops after a few seconds.",
+              .options =
+                  {{"--backups", "", "",
+                    "list the backups instead, newest first: the copies of key files that set, "
+                    "convert, apply and the editor keep before saving over them (the newest 50), "
+                    "with the time each was made (UTC) and the file it was copied from. They are "
+                    "in tovek-keys/Backups under %LOCALAPPDATA% on Windows, under $XDG_DATA_HOME "
+                    "or ~/.local/share elsewhere. With --json: \"folder\" and \"backups\", "
+                    "one object per backup with \"time\", \"file\" and \"source\" (null "
+                    "when not known)"},
+                   {"--json", "", "",
+                    "print one JSON object instead: \"complete\" (false when the search stopped "
+                    "early) and \"files\", one object per file with \"file\", \"edition\" "
+                    "(null for none), \"layout\", \"size\" (in bytes), \"fits\", "
+                    "\"fitting_layout\" (the other layout when the size fits that one, else "
+                    "null), \"shadowed_by\" (the VirtualStore copy the game reads instead, else "
+                    "null), \"findings\" (as check prints), \"place\" and \"reason\" (why "
+                    "the file could not be read, else null)"}},
+              .exitStatus = "0 when a key file (or backup) was found, 1 when none was, 2 on an "
+                            "error.",
+          })
+    {}
+
+private:
+    int execute(Context& context) const override
+    {
+        std::ostream& out = context.streams.out;
+        const bool json = context.arguments.has("--json");
+        if (context.arguments.has("--backups"))
+            return printBackups(systemBackupStore(), json, out);
         const finder::KeyFileEnvironment environment = finder::systemKeyFileEnvironment();
         const finder::KeyFileSearchResult result =
             finder::findKeyFiles(finder::keyFileSearchPlaces(environment));
-        if (parsed.has("--json"))
+        if (json)
             printJson(result, environment.home, out);
         else
             printText(result, environment.home, out);
         return result.files.empty() ? ExitFindings : ExitDone;
-    });
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Command> makeFindCommand()
+{
+    return std::make_unique<FindCommand>();
 }
 
 } // namespace tovek::cli

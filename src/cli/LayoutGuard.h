@@ -1,24 +1,20 @@
 #pragma once
 
-#include "cli/Arguments.h"
 #include "cli/EditionOption.h"
 #include "document/KeyDocument.h"
 
-#include <array>
 #include <istream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tovek::cli {
 
-// --force of set and convert.
-inline constexpr OptionDefinition ForceOption = {"--force", "", false};
-
+// What --force does, for the help of the commands that save.
 inline constexpr std::string_view ForceOptionHelp =
-    "  --force        save even a FILE that does not fit the layout it is read in:\n"
-    "                 its size fits the other layout (it is read as the wrong\n"
-    "                 edition) or neither, or it does not end with the layout's\n"
-    "                 trailer (it may be damaged)\n";
+    "save even a FILE that does not fit the layout it is read in: its size fits the other "
+    "layout (it is read as the wrong edition) or neither, or it does not end with the layout's "
+    "trailer (it may be damaged)";
 
 // Throws KeyFileError naming the file and its misfit (see KeyDocument::misfit) unless
 // `force`: saving such a file rewrites it in a shape the game may not read as before.

@@ -1,7 +1,6 @@
-#include "cli/Arguments.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
-#include "cli/EditionOption.h"
+#include "cli/FileCommand.h"
 #include "cli/Json.h"
 #include "cli/TextTable.h"
 #include "document/ActionTables.h"
@@ -12,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -19,38 +19,6 @@
 
 namespace tovek::cli {
 namespace {
-
-constexpr std::string_view Usage = "show FILE [--edition E] [--json]";
-
-constexpr std::array<OptionDefinition, 2> Options = {{
-    {"--edition", "", true},
-    {"--json", "", false},
-}};
-
-void printHelp(std::ostream& out)
-{
-    out << "Usage: " << ProgramName << " " << Usage
-        << "\n\n"
-           "Lists the key file FILE (\"-\": standard input) as the editor shows it after\n"
-           "File > Open: the header word, the layout, Rookie Mode and one row per binding\n"
-           "with its row number (counting from 1: the ROW that \"set\" takes), extended\n"
-           "mark (Y for key codes 128 to 255), action name, key name, key code, action\n"
-           "index and extra word.\n"
-           "\n"
-           "Options:\n"
-        << editionOptionHelp()
-        << "  --json         print one JSON object instead: \"file\", \"edition\" (null for\n"
-           "                 none), \"layout\" (\"2005-08\" or \"09\"), \"header\", "
-           "\"rookie_mode\"\n"
-           "                 and \"bindings\", each with \"row\", \"scan_code\", \"extended\",\n"
-           "                 \"key\", \"action_index\", \"action\", \"description\" and "
-           "\"extra\".\n"
-           "                 Line breaks inside descriptions are written as \\r; \"file\" is\n"
-           "                 null for standard input.\n"
-           "  -h, --help     show this text\n"
-           "\n"
-           "Exit status: 0 when FILE was listed, 2 when it could not be read.\n";
-}
 
 std::string hexWord(std::uint32_t word)
 {
@@ -244,40 +212,56 @@ void printJsonTail(std::size_t rows, std::ostream& out)
     out << (rows == 0 ? "]\n" : "\n  ]\n") << "}\n";
 }
 
-} // namespace
-
-int runShow(std::span<const std::string> args, std::istream& in, std::ostream& out,
-            std::ostream& err)
+class ShowCommand final : public FileCommand
 {
-    if (asksForHelp(args)) {
-        printHelp(out);
-        return ExitDone;
-    }
-    return runReportingErrors("show", err, [&](std::string& shownFile) {
-        const ParsedArguments parsed = parseArguments(args, Options);
-        const std::string& fileName = fileOperand(parsed.operands, 1, Usage);
-        shownFile = shownArgument(fileName);
-        const auto choice = parsed.value("--edition");
-        const bool json = parsed.has("--json");
-        const bool chosen = choice.has_value() && choice != "auto";
+public:
+    ShowCommand()
+        : FileCommand({
+              .name = "show",
+              .summary = "list the header, Rookie Mode and every binding (--json for scripts)",
+              .description =
+                  "Lists the key file FILE as the editor shows it after File > Open: the header "
+                  "word, the layout, Rookie Mode and one row per binding with its row number "
+                  "(counting from 1: the #ROW that \"set\" takes), extended mark (Y for key "
+                  "codes 128 to 255), action name (which \"set\" and \"apply\" take as well), "
+                  "key name, key code, action index and extra word.",
+              .options = {{"--json", "", "",
+                           "print one JSON object instead: \"file\", \"edition\" (null for "
+                           "none), \"layout\" (\"2005-08\" or \"09\"), \"header\", "
+                           "\"rookie_mode\" and \"bindings\", each with \"row\", "
+                           "\"scan_code\", \"extended\", \"key\", \"action_index\", "
+                           "\"action\", \"description\" and \"extra\". Line breaks inside "
+                           "descriptions are written as \\r; \"file\" is null for standard "
+                           "input. \"apply\" reads it back."}},
+              .exitStatus = "0 when FILE was listed, 2 when it could not be read.",
+          })
+    {}
 
-        document::KeyDocument file;
-        const document::OpenedFile opened =
-            openKeyFile(file, fileName, choice ? parseEditionOption(*choice) : EditionOption(), in);
-        const std::span<const document::KeyBinding> records = file.bindings();
-        if (json) {
-            printJsonHead(file, opened, out);
-            printJsonRows(document::actionTableFor(opened.edition), records, out);
+private:
+    int report(const OpenedKeyFile& file, Context& context) const override
+    {
+        std::ostream& out = context.streams.out;
+        const std::span<const document::KeyBinding> records = file.document.bindings();
+        if (context.arguments.has("--json")) {
+            printJsonHead(file.document, file.opened, out);
+            printJsonRows(document::actionTableFor(file.opened.edition), records, out);
             printJsonTail(records.size(), out);
         } else {
             TextListing text;
-            text.setEdition(opened.edition);
+            text.setEdition(file.opened.edition);
             text.measure(records);
-            text.printHead(file, opened, chosen, out);
+            text.printHead(file.document, file.opened, file.editionChosen, out);
             text.printRows(records, out);
         }
         return ExitDone;
-    });
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Command> makeShowCommand()
+{
+    return std::make_unique<ShowCommand>();
 }
 
 } // namespace tovek::cli

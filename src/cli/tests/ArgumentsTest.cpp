@@ -15,10 +15,10 @@
 namespace tovek::cli {
 namespace {
 
-constexpr std::array<OptionDefinition, 3> Options = {{
-    {"--edition", "", true},
-    {"--json", "", false},
-    {"--output", "-o", true},
+constexpr std::array<Option, 3> Options = {{
+    {"--edition", "", "E", ""},
+    {"--json", "", "", ""},
+    {"--output", "-o", "OUT", ""},
 }};
 
 TEST(ParseArgumentsTest, SplitsOperandsFromOptionsWhereverTheyStand)

@@ -59,13 +59,13 @@ TEST(SixthEdition, TheCommandLineTakesAndListsItsNumber)
                      "unknown edition \"11\" (use auto, none, 2005, 06, 07, 08, 09 or 10)");
     }
     const std::string& help = cli::editionOptionHelp();
-    EXPECT_NE(help.find(" none, 2005, 06, 07, 08, 09 or 10. 2005 to 08 and none\n"
-                        "                 read the 2005-08 layout, 09 to 10 the 09 layout "),
+    EXPECT_NE(help.find(" none, 2005, 06, 07, 08, 09 or 10. 2005 to 08 and none read the "
+                        "2005-08 layout, 09 to 10 the 09 layout "),
               std::string::npos)
         << help;
     EXPECT_EQ(cli::targetEditionHelp(),
-              "  --to EDITION   the edition to save for: 2005, 06, 07, 08 (the 2005-08 layout)\n"
-              "                 or 09, 10 (the 09 layout); required\n");
+              "the edition to save for: 2005, 06, 07, 08 (the 2005-08 layout) or 09, 10 (the 09 "
+              "layout)");
 }
 
 } // namespace
