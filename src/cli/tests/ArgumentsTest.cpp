@@ -36,6 +36,8 @@ TEST(ParseArgumentsTest, SplitsOperandsFromOptionsWhereverTheyStand)
         {{"f", "--edition="}, {"f"}, {{"--edition", ""}}},
         {{"--json", "f", "2"}, {"f", "2"}, {{"--json", ""}}},
         {{"f", "-o", "out"}, {"f"}, {{"--output", "out"}}},
+        {{"-oout", "f"}, {"f"}, {{"--output", "out"}}},
+        {{"-o-", "f"}, {"f"}, {{"--output", "-"}}},
         {{"--output=a=b", "f"}, {"f"}, {{"--output", "a=b"}}},
         // A value is taken as it stands, even when it looks like an option.
         {{"-o", "--json", "f"}, {"f"}, {{"--output", "--json"}}},
@@ -62,7 +64,7 @@ TEST(ParseArgumentsTest, RefusesUnknownRepeatedAndIncompleteOptions)
     const std::vector<Case> cases = {
         {{"f", "--colour"}, "unknown option \"--colour\""},
         {{"-x", "f"}, "unknown option \"-x\""},
-        {{"-oout", "f"}, "unknown option \"-oout\""},
+        {{"-xout", "f"}, "unknown option \"-xout\""},
         {{"--edition"}, "--edition needs a value"},
         {{"f", "-o"}, "--output needs a value"},
         {{"--json=yes", "f"}, "--json takes no value"},

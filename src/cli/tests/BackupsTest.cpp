@@ -83,7 +83,7 @@ TEST_F(BackupsTest, NoneIsExitOne)
     const RunResult json = runCommand({"find", "--json", "--backups"});
     EXPECT_EQ(json.code, 1);
     EXPECT_EQ(nlohmann::json::parse(json.out)["backups"], nlohmann::json::array());
-    expectError(runCommand({"find", "--backups", "user.log"}), "find takes no FILE");
+    expectError(runCommand({"find", "--backups", "user.log"}), "find takes no operands");
 }
 
 // The call set and convert make before they save over FILE.

@@ -33,7 +33,7 @@ TEST(CliTest, EveryCommandHasHelp)
         {{"help"}, "Usage: tovek-keys-cli COMMAND"},
         {{"show", "--help"}, "Usage: tovek-keys-cli show FILE"},
         {{"help", "show"}, "Usage: tovek-keys-cli show FILE"},
-        {{"set", "-h"}, "Usage: tovek-keys-cli set FILE ROW KEY"},
+        {{"set", "-h"}, "Usage: tovek-keys-cli set FILE BINDING KEY"},
         {{"convert", "--help"}, "Usage: tovek-keys-cli convert FILE --to"},
         {{"check", "--help"}, "Usage: tovek-keys-cli check FILE"},
         // Help wins over arguments that would be refused.
@@ -114,7 +114,8 @@ TEST(CliTest, AMissingOrUnknownCommandIsAnError)
         {{"list", "user.log"}, "tovek-keys-cli: unknown command \"list\""},
         {{"SHOW", "user.log"}, "tovek-keys-cli: unknown command \"SHOW\""},
         {{"help", "list"}, "tovek-keys-cli: unknown command \"list\""},
-        {{"--json"}, "tovek-keys-cli: unknown command \"--json\""},
+        {{"--json"}, "tovek-keys-cli: unknown option \"--json\""},
+        {{"--bogus", "show"}, "tovek-keys-cli: unknown option \"--bogus\""},
         // After "--" a "--help" is a file name, and there is no such file.
         {{"show", "--", "--help"}, "Cannot open file"},
     };

@@ -199,7 +199,7 @@ TEST_F(FindCommandTest, NothingFoundIsExitOneAndOperandsAreRefused)
     EXPECT_EQ(none.code, 1);
     EXPECT_EQ(nlohmann::json::parse(none.out)["files"].size(), 0u);
     EXPECT_EQ(runCommand({"find"}).out, "");
-    expectError(runCommand({"find", "user.log"}), "find takes no FILE");
+    expectError(runCommand({"find", "user.log"}), "find takes no operands");
 }
 #else
 // A Windows installation whose VirtualStore holds a copy of an installed file: the game

@@ -214,7 +214,7 @@ TEST(SetCommandTest, ANameOfSeveralKeysIsRefusedWithTheKeysItFits)
         {{"Ctrl", "--plain", "--extended"}, "--extended and --plain exclude each other"},
         {{"57", "--extended"}, "\"57\" is a key code"},
         {{"Nokey"},
-         "CODE \"Nokey\" is not a key code (a decimal number from 0 to 4294967295) "
+         "KEY \"Nokey\" is not a key code (a decimal number from 0 to 4294967295) "
          "nor the name of a key"},
     };
     for (const Case& c : cases) {
@@ -245,14 +245,14 @@ TEST(SetCommandTest, RefusedArgumentsAndFailedReadsWriteNothing)
          {"2", "57"},
          "user.log\" holds 1 binding, row 1"},
         {"huge row", "Games", three, {"99999999999999999999999", "57"}, "not a row number"},
-        {"negative row", "Games", three, {"-1", "57"}, "ROW \"-1\" is not a row number"},
+        {"negative row", "Games", three, {"-1", "57"}, "BINDING \"-1\" is not a row number"},
         {"row in words", "Games", three, {"one", "57"}, "ROW \"one\" is not a row number"},
         {"no bindings", "Games", file0508(Header, {}), {"1", "57"}, "holds no bindings"},
-        {"code too large", "Games", three, {"1", "4294967296"}, "CODE \"4294967296\" is not"},
-        {"negative code", "Games", three, {"1", "-1"}, "CODE \"-1\" is not"},
-        {"hex code", "Games", three, {"1", "0x1F"}, "CODE \"0x1F\" is not"},
-        {"empty code", "Games", three, {"1", ""}, "CODE \"\" is not"},
-        {"code with a blank", "Games", three, {"1", " 5"}, "CODE \" 5\" is not"},
+        {"code too large", "Games", three, {"1", "4294967296"}, "KEY \"4294967296\" is not"},
+        {"negative code", "Games", three, {"1", "-1"}, "KEY \"-1\" is not"},
+        {"hex code", "Games", three, {"1", "0x1F"}, "KEY \"0x1F\" is not"},
+        {"empty code", "Games", three, {"1", ""}, "KEY \"\" is not"},
+        {"code with a blank", "Games", three, {"1", " 5"}, "KEY \" 5\" is not"},
         {"missing code", "Games", three, {"1"}, "missing operands"},
         {"extra operand", "Games", three, {"1", "2", "3"}, "too many operands"},
         {"unknown edition", "Games", three, {"1", "2", "--edition", "2006"}, "unknown edition"},
