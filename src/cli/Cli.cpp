@@ -1,5 +1,6 @@
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "cli/Completion.h"
 #include "document/Edition.h"
 
 #include <algorithm>
@@ -93,6 +94,15 @@ int runCli(std::span<const std::string> args, std::istream& in, std::ostream& ou
             return ExitDone;
         }
         printProgramHelp(out);
+        return ExitDone;
+    }
+    if (name == CompletionCommand) {
+        // The shell's completion function asks here: INDEX WORD... (see Completion.h).
+        const auto index = args.size() > 1 ? parseDecimal(args[1], args.size()) : std::nullopt;
+        if (index) {
+            for (const std::string& candidate : completions(args.subspan(2), *index))
+                out << candidate << '\n';
+        }
         return ExitDone;
     }
     if (const Command* command = findCommand(name))
