@@ -27,11 +27,22 @@ expect share/man/man1/tovek-keys.1.gz
 if [ -e "$build/src/cli/tovek-keys-cli" ]; then
   expect bin/tovek-keys-cli
   expect share/man/man1/tovek-keys-cli.1.gz
-  # The page is made from the program's help: every command has its section.
-  for command in show set convert check find; do
+  expect share/bash-completion/completions/tovek-keys-cli
+  # The page is made from the commands' declarations: every command has its section.
+  for command in show set apply convert check find; do
     zgrep -q "^\.SS $command\$" "$prefix/share/man/man1/tovek-keys-cli.1.gz" ||
       { echo "tovek-keys-cli.1 has no section for $command" >&2; exit 1; }
   done
+  for section in SYNOPSIS "EXIT STATUS" FILES EXAMPLES; do
+    zgrep -q "^\.SH $section\$" "$prefix/share/man/man1/tovek-keys-cli.1.gz" ||
+      { echo "tovek-keys-cli.1 has no $section" >&2; exit 1; }
+  done
+  # Every line is one roff takes as meant: no warnings.
+  if ! warnings=$(zcat "$prefix/share/man/man1/tovek-keys-cli.1.gz" | groff -man -ww -z -Tutf8 2>&1) ||
+    [ -n "$warnings" ]; then
+    echo "tovek-keys-cli.1: $warnings" >&2
+    exit 1
+  fi
 fi
 
 desktop-file-validate "$prefix/share/applications/$app_id.desktop"

@@ -39,15 +39,19 @@ const Command* findCommand(std::string_view name)
     return found == list.end() ? nullptr : found->get();
 }
 
+std::string programDescription()
+{
+    return "Reads and changes user.log, the keyboard bindings file of the Tovek hockey games "
+           "(editions " +
+           document::editionNumbers(document::Editions, " and ") +
+           "), without the editor's window.";
+}
+
 void printProgramHelp(std::ostream& out)
 {
     out << "Usage: " << ProgramName << " COMMAND [ARGUMENT]...\n"
         << "       " << ProgramName << " --version\n\n"
-        << wrapText("Reads and changes user.log, the keyboard bindings file of the Tovek hockey "
-                    "games (editions " +
-                        document::editionNumbers(document::Editions, " and ") +
-                        "), without the editor's window.",
-                    0, HelpWidth, 0)
+        << wrapText(programDescription(), 0, HelpWidth, 0)
         << "\nCommands:\n";
     std::size_t width = 0;
     for (const auto& command : commands())
@@ -63,9 +67,7 @@ void printProgramHelp(std::ostream& out)
                         "reads standard input, OUT \"-\" writes standard output.",
                     0, HelpWidth, 0)
         << '\n'
-        << wrapText("Exit status: 0 done (check: nothing to report), 1 check has something to "
-                    "report, 2 an error, after which no file has been written.",
-                    0, HelpWidth, 0)
+        << wrapText("Exit status: " + std::string(ProgramExitStatus), 0, HelpWidth, 0)
         << "\nEvery command also takes:\n";
     for (const Option& option : commonOptions())
         out << helpItem(optionLabel(option), option.help);
