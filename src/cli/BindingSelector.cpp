@@ -7,8 +7,6 @@
 #include "document/Utf.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <limits>
 
 namespace tovek::cli {
 namespace {
