@@ -1,0 +1,185 @@
+#include "cli/Setup.h"
+
+#include "cli/UsageError.h"
+#include "document/Counted.h"
+#include "document/KeyFileError.h"
+
+#include <algorithm>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+namespace tovek::cli {
+namespace {
+
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view Blanks = " \t";
+constexpr std::string_view BlanksAndLineEnds = " \t\r\n";
+
+std::string_view trimmed(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(Blanks);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(Blanks) - first + 1);
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+class SetupReader final
+{
+public:
+    SetupReader(std::string_view text, std::string_view name) : m_text(text), m_name(name) {}
+
+    std::vector<SetupEntry> readText() const
+    {
+        std::vector<SetupEntry> entries;
+        std::size_t lineNumber = 0;
+        for (std::size_t start = 0; start < m_text.size();) {
+            const std::size_t end = std::min(m_text.find('\n', start), m_text.size());
+            std::string_view line = m_text.substr(start, end - start);
+            start = end + 1;
+            ++lineNumber;
+            if (line.ends_with('\r'))
+                line.remove_suffix(1);
+            line = trimmed(line);
+            if (line.empty() || (line.front() == '#' && (line.size() == 1 || !isDigit(line[1]))))
+                continue;
+
+            const std::string origin = "line " + std::to_string(lineNumber);
+            const std::size_t equals = line.find('=');
+            if (equals == std::string_view::npos)
+                throw error(origin, "no \"=\" between an action and a key (ACTION = KEY)");
+            const std::string_view target = trimmed(line.substr(0, equals));
+            const std::string_view key = trimmed(line.substr(equals + 1));
+            if (target.empty())
+                throw error(origin, "no action left of \"=\" (ACTION = KEY)");
+            if (key.empty())
+                throw error(origin, "no key right of \"=\" (ACTION = KEY)");
+            entries.push_back({std::string(target), std::string(key), origin});
+        }
+        return entries;
+    }
+
+    std::vector<SetupEntry> readJson() const
+    {
+        nlohmann::json json;
+        try {
+            json = nlohmann::json::parse(m_text);
+        } catch (const nlohmann::json::parse_error& e) {
+            throw error("line " + std::to_string(lineAt(e.byte)),
+                        "not valid JSON: " + parseReason(e.what()));
+        }
+        const auto bindings = json.find("bindings");
+        if (bindings == json.end() || !bindings->is_array())
+            throw UsageError(m_name + ": the JSON object has no \"bindings\" array, which "
+                                      "\"show --json\" writes");
+
+        std::vector<SetupEntry> entries;
+        for (std::size_t i = 0; i < bindings->size(); ++i) {
+            const nlohmann::json& binding = (*bindings)[i];
+            const std::string origin = "binding " + std::to_string(i + 1);
+            if (!binding.is_object())
+                throw error(origin, "is not a JSON object");
+            entries.push_back({target(binding, origin), key(binding, origin), origin});
+        }
+        return entries;
+    }
+
+private:
+    UsageError error(const std::string& origin, const std::string& what) const
+    {
+        return UsageError(m_name + " " + origin + ": " + what);
+    }
+
+    std::string target(const nlohmann::json& binding, const std::string& origin) const
+    {
+        if (const auto action = binding.find("action"); action != binding.end()) {
+            if (!action->is_string())
+                throw error(origin, "\"action\" is not a string");
+            std::string name = action->get<std::string>();
+            if (name.empty())
+                throw error(origin, "\"action\" is empty");
+            return name;
+        }
+        if (const auto row = binding.find("row"); row != binding.end()) {
+            if (!row->is_number_unsigned() || row->get<std::uint64_t>() == 0)
+                throw error(origin, "\"row\" is not a row number (1, 2, ...)");
+            return "#" + std::to_string(row->get<std::uint64_t>());
+        }
+        throw error(origin, "has neither \"action\" nor \"row\"");
+    }
+
+    std::variant<std::string, std::uint32_t> key(const nlohmann::json& binding,
+                                                 const std::string& origin) const
+    {
+        if (const auto code = binding.find("scan_code"); code != binding.end()) {
+            if (!code->is_number_unsigned() ||
+                code->get<std::uint64_t>() > std::numeric_limits<std::uint32_t>::max())
+                throw error(origin,
+                            "\"scan_code\" is not a key code (a number from 0 to 4294967295)");
+            return static_cast<std::uint32_t>(code->get<std::uint64_t>());
+        }
+        if (const auto name = binding.find("key"); name != binding.end()) {
+            if (!name->is_string())
+                throw error(origin, "\"key\" is not a string");
+            std::string text = name->get<std::string>();
+            if (text.empty())
+                throw error(origin, "\"key\" is empty");
+            return text;
+        }
+        throw error(origin, "has neither \"scan_code\" nor \"key\"");
+    }
+
+    // The line of the text that the parser's `byte` (the last one it read, from 1) is on.
+    std::size_t lineAt(std::size_t byte) const
+    {
+        const std::string_view read = m_text.substr(0, std::min(byte, m_text.size()));
+        const auto breaks = std::count(read.begin(), read.end(), '\n');
+        // A byte that is itself the line break belongs to the line it ends.
+        const bool atBreak = byte >= 1 && byte <= m_text.size() && m_text[byte - 1] == '\n';
+        return static_cast<std::size_t>(breaks) + (atBreak ? 0 : 1);
+    }
+
+    // The parser's own words after its position, such as "syntax error while parsing
+    // object - unexpected '}'; expected string literal".
+    static std::string parseReason(std::string_view what)
+    {
+        const std::size_t position = what.find("parse error");
+        const std::size_t colon =
+            position == std::string_view::npos ? position : what.find(": ", position);
+        return std::string(colon == std::string_view::npos ? what : what.substr(colon + 2));
+    }
+
+    std::string_view m_text;
+    std::string m_name;
+};
+
+} // namespace
+
+std::vector<SetupEntry> parseSetup(std::string_view text, std::string_view name)
+{
+    const std::string shownName(name);
+    if (text.size() > MaxSetupSize)
+        throw document::KeyFileError(shownName + " is too large for a setup (" +
+                                     document::counted(text.size(), "byte", "bytes") +
+                                     "; a setup is at most 1 MB)");
+    // A key file given where the setup belongs is all NUL bytes and small numbers.
+    if (text.find('\0') != std::string_view::npos)
+        throw UsageError(shownName + " holds a NUL byte: a setup is text (is it a key file?)");
+    if (text.starts_with(ByteOrderMark))
+        text.remove_prefix(ByteOrderMark.size());
+
+    const SetupReader reader(text, name);
+    const std::size_t first = text.find_first_not_of(BlanksAndLineEnds);
+    std::vector<SetupEntry> entries = first != std::string_view::npos && text[first] == '{'
+                                          ? reader.readJson()
+                                          : reader.readText();
+    if (entries.empty())
+        throw UsageError(shownName + " lists no binding to set");
+    return entries;
+}
+
+} // namespace tovek::cli
