@@ -103,7 +103,16 @@ std::size_t BindingSelector::row(std::string_view text) const
     // A bare number, as set took rows before names: no action is called by digits alone.
     if (isDigits(text))
         return numberedRow(text, text);
-    return namedRow(text);
+    if (const auto named = namedRow(text, true))
+        return *named;
+    refuseUnbound(text);
+}
+
+std::optional<std::size_t> BindingSelector::rowIfBound(std::string_view text, bool startsToo) const
+{
+    if (text.empty() || text.front() == '#' || isDigits(text))
+        return row(text);
+    return namedRow(text, startsToo);
 }
 
 std::size_t BindingSelector::numberedRow(std::string_view digits, std::string_view text) const
@@ -121,7 +130,7 @@ std::size_t BindingSelector::numberedRow(std::string_view digits, std::string_vi
     return static_cast<std::size_t>(*row - 1);
 }
 
-std::size_t BindingSelector::namedRow(std::string_view text) const
+std::optional<std::size_t> BindingSelector::namedRow(std::string_view text, bool startsToo) const
 {
     const std::string wanted = folded(text);
     std::vector<std::size_t> exact;
@@ -129,12 +138,12 @@ std::size_t BindingSelector::namedRow(std::string_view text) const
     for (std::size_t i = 0; i < m_foldedNames.size(); ++i) {
         if (m_foldedNames[i] == wanted)
             exact.push_back(i);
-        else if (m_foldedNames[i].starts_with(wanted))
+        else if (startsToo && m_foldedNames[i].starts_with(wanted))
             starting.push_back(i);
     }
     const std::vector<Candidate> candidates = byAction(m_names, exact.empty() ? starting : exact);
     if (candidates.empty())
-        refuseUnbound(text);
+        return std::nullopt;
     if (candidates.size() == 1) {
         const Candidate& only = candidates.front();
         if (only.rows.size() == 1)

@@ -32,9 +32,14 @@ public:
     // The index (from 0) of the binding `text` selects.
     std::size_t row(std::string_view text) const;
 
+    // Like row(), for a setup that may come from another edition: nothing when no row's
+    // action has the name (or, with `startsToo`, a name that starts with it), so that
+    // the caller can pass it over.
+    std::optional<std::size_t> rowIfBound(std::string_view text, bool startsToo) const;
+
 private:
     std::size_t numberedRow(std::string_view digits, std::string_view text) const;
-    std::size_t namedRow(std::string_view text) const;
+    std::optional<std::size_t> namedRow(std::string_view text, bool startsToo) const;
     // Refuses `text`, which fits no row: naming the action when the edition has it.
     [[noreturn]] void refuseUnbound(std::string_view text) const;
 

@@ -23,6 +23,7 @@ const std::vector<std::unique_ptr<Command>>& commands()
         std::vector<std::unique_ptr<Command>> made;
         made.push_back(makeShowCommand());
         made.push_back(makeSetCommand());
+        made.push_back(makeApplyCommand());
         made.push_back(makeConvertCommand());
         made.push_back(makeCheckCommand());
         made.push_back(makeFindCommand());

@@ -1,35 +1,15 @@
+#include "cli/BindingSelector.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/KeyOperand.h"
 #include "cli/SavingCommand.h"
-#include "cli/UsageError.h"
 #include "document/ActionTables.h"
 #include "document/Utf.h"
 
-#include <limits>
 #include <memory>
 
 namespace tovek::cli {
 namespace {
-
-// BINDING: "#N" or N, row N counting from 1. (Action names come next.)
-std::size_t bindingRow(const document::KeyDocument& file, std::optional<document::Edition>,
-                       const std::string& text)
-{
-    const std::string number = text.starts_with('#') ? text.substr(1) : text;
-    const std::size_t count = file.bindingCount();
-    const auto row = parseDecimal(number, count);
-    if (!row || *row == 0) {
-        if (!parseDecimal(number, std::numeric_limits<std::uint64_t>::max()))
-            throw UsageError("BINDING \"" + text + "\" is not a row number (1, 2, ...)");
-        throw UsageError("there is no row " + number + ": " +
-                         (count == 0   ? shownFileName(file) + " holds no bindings"
-                          : count == 1 ? shownFileName(file) + " holds 1 binding, row 1"
-                                       : "the rows are 1 to " + std::to_string(count) + " in " +
-                                             shownFileName(file)));
-    }
-    return *row - 1;
-}
 
 class SetCommand final : public SavingCommand
 {
@@ -77,7 +57,7 @@ private:
                   Context& context) const override
     {
         const std::uint32_t code = key(context.arguments);
-        const std::size_t index = bindingRow(file, readAs, context.arguments.operands[1]);
+        const std::size_t index = BindingSelector(file, readAs).row(context.arguments.operands[1]);
         const std::uint32_t oldCode = file.binding(index).keyCode;
         file.setKeyCode(index, code);
         const std::string action = document::toUtf8(document::actionNameText(

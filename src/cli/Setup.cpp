@@ -83,7 +83,7 @@ public:
             const std::string origin = "binding " + std::to_string(i + 1);
             if (!binding.is_object())
                 throw error(origin, "is not a JSON object");
-            entries.push_back({target(binding, origin), key(binding, origin), origin});
+            entries.push_back({target(binding, origin), key(binding, origin), origin, true});
         }
         return entries;
     }

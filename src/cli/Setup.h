@@ -21,6 +21,9 @@ struct SetupEntry
     // key code.
     std::variant<std::string, std::uint32_t> key;
     std::string origin; // "line 3" or "binding 3": where the setup gives it
+    // The action's whole name, as "show --json" wrote it: not to be taken for the start
+    // of another name.
+    bool wholeName = false;
 
     friend bool operator==(const SetupEntry&, const SetupEntry&) = default;
 };
