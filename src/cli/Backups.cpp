@@ -57,7 +57,10 @@ ExitCode printBackups(const document::BackupStore& store, bool json, std::ostrea
             separator = ",\n";
         }
         out << (backups.empty() ? "]\n" : "\n  ]\n") << "}\n";
-    } else if (!backups.empty()) {
+    } else if (backups.empty()) {
+        out << "No backups found in " << printableText(document::displayPath(store.folder()))
+            << ".\n";
+    } else {
         TextTable table({TextTable::Align::Left, TextTable::Align::Left, TextTable::Align::Left});
         table.addRow({"Time", "Backup", "Source"});
         for (const document::Backup& backup : backups)

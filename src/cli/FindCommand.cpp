@@ -14,6 +14,14 @@
 namespace tovek::cli {
 namespace {
 
+// An empty result names where it looked, so that no one takes it for a failure to look.
+constexpr std::string_view SearchedPlaces =
+#ifdef _WIN32
+    "under Program Files, in VirtualStore, Documents or the drives' Games folders";
+#else
+    "in the Wine, Proton, Lutris or Bottles prefixes or the Steam libraries";
+#endif
+
 std::string shown(const std::filesystem::path& path)
 {
     return document::displayPath(path);
@@ -45,7 +53,9 @@ void printText(const finder::KeyFileSearchResult& result, const std::filesystem:
         table.addRow({shown(file.path), document::editionName(file.edition), check,
                       finder::placeName(file, home)});
     }
-    if (!result.files.empty())
+    if (result.files.empty())
+        out << "No key files found " << SearchedPlaces << ".\n";
+    else
         table.print(out);
     if (!result.complete)
         out << "(the search stopped early; there may be more)\n";

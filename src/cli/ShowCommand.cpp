@@ -35,7 +35,7 @@ public:
     struct Name
     {
         std::string text;
-        std::size_t width = 0; // in code points
+        std::size_t width = 0; // in terminal columns
     };
 
     explicit NameCache(const document::ActionTable& actions) : m_actions(actions) {}
@@ -65,7 +65,7 @@ private:
         std::optional<Name>& slot = value < Kept ? names[value] : scratch;
         if (!slot || value >= Kept) {
             std::string text = make();
-            const std::size_t width = document::codePointCount(text);
+            const std::size_t width = document::displayWidth(text);
             slot = Name{std::move(text), width};
         }
         return *slot;

@@ -29,7 +29,7 @@ void TextTable::widen(std::span<const std::string_view> cells)
 {
     checkCells(cells.size());
     for (std::size_t column = 0; column < cells.size(); ++column)
-        widenTo(column, document::codePointCount(cells[column]));
+        widenTo(column, document::displayWidth(cells[column]));
 }
 
 void TextTable::widenTo(std::size_t column, std::size_t width)
@@ -51,7 +51,7 @@ void TextTable::printRow(std::ostream& out, std::span<const std::string_view> ce
     m_line.clear();
     for (std::size_t column = 0; column < cells.size(); ++column) {
         const std::size_t padding =
-            m_widths[column] - std::min(m_widths[column], document::codePointCount(cells[column]));
+            m_widths[column] - std::min(m_widths[column], document::displayWidth(cells[column]));
         if (column > 0)
             m_line += "  ";
         if (m_align[column] == Align::Right)

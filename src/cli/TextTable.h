@@ -9,8 +9,9 @@
 
 namespace tovek::cli {
 
-// Columns of UTF-8 cells padded to a common width. Widths count code points, so a key
-// name such as "Ä" from a Windows layout does not push its row out of line.
+// Columns of UTF-8 cells padded to a common width. Widths count terminal columns, so
+// neither a key name such as "Ä" from a Windows layout nor a folder named in kana or
+// hanzi pushes its row out of line.
 //
 // A short table keeps its rows (addRow, then print). A long one is printed as it is
 // made: widen() with every row's cells, or widenTo() with a column's known width, and

@@ -75,11 +75,12 @@ TEST_F(BackupsTest, FindListsThemNewestFirstWithTheirSources)
     EXPECT_EQ(parsed["backups"], expected);
 }
 
-TEST_F(BackupsTest, NoneIsExitOne)
+TEST_F(BackupsTest, NoneIsExitOneAndTheTextNamesTheFolder)
 {
     const RunResult text = runCommand({"find", "--backups"});
     EXPECT_EQ(text.code, 1);
-    EXPECT_EQ(text.out, "");
+    EXPECT_EQ(text.err, "");
+    EXPECT_EQ(text.out, "No backups found in " + shown(folder) + ".\n");
     const RunResult json = runCommand({"find", "--json", "--backups"});
     EXPECT_EQ(json.code, 1);
     EXPECT_EQ(nlohmann::json::parse(json.out)["backups"], nlohmann::json::array());

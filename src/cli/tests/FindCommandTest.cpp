@@ -191,14 +191,27 @@ TEST_F(FindCommandTest, SaysWhyAFileCouldNotBeRead)
     EXPECT_TRUE(line->ends_with("  Tovek 09 \u2014 Wine prefix ~/.wine")) << *line;
 }
 
-TEST_F(FindCommandTest, NothingFoundIsExitOneAndOperandsAreRefused)
+// The text says so and where it looked, in one line; JSON keeps an empty list.
+TEST_F(FindCommandTest, NothingFoundIsExitOneAndSaysWhereItLooked)
 {
     fs::remove_all(home / ".wine");
     fs::remove_all(scratch / "games");
-    const RunResult none = runCommand({"find", "--json"});
-    EXPECT_EQ(none.code, 1);
-    EXPECT_EQ(nlohmann::json::parse(none.out)["files"].size(), 0u);
-    EXPECT_EQ(runCommand({"find"}).out, "");
+
+    const RunResult text = runCommand({"find"});
+    EXPECT_EQ(text.code, 1);
+    EXPECT_EQ(text.err, "");
+    EXPECT_EQ(text.out, "No key files found in the Wine, Proton, Lutris or Bottles prefixes or "
+                        "the Steam libraries.\n");
+
+    const RunResult json = runCommand({"find", "--json"});
+    EXPECT_EQ(json.code, 1);
+    const nlohmann::json parsed = nlohmann::json::parse(json.out);
+    EXPECT_EQ(parsed["complete"], true);
+    EXPECT_EQ(parsed["files"], nlohmann::json::array());
+}
+
+TEST_F(FindCommandTest, OperandsAreRefused)
+{
     expectError(runCommand({"find", "user.log"}), "find takes no operands");
 }
 #else

@@ -1,6 +1,7 @@
 // The UTF-8 and UTF-16 conversions on arbitrary input, both ways: the output is always
 // well-formed (a second conversion leaves it as it is), well-formed input survives a
-// round trip, and the code point count agrees with the UTF-16 form.
+// round trip, the code point count agrees with the UTF-16 form, and malformed bytes take
+// the columns of the U+FFFD they become.
 #include "document/Utf.h"
 
 #include <cstddef>
@@ -33,6 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (fromUtf8(narrow) != wide || toUtf8(fromUtf8(narrow)) != narrow)
         std::abort();
     if (codePointCount(narrow) != codePoints(wide))
+        std::abort();
+    if (displayWidth(bytes) != displayWidth(narrow))
         std::abort();
     if (wide.find(u'\uFFFD') == std::u16string::npos && narrow != bytes)
         std::abort();

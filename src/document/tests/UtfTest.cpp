@@ -94,5 +94,48 @@ TEST(UtfTest, CodePointCountCountsCharactersNotBytes)
     EXPECT_EQ(codePointCount("\xE2\x82\xAC\xF0\x9F\x8F\x92"), 2u);
 }
 
+TEST(UtfTest, DisplayWidthCountsTerminalColumns)
+{
+    struct Case
+    {
+        const char* name;
+        std::string in;
+        std::size_t width;
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", 0},
+        {"ASCII", "Space", 5},
+        {"precomposed", "\xC3\x84rger", 5},
+        {"combining acute", "Cafe\xCC\x81", 4},
+        {"combining marks only", "\xCC\x81\xE2\x83\x9D", 0},
+        {"katakana", "\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0", 6}, // ゲーム
+        {"katakana with a voicing mark", "\xE3\x82\xB1\xE3\x82\x99", 2},
+        {"ideographs", "\xE5\x86\xB0\xE7\x90\x83", 4}, // 冰球
+        {"fullwidth A", "\xEF\xBC\xA1", 2},
+        {"halfwidth katakana", "\xEF\xBD\xB1", 1},
+        {"Hangul syllable", "\xED\x95\x9C", 2},
+        {"Hangul jamo", "\xE1\x84\x92\xE1\x85\xA1\xE1\x86\xAB", 2},
+        {"ideographic space", "\xE3\x80\x80", 2},
+        {"last wide punctuation", "\xE3\x80\xBE", 2},
+        {"half fill space after it", "\xE3\x80\xBF", 1},
+        {"circled number (ambiguous)", "\xE3\x89\x88", 1},
+        {"emoji", "\xF0\x9F\x8F\x92", 2},
+        {"emoji in the BMP", "\xE2\x9A\xBD", 2},
+        {"pictograph shown as text", "\xF0\x9F\x8C\xA1", 1},
+        {"extension B ideograph", "\xF0\xA0\x80\x80", 2},
+        {"zero-width space", "a\xE2\x80\x8B!", 2},
+        {"variation selector", "a\xEF\xB8\x8F", 1},
+        {"controls", "\t\x7F\xC2\x85", 0},
+        {"byte that starts nothing", "a\xFF", 2},
+        {"stray continuation byte", "\x80", 1},
+        {"cut-off sequence", "\xE3\x82", 2},
+        {"Latin-1 name", "caf\xE9", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(displayWidth(c.in), c.width);
+    }
+}
+
 } // namespace
 } // namespace tovek::document
