@@ -2,9 +2,9 @@
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/EditionOption.h"
+#include "cli/FindingOutput.h"
 #include "cli/Json.h"
 #include "document/KeyFileCheck.h"
-#include "document/Utf.h"
 
 #include <array>
 
@@ -29,15 +29,24 @@ void printHelp(std::ostream& out)
            "  - trailer words other than the layout's (0; in the 09 layout 1 and 0);\n"
            "  - a Rookie Mode word other than 0 and 1 (09 layout);\n"
            "  - action indices that the edition's tables have no action for;\n"
-           "  - keys bound to more than one action: bindings with the same key code.\n"
+           "  - keys bound to more than one action: bindings with the same key code\n"
+           "    (a line names ten of them at most and counts the rest).\n"
            "Prints nothing when there is nothing to report.\n"
            "\n"
            "Options:\n"
         << editionOptionHelp()
         << "  --json         print one JSON object instead: \"file\" (null for standard\n"
            "                 input), \"edition\" (null for none), \"layout\" and\n"
-           "                 \"findings\", a list of the findings' sentences (empty when\n"
-           "                 there is nothing to report)\n"
+           "                 \"findings\", one object per finding (none when there is\n"
+           "                 nothing to report): \"kind\" (too_short, extra_bytes,\n"
+           "                 trailer_word, rookie_mode_word, unknown_action or\n"
+           "                 shared_key), \"rows\" (every row it concerns, from 1),\n"
+           "                 \"code\" (the shared key's code), \"action\" (the unknown\n"
+           "                 action index), \"word\" (the odd word's value), each null\n"
+           "                 where it does not apply, \"layout\" (the one read in),\n"
+           "                 \"fitting_layout\" (the other layout when the size fits\n"
+           "                 that one, else null) and \"message\" (the line printed\n"
+           "                 without --json)\n"
            "  -h, --help     show this text\n"
            "\n"
            "Exit status: 0 when there is nothing to report, 1 when there is, 2 when FILE\n"
@@ -45,12 +54,13 @@ void printHelp(std::ostream& out)
 }
 
 void printJson(const document::KeyDocument& document, const document::OpenedFile& opened,
-               const std::vector<std::string>& findings, std::ostream& out)
+               const std::vector<document::Finding>& findings, std::ostream& out)
 {
     out << "{\n" << jsonFileMembers(document, opened) << "  \"findings\": [";
     const char* separator = "\n";
-    for (const std::string& finding : findings) {
-        out << separator << "    " << jsonQuoted(document::fromUtf8(finding));
+    for (const document::Finding& finding : findings) {
+        out << separator << "    ";
+        printFindingJson(finding, out);
         separator = ",\n";
     }
     out << (findings.empty() ? "]\n" : "\n  ]\n") << "}\n";
@@ -75,12 +85,12 @@ int runCheck(std::span<const std::string> args, std::istream& in, std::ostream& 
 
         document::KeyDocument document;
         const document::OpenedFile opened = openKeyFile(document, fileName, choice, in);
-        const std::vector<std::string> findings = document::checkKeyFile(document, opened);
+        const std::vector<document::Finding> findings = document::checkKeyFile(document, opened);
         if (parsed.has("--json")) {
             printJson(document, opened, findings, out);
         } else {
-            for (const std::string& finding : findings)
-                out << finding << '\n';
+            for (const document::Finding& finding : findings)
+                out << findingMessage(finding) << '\n';
         }
         return findings.empty() ? ExitDone : ExitFindings;
     });

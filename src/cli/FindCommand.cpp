@@ -2,6 +2,7 @@
 #include "cli/Backups.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "cli/FindingOutput.h"
 #include "cli/Json.h"
 #include "cli/TextTable.h"
 #include "cli/UsageError.h"
@@ -55,8 +56,9 @@ void printHelp(std::ostream& out)
            "                 (in bytes), \"fits\", \"fitting_layout\" (the other layout when\n"
            "                 the size fits that one, else null), \"shadowed_by\" (the\n"
            "                 VirtualStore copy the game reads instead, else null),\n"
-           "                 \"findings\" (as check prints), \"place\" and \"reason\" (why\n"
-           "                 the file could not be read, else null)\n"
+           "                 \"findings\" (objects as check --json prints them; for a\n"
+           "                 file too short to be read, its size), \"place\" and\n"
+           "                 \"reason\" (why the file could not be read, else null)\n"
            "  -h, --help     show this text\n"
            "\n"
            "Exit status: 0 when a key file (or backup) was found, 1 when none was, 2 on\n"
@@ -123,12 +125,14 @@ void printJson(const finder::KeyFileSearchResult& result, const std::filesystem:
             << ",\n      \"shadowed_by\": "
             << (file.shadowedBy.empty() ? "null" : jsonText(shown(file.shadowedBy)))
             << ",\n      \"findings\": [";
-        const char* findingSeparator = "";
-        for (const std::string& finding : file.findings) {
-            out << findingSeparator << jsonText(finding);
-            findingSeparator = ", ";
+        const char* findingSeparator = "\n        ";
+        for (const document::Finding& finding : file.findings) {
+            out << findingSeparator;
+            printFindingJson(finding, out);
+            findingSeparator = ",\n        ";
         }
-        out << "],\n      \"place\": " << jsonText(finder::placeName(file, home))
+        out << (file.findings.empty() ? "]" : "\n      ]")
+            << ",\n      \"place\": " << jsonText(finder::placeName(file, home))
             << ",\n      \"reason\": " << (file.readable ? "null" : jsonText(file.reason))
             << "\n    }";
         separator = ",\n";

@@ -131,8 +131,27 @@ TEST_F(KeyFileFinderTest, FindsTheKeyFilesOfEveryPrefixWithTheirEditionAndCheck)
     // Read in the layout it does not have, the copy's check says so.
     const FoundKeyFile* misread = findPath(result, bottles09);
     ASSERT_FALSE(misread->findings.empty());
-    EXPECT_NE(misread->findings.front().find("fits the 09 layout"), std::string::npos);
+    EXPECT_EQ(misread->findings.front().kind, FindingKind::ExtraBytes);
+    EXPECT_EQ(misread->findings.front().fittingLayout, FileLayout::Layout09);
     EXPECT_EQ(findPath(result, tooDeep), nullptr);
+}
+
+// A 2005-08 file without bindings is too short for the 09 layout its folder names: it
+// cannot be read, and its check says why in the same terms as any other file's.
+TEST_F(KeyFileFinderTest, AFileTooShortToReadKeepsItsSizeFinding)
+{
+    const fs::path empty09 = home / ".wine/drive_c/Games/Tovek09/user.log";
+    writeBytes(empty09, file0508(1, {}));
+    const KeyFileSearchResult result = findKeyFiles(keyFileSearchPlaces(environment()));
+    const FoundKeyFile* file = findPath(result, empty09);
+    ASSERT_NE(file, nullptr);
+    EXPECT_FALSE(file->readable);
+    EXPECT_NE(file->reason, "");
+    ASSERT_EQ(file->findings.size(), 1u);
+    EXPECT_EQ(file->findings[0].kind, FindingKind::TooShort);
+    EXPECT_EQ(file->findings[0].layout, FileLayout::Layout09);
+    EXPECT_EQ(file->findings[0].fileSize, 8u);
+    EXPECT_EQ(file->findings[0].fittingLayout, FileLayout::Layout2005to08);
 }
 
 TEST_F(KeyFileFinderTest, ListsEachPlaceOnceAndOnlyPlacesThatExist)
