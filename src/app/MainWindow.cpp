@@ -108,7 +108,7 @@ int listIndex(document::Edition edition)
 
 // The core's sentence; a size that fits the other layout also names the edition list's
 // entries that read the file so, which is how a player picks a layout here.
-QString findingText(const document::Finding& finding)
+QString noticeFindingText(const document::Finding& finding)
 {
     QString text = QString::fromStdString(document::findingText(finding, ListedFindingRows));
     if (!finding.fittingLayout)
@@ -592,7 +592,7 @@ bool MainWindow::openAs(const QString& fileName, std::optional<document::Edition
             QStringList findings;
             for (const document::Finding& finding :
                  document::checkKeyFile(m_document, opened, ListedFindingRows))
-                findings << findingText(finding);
+                findings << noticeFindingText(finding);
             return findings;
         });
     });

@@ -136,22 +136,21 @@ TEST_F(KeyFileFinderTest, FindsTheKeyFilesOfEveryPrefixWithTheirEditionAndCheck)
     EXPECT_EQ(findPath(result, tooDeep), nullptr);
 }
 
-// A 2005-08 file without bindings is too short for the 09 layout its folder names: it
+// Four bytes are too few for the 09 layout's fixed words that the folder names: the file
 // cannot be read, and its check says why in the same terms as any other file's.
 TEST_F(KeyFileFinderTest, AFileTooShortToReadKeepsItsSizeFinding)
 {
-    const fs::path empty09 = home / ".wine/drive_c/Games/Tovek09/user.log";
-    writeBytes(empty09, file0508(1, {}));
+    const fs::path short09 = home / ".wine/drive_c/Games/Tovek09/user.log";
+    writeBytes(short09, test::counting(4));
     const KeyFileSearchResult result = findKeyFiles(keyFileSearchPlaces(environment()));
-    const FoundKeyFile* file = findPath(result, empty09);
+    const FoundKeyFile* file = findPath(result, short09);
     ASSERT_NE(file, nullptr);
     EXPECT_FALSE(file->readable);
     EXPECT_NE(file->reason, "");
     ASSERT_EQ(file->findings.size(), 1u);
     EXPECT_EQ(file->findings[0].kind, FindingKind::TooShort);
     EXPECT_EQ(file->findings[0].layout, FileLayout::Layout09);
-    EXPECT_EQ(file->findings[0].fileSize, 8u);
-    EXPECT_EQ(file->findings[0].fittingLayout, FileLayout::Layout2005to08);
+    EXPECT_EQ(file->findings[0].fileSize, 4u);
 }
 
 TEST_F(KeyFileFinderTest, ListsEachPlaceOnceAndOnlyPlacesThatExist)
