@@ -40,6 +40,13 @@ inline const QString DefaultFileName = QStringLiteral("user.log");
 inline const QString RookieModeCaption = QStringLiteral("Rookie Mode");
 inline const QString RookieModeHint = QStringLiteral("This option only has effect for Tovek 09");
 
+// The edition list's name, which screen readers say and the notice's findings refer to.
+inline const QString EditionListCaption = QStringLiteral("Game edition");
+// Ends a finding of a size that fits the other layout: %1 names the editions of that
+// layout ("\"Tovek 09\""), %2 is EditionListCaption.
+inline const QString FittingEditionHint =
+    QStringLiteral(" (choose %1 in the %2 list and open the file again)");
+
 inline const QString ActionPlaceholder = QStringLiteral("Action");
 inline const QString NewKeyCaption = QStringLiteral("New &Key");
 // Every key without Alt is the field's to capture, Tab and Esc too: these are the ways

@@ -106,6 +106,22 @@ int listIndex(document::Edition edition)
     return -1;
 }
 
+// The core's sentence; a size that fits the other layout also names the edition list's
+// entries that read the file so, which is how a player picks a layout here.
+QString noticeFindingText(const document::Finding& finding)
+{
+    QString text = QString::fromStdString(document::findingText(finding, ListedFindingRows));
+    if (!finding.fittingLayout)
+        return text;
+    QStringList names;
+    for (const document::EditionInfo& edition : document::editionsUsing(*finding.fittingLayout))
+        names << QLatin1Char('"') + toQString(edition.name) + QLatin1Char('"');
+    const QString last = names.takeLast();
+    const QString editions =
+        names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+    return text + AppTexts::FittingEditionHint.arg(editions, AppTexts::EditionListCaption);
+}
+
 // The file a drop brings: exactly one, and a local one; empty otherwise.
 QString droppedFile(const QMimeData* data)
 {
@@ -229,7 +245,7 @@ void MainWindow::createBars()
     m_controlBarEdition = makeBand(this, QStringLiteral("ControlBarEdition"));
     m_editionList = new QComboBox(m_controlBarEdition);
     m_editionList->setObjectName(QStringLiteral("cmbTovekMode"));
-    m_editionList->setAccessibleName(QStringLiteral("Game edition"));
+    m_editionList->setAccessibleName(AppTexts::EditionListCaption);
     for (const document::EditionInfo& edition : document::Editions)
         m_editionList->addItem(toQString(edition.name));
     m_editionList->setCurrentIndex(-1);
@@ -574,9 +590,9 @@ bool MainWindow::openAs(const QString& fileName, std::optional<document::Edition
         // The findings go into the notice's tool tip: a few rows of each say enough.
         m_keyFileNotice->showFor(fit, fileName, opened.edition, [this, opened] {
             QStringList findings;
-            for (const std::string& finding :
+            for (const document::Finding& finding :
                  document::checkKeyFile(m_document, opened, ListedFindingRows))
-                findings << QString::fromStdString(finding);
+                findings << noticeFindingText(finding);
             return findings;
         });
     });

@@ -1,9 +1,9 @@
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/FileCommand.h"
+#include "cli/FindingOutput.h"
 #include "cli/Json.h"
 #include "document/KeyFileCheck.h"
-#include "document/Utf.h"
 
 #include <memory>
 
@@ -11,12 +11,13 @@ namespace tovek::cli {
 namespace {
 
 void printJson(const document::KeyDocument& document, const document::OpenedFile& opened,
-               const std::vector<std::string>& findings, std::ostream& out)
+               const std::vector<document::Finding>& findings, std::ostream& out)
 {
     out << "{\n" << jsonFileMembers(document, opened) << "  \"findings\": [";
     const char* separator = "\n";
-    for (const std::string& finding : findings) {
-        out << separator << "    " << jsonQuoted(document::fromUtf8(finding));
+    for (const document::Finding& finding : findings) {
+        out << separator << "    ";
+        printFindingJson(finding, out);
         separator = ",\n";
     }
     out << (findings.empty() ? "]\n" : "\n  ]\n") << "}\n";
@@ -38,12 +39,20 @@ public:
                   "- trailer words other than the layout's (0; in the 09 layout 1 and 0);\n"
                   "- a Rookie Mode word other than 0 and 1 (09 layout);\n"
                   "- action indices that the edition's tables have no action for;\n"
-                  "- keys bound to more than one action: bindings with the same key code.\n"
+                  "- keys bound to more than one action: bindings with the same key code (a "
+                  "line names ten of them at most and counts the rest).\n"
                   "Prints nothing when there is nothing to report.",
               .options = {{"--json", "", "",
                            "print one JSON object instead: \"file\" (null for standard input), "
-                           "\"edition\" (null for none), \"layout\" and \"findings\", a list "
-                           "of the findings' sentences (empty when there is nothing to report)"}},
+                           "\"edition\" (null for none), \"layout\" and \"findings\", one "
+                           "object per finding (none when there is nothing to report): \"kind\" "
+                           "(too_short, extra_bytes, trailer_word, rookie_mode_word, "
+                           "unknown_action or shared_key), \"rows\" (every row it concerns, from "
+                           "1), \"code\" (the shared key's code), \"action\" (the unknown "
+                           "action index), \"word\" (the odd word's value), each null where it "
+                           "does not apply, \"layout\" (the one read in), \"fitting_layout\" "
+                           "(the other layout when the size fits that one, else null) and "
+                           "\"message\" (the line printed without --json)"}},
               .exitStatus = "0 when there is nothing to report, 1 when there is, 2 when FILE "
                             "could not be read.",
           })
@@ -53,12 +62,13 @@ private:
     int report(const OpenedKeyFile& file, Context& context) const override
     {
         std::ostream& out = context.streams.out;
-        const std::vector<std::string> findings = document::checkKeyFile(file.document, file.opened);
+        const std::vector<document::Finding> findings =
+            document::checkKeyFile(file.document, file.opened);
         if (context.arguments.has("--json")) {
             printJson(file.document, file.opened, findings, out);
         } else {
-            for (const std::string& finding : findings)
-                out << finding << '\n';
+            for (const document::Finding& finding : findings)
+                out << findingMessage(finding) << '\n';
         }
         return findings.empty() ? ExitDone : ExitFindings;
     }

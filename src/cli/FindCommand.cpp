@@ -2,6 +2,7 @@
 #include "cli/CommandSupport.h"
 #include "cli/Command.h"
 #include "cli/Commands.h"
+#include "cli/FindingOutput.h"
 #include "cli/Json.h"
 #include "cli/TextTable.h"
 #include "document/FileAccess.h"
@@ -84,12 +85,14 @@ void printJson(const finder::KeyFileSearchResult& result, const std::filesystem:
             << ",\n      \"shadowed_by\": "
             << (file.shadowedBy.empty() ? "null" : jsonText(shown(file.shadowedBy)))
             << ",\n      \"findings\": [";
-        const char* findingSeparator = "";
-        for (const std::string& finding : file.findings) {
-            out << findingSeparator << jsonText(finding);
-            findingSeparator = ", ";
+        const char* findingSeparator = "\n        ";
+        for (const document::Finding& finding : file.findings) {
+            out << findingSeparator;
+            printFindingJson(finding, out);
+            findingSeparator = ",\n        ";
         }
-        out << "],\n      \"place\": " << jsonText(finder::placeName(file, home))
+        out << (file.findings.empty() ? "]" : "\n      ]")
+            << ",\n      \"place\": " << jsonText(finder::placeName(file, home))
             << ",\n      \"reason\": " << (file.readable ? "null" : jsonText(file.reason))
             << "\n    }";
         separator = ",\n";
@@ -133,8 +136,9 @@ public:
                     "(null for none), \"layout\", \"size\" (in bytes), \"fits\", "
                     "\"fitting_layout\" (the other layout when the size fits that one, else "
                     "null), \"shadowed_by\" (the VirtualStore copy the game reads instead, else "
-                    "null), \"findings\" (as check prints), \"place\" and \"reason\" (why "
-                    "the file could not be read, else null)"}},
+                    "null), \"findings\" (objects as check --json prints them; for a file too "
+                    "short to be read, its size), \"place\" and \"reason\" (why the file could "
+                    "not be read, else null)"}},
               .exitStatus = "0 when a key file (or backup) was found, 1 when none was, 2 on an "
                             "error.",
           })

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "document/Edition.h"
+#include "document/Finding.h"
 #include "document/KeyDocument.h"
 
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,16 +14,24 @@ namespace tovek::document {
 
 inline constexpr std::size_t AllRows = std::numeric_limits<std::size_t>::max();
 
-// What a player should know about a key file that Open read into `document`, one
-// sentence each: a size that does not fit the layout (too short, or bytes after the last
-// whole record that the next save drops), trailer words other than the layout's, a
-// Rookie Mode word other than 0 and 1, action indices the edition's tables have no row
-// for, and key codes bound to more than one row. Empty when there is nothing to say.
-// Rows count from 1, as the command line's `show` prints them. At most `listedRows` rows
-// are named in the unknown actions and in each shared key, the rest counted: a short
-// report of a file of tens of thousands of rows, in the time it takes to look at each
-// row once.
-std::vector<std::string> checkKeyFile(const KeyDocument& document, const OpenedFile& opened,
-                                      std::size_t listedRows = AllRows);
+// What a player should know about a key file that Open read into `document`: a size that
+// does not fit the layout (too short, or bytes after the last whole record that the next
+// save drops), trailer words other than the layout's, a Rookie Mode word other than 0
+// and 1, action indices the edition's tables have no row for (one finding per row), and
+// key codes bound to more than one row (one finding per code). Empty when there is
+// nothing to say. At most `listedRows` unknown actions and rows of each shared key are
+// kept, the rest counted: a short report of a file of tens of thousands of rows, in the
+// time it takes to look at each row once.
+std::vector<Finding> checkKeyFile(const KeyDocument& document, const OpenedFile& opened,
+                                  std::size_t listedRows = AllRows);
+
+// The size findings alone, for a file too short for Open to read in the edition's layout.
+std::vector<Finding> checkKeyFileSize(std::size_t size, std::optional<Edition> edition);
+
+// The finding as one sentence in UTF-8, naming at most `listedRows` of its rows and
+// counting the rest: "key "A" (code 30) is bound to 2 rows: row 1 "Pause", row 4 "Pause"".
+// A size that fits the other layout is said, but not how each program picks an edition:
+// that is for the caller to add.
+std::string findingText(const Finding& finding, std::size_t listedRows = AllRows);
 
 } // namespace tovek::document

@@ -329,10 +329,13 @@ FoundKeyFile examine(const fs::path& path, const SearchPlace& place)
         const OpenedFile opened =
             document.open(path, [edition](std::optional<Edition>) { return edition; });
         file.findings = checkKeyFile(document, opened);
+    } catch (const KeyFileTooShortError& failure) {
+        file.readable = false;
+        file.reason = failure.what();
+        file.findings = checkKeyFileSize(failure.fileSize(), edition);
     } catch (const KeyFileError& failure) {
         file.readable = false;
         file.reason = failure.what();
-        file.findings = {failure.what()};
     }
     return file;
 }

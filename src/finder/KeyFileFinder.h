@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/Edition.h"
+#include "document/Finding.h"
 #include "document/KeyFileLayout.h"
 
 #include <chrono>
@@ -85,7 +86,8 @@ struct FoundKeyFile
     std::optional<document::FileLayout> fittingLayout; // the other layout, when its size fits that
     // The VirtualStore copy that the game reads instead of this one, if any.
     std::filesystem::path shadowedBy;
-    std::vector<std::string> findings; // the file check's sentences
+    // The file check's findings; only the size ones when it is too short to be read.
+    std::vector<document::Finding> findings;
 };
 
 struct KeyFileSearchResult

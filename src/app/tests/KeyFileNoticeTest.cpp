@@ -24,6 +24,14 @@ private:
     KeyFileNotice* keyFileNotice() const { return control<KeyFileNotice>("ntfKeyFile"); }
     QToolButton* noticeActionButton() const { return control<QToolButton>("btnNoticeAction"); }
     bool noticeShown() const { return keyFileNotice()->isVisibleTo(&*m_window); }
+    // Asked for as the tool tip is about to show.
+    QString noticeToolTip() const
+    {
+        auto* text = control<QLabel>("lblNoticeText");
+        QHelpEvent hover(QEvent::ToolTip, QPoint(1, 1), text->mapToGlobal(QPoint(1, 1)));
+        QCoreApplication::sendEvent(text, &hover);
+        return text->toolTip();
+    }
 
     const tovek::test::Records m_records = {{30, 0, 27}, {45, 7, 1}};
 
@@ -187,6 +195,38 @@ private Q_SLOTS:
         QVERIFY(!noticeShown());
     }
 
+    // The player picks a layout in the edition list: the tool tip says so, in the
+    // list's own words, where the command line would name its --edition.
+    void toolTipPointsToTheEditionList_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("ending");
+
+        QTest::newRow("09 file read as 2005-08")
+            << QStringLiteral("Games") << keyFile09(2, 1, m_records)
+            << QStringLiteral("; the size fits the 09 layout (choose \"Tovek 09\" in the Game "
+                              "edition list and open the file again)");
+        QTest::newRow("2005-08 file read as 09")
+            << QStringLiteral("Tovek09") << keyFile2005(2, m_records)
+            << QStringLiteral("; the size fits the 2005-08 layout (choose \"Tovek 2005\", "
+                              "\"Tovek 06\", \"Tovek 07\" or \"Tovek 08\" in the Game edition "
+                              "list and open the file again)");
+    }
+
+    void toolTipPointsToTheEditionList()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, ending);
+        open(folder, bytes);
+        QVERIFY(noticeShown());
+        const QString toolTip = noticeToolTip();
+        QVERIFY2(toolTip.section(QLatin1Char('\n'), 0, 0).endsWith(ending), qPrintable(toolTip));
+        QVERIFY2(!toolTip.contains(QStringLiteral("--edition")), qPrintable(toolTip));
+        QCOMPARE(editionList()->accessibleName(), QStringLiteral("Game edition"));
+    }
+
     void toolTipNamesAFewRowsOfEachFinding()
     {
         // Fourteen rows with one key, and actions that the tables have not.
@@ -195,11 +235,7 @@ private Q_SLOTS:
             records.push_back({30, 0, 500 + row});
         open(QStringLiteral("Games"), keyFile2005(2, records));
         QVERIFY(noticeShown());
-        // Asked for as the tool tip is about to show.
-        auto* text = control<QLabel>("lblNoticeText");
-        QHelpEvent hover(QEvent::ToolTip, QPoint(1, 1), text->mapToGlobal(QPoint(1, 1)));
-        QCoreApplication::sendEvent(text, &hover);
-        const QStringList findings = text->toolTip().split(QLatin1Char('\n'));
+        const QStringList findings = noticeToolTip().split(QLatin1Char('\n'));
         QCOMPARE(findings.size(), 12);
         QVERIFY2(findings[0].startsWith(QStringLiteral("row 1: action index 500 has no action")),
                  qPrintable(findings[0]));

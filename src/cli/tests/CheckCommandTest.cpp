@@ -148,7 +148,10 @@ TEST(CheckCommandTest, JsonListsTheSameFindingsWithFileEditionAndLayout)
         const nlohmann::json json = nlohmann::json::parse(result.out);
         ASSERT_EQ(json.size(), 4u) << result.out;
         EXPECT_EQ(json.at("file").get<std::string>(), pathArg(document::normalFilePath(file)));
-        EXPECT_EQ(json.at("findings").get<std::vector<std::string>>(), linesOf(text.out));
+        std::vector<std::string> messages;
+        for (const nlohmann::json& finding : json.at("findings"))
+            messages.push_back(finding.at("message").get<std::string>());
+        EXPECT_EQ(messages, linesOf(text.out));
         const std::string show = runOnFile("show", file, options).out;
         EXPECT_EQ(json.at("edition"), nlohmann::json::parse(show).at("edition"));
         EXPECT_EQ(json.at("layout"), nlohmann::json::parse(show).at("layout"));
@@ -172,8 +175,11 @@ TEST(CheckCommandTest, JsonIsWrittenOneMemberAndOneFindingPerLine)
                               "  \"edition\": \"Tovek 08\",\n"
                               "  \"layout\": \"2005-08\",\n"
                               "  \"findings\": [\n"
-                              "    \"key \\\"Space\\\" (code 57) is bound to 2 rows: row 1 "
-                              "\\\"Passing/Switch Player\\\", row 2 \\\"Shoot/Hook-Tie Up\\\"\"\n"
+                              "    {\"kind\": \"shared_key\", \"rows\": [1, 2], \"code\": 57, "
+                              "\"action\": null, \"word\": null, \"layout\": \"2005-08\", "
+                              "\"fitting_layout\": null, \"message\": \"key \\\"Space\\\" (code "
+                              "57) is bound to 2 rows: row 1 \\\"Passing/Switch Player\\\", row 2 "
+                              "\\\"Shoot/Hook-Tie Up\\\"\"}\n"
                               "  ]\n"
                               "}\n");
 
@@ -188,6 +194,92 @@ TEST(CheckCommandTest, JsonIsWrittenOneMemberAndOneFindingPerLine)
                             "  \"layout\": \"2005-08\",\n"
                             "  \"findings\": []\n"
                             "}\n");
+}
+
+TEST(CheckCommandTest, JsonGivesEachFindingsKindRowsAndValues)
+{
+    struct Case
+    {
+        std::string name;
+        std::string folder;
+        Bytes file;
+        nlohmann::json findings; // without their messages
+    };
+    const auto finding = [](std::string kind, std::vector<std::size_t> rows, nlohmann::json code,
+                            nlohmann::json action, nlohmann::json word, std::string layout,
+                            nlohmann::json fittingLayout) {
+        return nlohmann::json{{"kind", kind},
+                              {"rows", rows},
+                              {"code", code},
+                              {"action", action},
+                              {"word", word},
+                              {"layout", layout},
+                              {"fitting_layout", fittingLayout}};
+    };
+    const nlohmann::json null;
+    const std::vector<Case> cases = {
+        {"keys bound twice, one code past a byte",
+         "Tovek08",
+         file0508(Header, {{31, 0, 0}, {57, 0, 1}, {31, 0, 2}, {300, 0, 3}, {300, 0, 4}}),
+         {finding("shared_key", {1, 3}, 31, null, null, "2005-08", null),
+          finding("shared_key", {4, 5}, 300, null, null, "2005-08", null)}},
+        {"an unknown action",
+         "Tovek08",
+         file0508(Header, {{31, 0, 0}, {57, 0, 27}}),
+         {finding("unknown_action", {2}, null, 27, null, "2005-08", null)}},
+        {"a 09 file read without an edition",
+         "Games",
+         file09(Header, 1, {{31, 0, 0}, {57, 0, 1}}),
+         {finding("extra_bytes", {}, null, null, null, "2005-08", "09"),
+          finding("trailer_word", {}, null, null, 1, "2005-08", null)}},
+        {"an odd Rookie Mode word",
+         "Tovek09",
+         file09(Header, 5, {{31, 0, 0}}),
+         {finding("rookie_mode_word", {}, null, null, 5, "09", null)}},
+        {"too short",
+         "Tovek08",
+         counting(6, 0),
+         {finding("too_short", {}, null, null, null, "2005-08", null)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder scratch;
+        const auto file = writeKeyFile(scratch, c.folder, c.file);
+        nlohmann::json findings =
+            nlohmann::json::parse(runOnFile("check", file, {"--json"}).out).at("findings");
+        for (nlohmann::json& found : findings) {
+            EXPECT_TRUE(found.at("message").is_string()) << found;
+            found.erase("message");
+        }
+        EXPECT_EQ(findings, c.findings);
+    }
+}
+
+// Thirty rows with one key: a line names ten and counts the others, where the JSON
+// lists them all.
+TEST(CheckCommandTest, ALineNamesTenRowsOfASharedKey)
+{
+    Records records;
+    for (std::uint32_t row = 0; row < 30; ++row)
+        records.push_back({57, 0, row % 2});
+    ScratchFolder scratch;
+    const auto file = writeKeyFile(scratch, "Tovek08", file0508(Header, records));
+
+    const std::vector<std::string> lines = linesOf(runOnFile("check", file, {}).out);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].starts_with("key \"Space\" (code 57) is bound to 30 rows: row 1 "))
+        << lines[0];
+    EXPECT_TRUE(lines[0].ends_with(", row 10 \"Shoot/Hook-Tie Up\" and 20 more")) << lines[0];
+    EXPECT_EQ(lines[0].find("row 11 "), std::string::npos) << lines[0];
+
+    const nlohmann::json json =
+        nlohmann::json::parse(runOnFile("check", file, {"--json"}).out).at("findings");
+    ASSERT_EQ(json.size(), 1u);
+    std::vector<std::size_t> all(30);
+    for (std::size_t row = 0; row < all.size(); ++row)
+        all[row] = row + 1;
+    EXPECT_EQ(json[0].at("rows").get<std::vector<std::size_t>>(), all);
+    EXPECT_EQ(json[0].at("message"), lines[0]);
 }
 
 TEST(CheckCommandTest, FilesItCannotReadExitWith2)

@@ -84,12 +84,19 @@ TEST_F(FindCommandTest, JsonHoldsTheSameFacts)
             EXPECT_EQ(file["size"], 32);
             EXPECT_EQ(file["fits"], true);
             EXPECT_TRUE(file["fitting_layout"].is_null());
-            // Both bindings have one key: the file check says so.
+            // Both bindings have one key: the file check says so, as check --json does.
             ASSERT_EQ(file["findings"].size(), 1u);
+            EXPECT_EQ(file["findings"][0]["kind"], "shared_key");
+            EXPECT_EQ(
+                file["findings"],
+                nlohmann::json::parse(runOnFile("check", proton08, {"--json"}).out).at("findings"));
         } else if (path == misread.string()) {
             EXPECT_TRUE(file["edition"].is_null());
             EXPECT_EQ(file["fits"], false);
             EXPECT_EQ(file["fitting_layout"], "09");
+            ASSERT_FALSE(file["findings"].empty());
+            EXPECT_EQ(file["findings"][0]["kind"], "extra_bytes");
+            EXPECT_EQ(file["findings"][0]["fitting_layout"], "09");
         } else {
             EXPECT_EQ(path, wine09.string());
             EXPECT_EQ(file["edition"], "Tovek 09");

@@ -49,8 +49,9 @@ TEST(StandardStreamsTest, ShowAndCheckReadStandardInput)
     const nlohmann::json findings = nlohmann::json::parse(checked.out);
     EXPECT_TRUE(findings.at("file").is_null());
     ASSERT_EQ(findings.at("findings").size(), 1u);
-    EXPECT_NE(findings.at("findings")[0].get<std::string>().find("is bound to 2 rows"),
-              std::string::npos);
+    EXPECT_NE(
+        findings.at("findings")[0].at("message").get<std::string>().find("is bound to 2 rows"),
+        std::string::npos);
 }
 
 TEST(StandardStreamsTest, SetAndConvertWriteTheFileToStandardOutput)

@@ -131,8 +131,26 @@ TEST_F(KeyFileFinderTest, FindsTheKeyFilesOfEveryPrefixWithTheirEditionAndCheck)
     // Read in the layout it does not have, the copy's check says so.
     const FoundKeyFile* misread = findPath(result, bottles09);
     ASSERT_FALSE(misread->findings.empty());
-    EXPECT_NE(misread->findings.front().find("fits the 09 layout"), std::string::npos);
+    EXPECT_EQ(misread->findings.front().kind, FindingKind::ExtraBytes);
+    EXPECT_EQ(misread->findings.front().fittingLayout, FileLayout::Layout09);
     EXPECT_EQ(findPath(result, tooDeep), nullptr);
+}
+
+// Four bytes are too few for the 09 layout's fixed words that the folder names: the file
+// cannot be read, and its check says why in the same terms as any other file's.
+TEST_F(KeyFileFinderTest, AFileTooShortToReadKeepsItsSizeFinding)
+{
+    const fs::path short09 = home / ".wine/drive_c/Games/Tovek09/user.log";
+    writeBytes(short09, test::counting(4));
+    const KeyFileSearchResult result = findKeyFiles(keyFileSearchPlaces(environment()));
+    const FoundKeyFile* file = findPath(result, short09);
+    ASSERT_NE(file, nullptr);
+    EXPECT_FALSE(file->readable);
+    EXPECT_NE(file->reason, "");
+    ASSERT_EQ(file->findings.size(), 1u);
+    EXPECT_EQ(file->findings[0].kind, FindingKind::TooShort);
+    EXPECT_EQ(file->findings[0].layout, FileLayout::Layout09);
+    EXPECT_EQ(file->findings[0].fileSize, 4u);
 }
 
 TEST_F(KeyFileFinderTest, ListsEachPlaceOnceAndOnlyPlacesThatExist)
