@@ -88,6 +88,13 @@ inline std::filesystem::path writeKeyFile(const ScratchFolder& scratch, const st
     return fileName;
 }
 
+// Writes `text` to `fileName` byte for byte.
+inline void writeText(const std::filesystem::path& fileName, const std::string& text)
+{
+    const auto* first = reinterpret_cast<const std::byte*>(text.data());
+    writeBytes(fileName, Bytes(first, first + text.size()));
+}
+
 // Runs `command` on `fileName` with `args` after it.
 inline RunResult runOnFile(const std::string& command, const std::filesystem::path& fileName,
                            const std::vector<std::string>& args)

@@ -23,7 +23,7 @@ void PrintTo(const SetupEntry& entry, std::ostream* os)
         *os << "key \"" << *text << "\"";
     else
         *os << "code " << std::get<std::uint32_t>(entry.key);
-    *os << ", " << entry.origin << "}";
+    *os << ", " << entry.origin << (entry.wholeName ? ", whole name}" : "}");
 }
 
 namespace {
@@ -190,7 +190,7 @@ TEST(SetupTest, ShowJsonReadsBack)
     for (std::size_t i = 0; i < records.size(); ++i)
         expected.push_back(
             {document::toUtf8(document::actionNameText(actions, records[i].actionIndex)),
-             records[i].keyCode, "binding " + std::to_string(i + 1)});
+             records[i].keyCode, "binding " + std::to_string(i + 1), true});
     EXPECT_EQ(entries, expected);
 
     document::KeyDocument file;
