@@ -125,5 +125,104 @@ TEST(CliTest, AMissingOrUnknownCommandIsAnError)
     }
 }
 
+// Command lines as a script author meets them, with all they print: the exit code and
+// both outputs exactly. {FILE} stands for a Tovek 08 file of three rows, {OUT} for a
+// file beside it.
+// both outputs exactly. FILE stands for a Tovek 08 file of two rows, OUT for a file
+// beside it.
+TEST(CliTest, CommandLinesGiveTheirExitCodeAndOutputs)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        int code;
+        std::string out;
+        std::string err;
+        std::string input = {};
+    };
+    const std::string usage = " (see \"tovek-keys-cli set --help\")\n";
+    const std::vector<Case> cases = {
+        {{"--bogus"}, 2, "", "tovek-keys-cli: unknown option \"--bogus\" (see \"tovek-keys-cli --help\")\n"},
+        {{"check", "{FILE}", "--bogus"},
+         2,
+         "",
+         "tovek-keys-cli check: unknown option \"--bogus\" (see \"tovek-keys-cli check --help\")\n"},
+        {{"check", "{FILE}", "-x"},
+         2,
+         "",
+         "tovek-keys-cli check: unknown option \"-x\" (see \"tovek-keys-cli check --help\")\n"},
+        {{"find", "{FILE}"},
+         2,
+         "",
+         "tovek-keys-cli find: find takes no operands, expected: find [OPTION]... (see "
+         "\"tovek-keys-cli find --help\")\n"},
+        {{"set", "{FILE}", "pass"},
+         2,
+         "",
+         "tovek-keys-cli set: missing operands, expected: set FILE BINDING KEY [OPTION]..." + usage},
+        {{"convert", "{FILE}"},
+         2,
+         "",
+         "tovek-keys-cli convert: option --to is required (see \"tovek-keys-cli convert --help\")\n"},
+        {{"set", "{FILE}", "pass", "Nokey"},
+         2,
+         "",
+         "tovek-keys-cli set: KEY \"Nokey\" is not a key code (a decimal number from 0 to "
+         "4294967295) nor the name of a key" + usage},
+        {{"set", "{FILE}", "#4", "A"},
+         2,
+         "",
+         "tovek-keys-cli set: there is no row #4: the rows are 1 to 3 in \"{FILE}\"" + usage},
+        {{"set", "{FILE}", "sh", "A", "--dry-run"},
+         0,
+         "row 2 \"Shoot/Hook-Tie Up\": key code 57 (\"Space\") -> 30 (\"A\"); would save \"{FILE}\" "
+         "in the 2005-08 layout (dry run: nothing was written)\n",
+         ""},
+        {{"set", "{FILE}", "PASSING/switch player", "--", "30", "-o{OUT}"},
+         2,
+         "",
+         "tovek-keys-cli set: too many operands, expected: set FILE BINDING KEY [OPTION]..." + usage},
+        {{"set", "-o{OUT}", "{FILE}", "PASSING/switch player", "30"},
+         0,
+         "row 1 \"Passing/Switch Player\": key code 31 (\"S\") -> 30 (\"A\"); saved \"{OUT}\" in the "
+         "2005-08 layout\n",
+         ""},
+        {{"set", "--quiet", "{FILE}", "#1", "30", "--output={OUT}"}, 0, "", ""},
+        {{"apply", "{FILE}", "-", "-q", "-o{OUT}"}, 0, "", "", "Shoot = 30\n"},
+        {{"apply", "{FILE}", "-", "--dry-run"},
+         2,
+         "",
+         "tovek-keys-cli apply: standard input line 1: \"s\" fits 2 actions: \"Shoot/Hook-Tie Up\" "
+         "(row 2), \"Speed Burst\" (row 3); give more of the name or #ROW (see \"tovek-keys-cli "
+         "apply --help\")\n",
+         "s = 30\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const ScratchFolder scratch;
+        const auto file = writeKeyFile(scratch, "Tovek08", file0508(Header, {A, B, {46, 0, 7}}));
+        const auto out = scratch / "out.log";
+        const auto substituted = [&](std::string text) {
+            for (const auto& [name, path] : {std::pair{std::string("{FILE}"), file},
+                                             std::pair{std::string("{OUT}"), out}}) {
+                for (std::size_t at = text.find(name); at != std::string::npos;
+                     at = text.find(name, at + 1)) {
+                    const std::string shownPath = pathArg(path);
+                    text.replace(at, name.size(), shownPath);
+                    at += shownPath.size() - 1;
+                }
+            }
+            return text;
+        };
+        std::vector<std::string> args;
+        for (const std::string& arg : c.args)
+            args.push_back(substituted(arg));
+        const RunResult result = runCommand(args, c.input);
+        EXPECT_EQ(result.code, c.code);
+        EXPECT_EQ(result.out, substituted(c.out));
+        EXPECT_EQ(result.err, substituted(c.err));
+    }
+}
+
 } // namespace
 } // namespace tovek::cli
