@@ -132,10 +132,10 @@ private:
                 continue;
             file.setKeyCode(row, code);
             ++changed;
-            details.push_back("row " + std::to_string(row + 1) + " \"" +
-                              document::toUtf8(document::actionNameText(
-                                  actions, file.binding(row).actionIndex)) +
-                              "\": key code " + keyText(oldCode) + " -> " + keyText(code));
+            details.push_back(
+                "row " + std::to_string(row + 1) + " \"" +
+                document::toUtf8(document::actionNameText(actions, file.binding(row).actionIndex)) +
+                "\": key code " + keyText(oldCode) + " -> " + keyText(code));
         }
         std::string summary = "applied " + setupName + ": " +
                               document::counted(changed, "key", "keys") + " changed, " +

@@ -14,10 +14,9 @@ bool isOperand(std::string_view arg)
 
 const Option* findOption(std::span<const Option> options, std::string_view name)
 {
-    const auto found =
-        std::find_if(options.begin(), options.end(), [name](const Option& o) {
-            return o.name == name || (!o.shortName.empty() && o.shortName == name);
-        });
+    const auto found = std::find_if(options.begin(), options.end(), [name](const Option& o) {
+        return o.name == name || (!o.shortName.empty() && o.shortName == name);
+    });
     return found == options.end() ? nullptr : &*found;
 }
 
@@ -31,8 +30,7 @@ std::optional<std::string> ParsedArguments::value(std::string_view name) const
     return found->second;
 }
 
-ParsedArguments parseArguments(std::span<const std::string> args,
-                               std::span<const Option> options)
+ParsedArguments parseArguments(std::span<const std::string> args, std::span<const Option> options)
 {
     ParsedArguments parsed;
     bool optionsEnded = false;

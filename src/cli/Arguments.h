@@ -38,8 +38,7 @@ struct ParsedArguments
 // ends the options. "-" alone and "-"
 // followed by a digit are operands, so that "-1" is refused as a row, not as an option.
 // Throws UsageError for an unknown or repeated option, or a missing value.
-ParsedArguments parseArguments(std::span<const std::string> args,
-                               std::span<const Option> options);
+ParsedArguments parseArguments(std::span<const std::string> args, std::span<const Option> options);
 
 // True when "--help" or "-h" stands before any "--": help wins over every other error.
 bool asksForHelp(std::span<const std::string> args);

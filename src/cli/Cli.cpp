@@ -35,8 +35,8 @@ const std::vector<std::unique_ptr<Command>>& commands()
 const Command* findCommand(std::string_view name)
 {
     const auto& list = commands();
-    const auto found = std::find_if(list.begin(), list.end(),
-                                    [name](const auto& command) { return command->name() == name; });
+    const auto found = std::find_if(
+        list.begin(), list.end(), [name](const auto& command) { return command->name() == name; });
     return found == list.end() ? nullptr : found->get();
 }
 
@@ -52,8 +52,7 @@ void printProgramHelp(std::ostream& out)
 {
     out << "Usage: " << ProgramName << " COMMAND [ARGUMENT]...\n"
         << "       " << ProgramName << " --version\n\n"
-        << wrapText(programDescription(), 0, HelpWidth, 0)
-        << "\nCommands:\n";
+        << wrapText(programDescription(), 0, HelpWidth, 0) << "\nCommands:\n";
     std::size_t width = 0;
     for (const auto& command : commands())
         width = std::max(width, command->name().size());

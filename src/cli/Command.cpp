@@ -47,8 +47,7 @@ std::string wrapText(std::string_view text, std::size_t indent, std::size_t widt
         // continues under its first word.
         const std::size_t ownIndent = std::min(paragraph.find_first_not_of(' '), paragraph.size());
         paragraph.remove_prefix(ownIndent);
-        const std::size_t continued =
-            indent + ownIndent + (paragraph.starts_with("- ") ? 2 : 0);
+        const std::size_t continued = indent + ownIndent + (paragraph.starts_with("- ") ? 2 : 0);
         std::size_t column = lineIndent + ownIndent;
         std::string line(column, ' ');
         bool lineEmpty = true;
@@ -102,7 +101,8 @@ void Command::addOperandFirst(Operand operand)
 void Command::addOptions(std::initializer_list<Option> options)
 {
     // Before the options every command takes, which close the list.
-    const auto common = m_declaration.options.end() - static_cast<std::ptrdiff_t>(CommonOptions.size());
+    const auto common =
+        m_declaration.options.end() - static_cast<std::ptrdiff_t>(CommonOptions.size());
     m_declaration.options.insert(common, options.begin(), options.end());
 }
 
@@ -136,7 +136,8 @@ void Command::printHelp(std::ostream& out) const
         out << helpItem(optionLabel(option), option.help);
     if (!m_declaration.notes.empty())
         out << '\n' << wrapText(m_declaration.notes, 0, HelpWidth, 0);
-    out << '\n' << wrapText("Exit status: " + std::string(m_declaration.exitStatus), 0, HelpWidth, 0);
+    out << '\n'
+        << wrapText("Exit status: " + std::string(m_declaration.exitStatus), 0, HelpWidth, 0);
 }
 
 int Command::run(std::span<const std::string> args, Streams streams) const
@@ -149,10 +150,9 @@ int Command::run(std::span<const std::string> args, Streams streams) const
         const ParsedArguments parsed = parseArguments(args, m_declaration.options);
         const std::size_t expected = m_declaration.operands.size();
         if (parsed.operands.size() != expected) {
-            std::string message =
-                expected == 0 ? std::string(name()) + " takes no operands"
-                : parsed.operands.size() < expected ? "missing operands"
-                                                    : "too many operands";
+            std::string message = expected == 0 ? std::string(name()) + " takes no operands"
+                                  : parsed.operands.size() < expected ? "missing operands"
+                                                                      : "too many operands";
             throw UsageError(message + ", expected: " + synopsis());
         }
         for (const std::string_view required : m_declaration.requiredOptions) {

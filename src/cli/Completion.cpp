@@ -1,7 +1,7 @@
 #include "cli/Completion.h"
 
-#include "cli/Commands.h"
 #include "cli/CommandSupport.h"
+#include "cli/Commands.h"
 #include "cli/EditionOption.h"
 #include "cli/FileCommand.h"
 #include "document/ActionTables.h"
@@ -106,7 +106,8 @@ std::vector<std::string> actionNames(const std::string& file, const std::string&
     try {
         document::KeyDocument document;
         std::istringstream noInput;
-        const EditionOption choice = edition.empty() ? EditionOption() : parseEditionOption(edition);
+        const EditionOption choice =
+            edition.empty() ? EditionOption() : parseEditionOption(edition);
         const document::OpenedFile opened = openKeyFile(document, file, choice, noInput);
         const document::ActionTable& table = document::actionTableFor(opened.edition);
         for (const document::KeyBinding& binding : document.bindings())

@@ -45,8 +45,7 @@ private:
     Change change(document::KeyDocument& file, std::optional<document::Edition> readAs,
                   Context& context) const override
     {
-        const document::Edition target =
-            parseTargetEdition(*context.arguments.value("--to"));
+        const document::Edition target = parseTargetEdition(*context.arguments.value("--to"));
         const document::FileLayout sourceLayout = document::layoutFor(readAs);
         if (file.bindingCount() == 0) {
             // The editor offers no Save for such a document either.
@@ -57,8 +56,8 @@ private:
         return {
             .layout = document::layoutFor(target),
             .summary = "read " + document::counted(file.bindingCount(), "binding", "bindings") +
-                       " in the " + std::string(document::layoutName(sourceLayout)) +
-                       " layout (" + document::editionName(readAs) + ")",
+                       " in the " + std::string(document::layoutName(sourceLayout)) + " layout (" +
+                       document::editionName(readAs) + ")",
             .layoutNote = " (" + document::editionName(target) + ")",
         };
     }

@@ -36,8 +36,7 @@ int FileCommand::execute(Context& context) const
     context.shownFile = shownArgument(fileName);
     const EditionOption choice = editionChoice(context.arguments);
     document::KeyDocument document;
-    const document::OpenedFile opened =
-        openKeyFile(document, fileName, choice, context.streams.in);
+    const document::OpenedFile opened = openKeyFile(document, fileName, choice, context.streams.in);
     return report({document, opened, choice != EditionOption()}, context);
 }
 

@@ -1,6 +1,6 @@
 #include "cli/Backups.h"
-#include "cli/CommandSupport.h"
 #include "cli/Command.h"
+#include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/FindingOutput.h"
 #include "cli/Json.h"

@@ -59,8 +59,9 @@ void writeCommand(std::ostream& out, const Command& command)
     // The options every command takes are told once, under OPTIONS.
     const auto common = commonOptions();
     for (const Option& option : declared.options) {
-        const bool shared = std::any_of(common.begin(), common.end(),
-                                        [&option](const Option& o) { return o.name == option.name; });
+        const bool shared = std::any_of(common.begin(), common.end(), [&option](const Option& o) {
+            return o.name == option.name;
+        });
         if (!shared)
             writeItem(out, optionLabel(option), option.help);
     }
@@ -95,8 +96,9 @@ void writeManualPage(std::ostream& out, std::string_view version, std::string_vi
     out << ".SH EXIT STATUS\n";
     writeItem(out, "0", "done; for check: nothing to report");
     writeItem(out, "1", "check has something to report; find found no key file (or backup)");
-    writeItem(out, "2", "an error: bad arguments, or a file that could not be read or "
-                        "written. No file has been written.");
+    writeItem(out, "2",
+              "an error: bad arguments, or a file that could not be read or "
+              "written. No file has been written.");
     out << ".SH FILES\n";
     writeItem(out, "user.log",
               "the key file, in the game's folder: C:\\Games\\Tovek08\\user.log, say, or the "

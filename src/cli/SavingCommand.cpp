@@ -33,8 +33,9 @@ SavingCommand::SavingCommand(Declaration declaration) : Command(std::move(declar
         {"--no-backup", "", "", NoBackupOptionHelp},
         {"--dry-run", "", "",
          "say what would change and where it would be saved, and write nothing"},
-        {"--quiet", "-q", "", "print nothing when the file was saved; errors and warnings still "
-                              "go to standard error"},
+        {"--quiet", "-q", "",
+         "print nothing when the file was saved; errors and warnings still "
+         "go to standard error"},
     });
 }
 

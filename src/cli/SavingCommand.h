@@ -21,9 +21,9 @@ protected:
     // What a command did to the document it was given, still unsaved.
     struct Change
     {
-        document::FileLayout layout = {}; // to save in
-        std::string summary = {};         // what changed, before "; saved ..."
-        std::string layoutNote = {};      // after the layout's name, such as " (09)"
+        document::FileLayout layout = {};      // to save in
+        std::string summary = {};              // what changed, before "; saved ..."
+        std::string layoutNote = {};           // after the layout's name, such as " (09)"
         std::vector<std::string> details = {}; // lines before the summary
     };
 
@@ -31,8 +31,8 @@ protected:
     virtual void checkArguments(const ParsedArguments& arguments) const;
 
     // Changes `document`, read as `readAs`; throws to write nothing.
-    virtual Change change(document::KeyDocument& document,
-                          std::optional<document::Edition> readAs, Context& context) const = 0;
+    virtual Change change(document::KeyDocument& document, std::optional<document::Edition> readAs,
+                          Context& context) const = 0;
 
 private:
     int execute(Context& context) const final;

@@ -69,8 +69,8 @@ TEST(ApplyCommandTest, ASetupMovesToAnotherEditionByActionName)
         ASSERT_EQ(shown.code, 0) << shown.err;
         writeText(scratch / "setup.json", shown.out);
 
-        const RunResult applied = runCommand(
-            {"apply", pathArg(target), pathArg(scratch / "setup.json"), "--no-backup"});
+        const RunResult applied =
+            runCommand({"apply", pathArg(target), pathArg(scratch / "setup.json"), "--no-backup"});
         ASSERT_EQ(applied.code, 0) << applied.err;
 
         // Every action both editions have takes the source's key; the others keep theirs.
@@ -88,7 +88,7 @@ TEST(ApplyCommandTest, ASetupMovesToAnotherEditionByActionName)
         std::sort(expected.begin(), expected.end(),
                   [](const auto& a, const auto& b) { return a.actionIndex < b.actionIndex; });
         const Bytes after = c.to == document::Edition::Tovek09 ? file09(Header, 0, expected)
-                                                                : file0508(Header, expected);
+                                                               : file0508(Header, expected);
         EXPECT_EQ(readBytes(target), after);
         EXPECT_GT(sourceIndices.size() - skipped, 0u) << "the case shows nothing";
         const auto lines = linesOf(applied.out);
@@ -157,8 +157,7 @@ TEST(ApplyCommandTest, AnyErrorWritesNothing)
     };
     const std::vector<Case> cases = {
         {"row out of range", "#4 = 30\n", "line 1: there is no row #4: the rows are 1 to 3"},
-        {"unknown key", "speed = 30\nPass = Nokey\n",
-         "line 2: KEY \"Nokey\" is not a key code"},
+        {"unknown key", "speed = 30\nPass = Nokey\n", "line 2: KEY \"Nokey\" is not a key code"},
         {"ambiguous start", "s = 30\n", "line 1: \"s\" fits 2 actions"},
         {"one binding twice", "speed = 30\n#3 = 31\n", "line 2: row 3 is set already, by line 1"},
         {"no = on a line", "speed 30\n", "line 1"},

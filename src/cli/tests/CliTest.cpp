@@ -142,11 +142,15 @@ TEST(CliTest, CommandLinesGiveTheirExitCodeAndOutputs)
     };
     const std::string usage = " (see \"tovek-keys-cli set --help\")\n";
     const std::vector<Case> cases = {
-        {{"--bogus"}, 2, "", "tovek-keys-cli: unknown option \"--bogus\" (see \"tovek-keys-cli --help\")\n"},
+        {{"--bogus"},
+         2,
+         "",
+         "tovek-keys-cli: unknown option \"--bogus\" (see \"tovek-keys-cli --help\")\n"},
         {{"check", "{FILE}", "--bogus"},
          2,
          "",
-         "tovek-keys-cli check: unknown option \"--bogus\" (see \"tovek-keys-cli check --help\")\n"},
+         "tovek-keys-cli check: unknown option \"--bogus\" (see \"tovek-keys-cli check "
+         "--help\")\n"},
         {{"check", "{FILE}", "-x"},
          2,
          "",
@@ -159,32 +163,38 @@ TEST(CliTest, CommandLinesGiveTheirExitCodeAndOutputs)
         {{"set", "{FILE}", "pass"},
          2,
          "",
-         "tovek-keys-cli set: missing operands, expected: set FILE BINDING KEY [OPTION]..." + usage},
+         "tovek-keys-cli set: missing operands, expected: set FILE BINDING KEY [OPTION]..." +
+             usage},
         {{"convert", "{FILE}"},
          2,
          "",
-         "tovek-keys-cli convert: option --to is required (see \"tovek-keys-cli convert --help\")\n"},
+         "tovek-keys-cli convert: option --to is required (see \"tovek-keys-cli convert "
+         "--help\")\n"},
         {{"set", "{FILE}", "pass", "Nokey"},
          2,
          "",
          "tovek-keys-cli set: KEY \"Nokey\" is not a key code (a decimal number from 0 to "
-         "4294967295) nor the name of a key" + usage},
+         "4294967295) nor the name of a key" +
+             usage},
         {{"set", "{FILE}", "#4", "A"},
          2,
          "",
          "tovek-keys-cli set: there is no row #4: the rows are 1 to 3 in \"{FILE}\"" + usage},
         {{"set", "{FILE}", "sh", "A", "--dry-run"},
          0,
-         "row 2 \"Shoot/Hook-Tie Up\": key code 57 (\"Space\") -> 30 (\"A\"); would save \"{FILE}\" "
+         "row 2 \"Shoot/Hook-Tie Up\": key code 57 (\"Space\") -> 30 (\"A\"); would save "
+         "\"{FILE}\" "
          "in the 2005-08 layout (dry run: nothing was written)\n",
          ""},
         {{"set", "{FILE}", "PASSING/switch player", "--", "30", "-o{OUT}"},
          2,
          "",
-         "tovek-keys-cli set: too many operands, expected: set FILE BINDING KEY [OPTION]..." + usage},
+         "tovek-keys-cli set: too many operands, expected: set FILE BINDING KEY [OPTION]..." +
+             usage},
         {{"set", "-o{OUT}", "{FILE}", "PASSING/switch player", "30"},
          0,
-         "row 1 \"Passing/Switch Player\": key code 31 (\"S\") -> 30 (\"A\"); saved \"{OUT}\" in the "
+         "row 1 \"Passing/Switch Player\": key code 31 (\"S\") -> 30 (\"A\"); saved \"{OUT}\" in "
+         "the "
          "2005-08 layout\n",
          ""},
         {{"set", "--quiet", "{FILE}", "#1", "30", "--output={OUT}"}, 0, "", ""},
@@ -203,8 +213,8 @@ TEST(CliTest, CommandLinesGiveTheirExitCodeAndOutputs)
         const auto file = writeKeyFile(scratch, "Tovek08", file0508(Header, {A, B, {46, 0, 7}}));
         const auto out = scratch / "out.log";
         const auto substituted = [&](std::string text) {
-            for (const auto& [name, path] : {std::pair{std::string("{FILE}"), file},
-                                             std::pair{std::string("{OUT}"), out}}) {
+            for (const auto& [name, path] :
+                 {std::pair{std::string("{FILE}"), file}, std::pair{std::string("{OUT}"), out}}) {
                 for (std::size_t at = text.find(name); at != std::string::npos;
                      at = text.find(name, at + 1)) {
                     const std::string shownPath = pathArg(path);
