@@ -86,7 +86,7 @@ private:
     {
         const std::string& setup = context.arguments.operands[1];
         const std::string setupName =
-            setup == StandardStream ? "standard input" : "\"" + printableText(setup) + "\"";
+            setup == StandardStream ? "standard input" : quotedText(setup);
         const std::vector<SetupEntry> entries =
             parseSetup(readSetup(setup, setupName, context.streams.in), setupName);
 
@@ -112,9 +112,8 @@ private:
                 throw at(error.what());
             }
             if (!row) {
-                details.push_back("skipped \"" + printableText(entry.target) + "\" (" +
-                                  entry.origin + "): " + shownFileName(file) +
-                                  " has no binding for it");
+                details.push_back("skipped " + quotedText(entry.target) + " (" + entry.origin +
+                                  "): " + shownFileName(file) + " has no binding for it");
                 ++skipped;
                 continue;
             }

@@ -31,11 +31,6 @@ bool isDigits(std::string_view text)
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-std::string inQuotes(std::string_view text)
-{
-    return "\"" + printableText(text) + "\"";
-}
-
 // "#1", "#1 or #5", "#1, #5 or #9".
 std::string rowChoice(const std::vector<std::size_t>& rows)
 {
@@ -74,7 +69,7 @@ std::string candidateText(const Candidate& candidate)
     std::string rows;
     for (const std::size_t row : candidate.rows)
         rows += (rows.empty() ? "" : ", ") + std::to_string(row + 1);
-    return inQuotes(candidate.name) + (candidate.rows.size() == 1 ? " (row " : " (rows ") + rows +
+    return quotedText(candidate.name) + (candidate.rows.size() == 1 ? " (row " : " (rows ") + rows +
            ")";
 }
 
@@ -97,7 +92,8 @@ std::size_t BindingSelector::row(std::string_view text) const
         throw UsageError("an empty name selects no binding: give an action name or #ROW");
     if (text.front() == '#') {
         if (!isDigits(text.substr(1)))
-            throw UsageError(inQuotes(text) + " is not a row: # takes a row number (#1, #2, ...)");
+            throw UsageError(quotedText(text) +
+                             " is not a row: # takes a row number (#1, #2, ...)");
         return numberedRow(text.substr(1), text);
     }
     // A bare number, as set took rows before names: no action is called by digits alone.
@@ -148,7 +144,7 @@ std::optional<std::size_t> BindingSelector::namedRow(std::string_view text, bool
         const Candidate& only = candidates.front();
         if (only.rows.size() == 1)
             return only.rows.front();
-        throw UsageError(inQuotes(text) + " names " + inQuotes(only.name) + ", bound in " +
+        throw UsageError(quotedText(text) + " names " + quotedText(only.name) + ", bound in " +
                          std::to_string(only.rows.size()) + " rows of " +
                          shownFileName(m_document) + ": give " + rowChoice(only.rows));
     }
@@ -158,7 +154,7 @@ std::optional<std::size_t> BindingSelector::namedRow(std::string_view text, bool
         list += (i == 0 ? "" : ", ") + candidateText(candidates[i]);
     if (candidates.size() > ListedCandidates)
         list += " and " + std::to_string(candidates.size() - ListedCandidates) + " more";
-    throw UsageError(inQuotes(text) + " fits " + std::to_string(candidates.size()) +
+    throw UsageError(quotedText(text) + " fits " + std::to_string(candidates.size()) +
                      " actions: " + list + "; give more of the name or #ROW");
 }
 
@@ -181,13 +177,13 @@ void BindingSelector::refuseUnbound(std::string_view text) const
     }
     const std::string file = shownFileName(m_document);
     if (known.size() == 1)
-        throw UsageError(file + " holds no binding for " + inQuotes(known.front()));
+        throw UsageError(file + " holds no binding for " + quotedText(known.front()));
     if (!known.empty())
         throw UsageError(file + " holds no binding for an action whose name starts with " +
-                         inQuotes(text));
+                         quotedText(text));
     throw UsageError("no action " +
                      (m_edition ? "of " + document::editionName(m_edition) + " " : std::string()) +
-                     "is called " + inQuotes(text) + "; \"" + std::string(ProgramName) +
+                     "is called " + quotedText(text) + "; \"" + std::string(ProgramName) +
                      " show\" lists those of " + file);
 }
 

@@ -62,7 +62,7 @@ void printProgramHelp(std::ostream& out)
                    .replace(0, 2 + command->name().size(), "  " + std::string(command->name()));
     }
     out << '\n'
-        << wrapText("\"" + std::string(ProgramName) +
+        << wrapText(std::string("\"").append(ProgramName) +
                         " COMMAND --help\" describes a command and its options. FILE \"-\" "
                         "reads standard input, OUT \"-\" writes standard output.",
                     0, HelpWidth, 0)

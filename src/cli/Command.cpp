@@ -83,7 +83,7 @@ std::string optionLabel(const Option& option)
         label = std::string(option.shortName) + ", ";
     label += option.name;
     if (option.takesValue())
-        label += " " + std::string(option.value);
+        label.append(" ").append(option.value);
     return label;
 }
 
@@ -95,7 +95,9 @@ Command::Command(Declaration declaration) : m_declaration(std::move(declaration)
 
 void Command::addOperandFirst(Operand operand)
 {
-    m_declaration.operands.insert(m_declaration.operands.begin(), operand);
+    std::vector<Operand> operands = {operand};
+    operands.insert(operands.end(), m_declaration.operands.begin(), m_declaration.operands.end());
+    m_declaration.operands = std::move(operands);
 }
 
 void Command::addOptions(std::initializer_list<Option> options)
@@ -110,14 +112,14 @@ std::string Command::synopsis() const
 {
     std::string text(name());
     for (const Operand& operand : m_declaration.operands)
-        text += " " + std::string(operand.name);
+        text.append(" ").append(operand.name);
     for (const std::string_view required : m_declaration.requiredOptions) {
         const auto option =
             std::find_if(m_declaration.options.begin(), m_declaration.options.end(),
                          [required](const Option& o) { return o.name == required; });
-        text += " " + std::string(required);
+        text.append(" ").append(required);
         if (option != m_declaration.options.end() && option->takesValue())
-            text += " " + std::string(option->value);
+            text.append(" ").append(option->value);
     }
     return text + " [OPTION]...";
 }

@@ -162,6 +162,16 @@ std::string printableText(std::string_view text)
     return printable;
 }
 
+std::string quotedText(std::string_view text)
+{
+    // Appended piece by piece: GCC 12's optimiser takes `"\"" + text` for an overlapping
+    // copy (GCC bug 105329) and -Werror=restrict stops the build.
+    std::string quoted = "\"";
+    quoted += printableText(text);
+    quoted += '"';
+    return quoted;
+}
+
 std::string shownFileName(const document::KeyDocument& document)
 {
     if (document.fileName().empty())

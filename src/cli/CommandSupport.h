@@ -75,6 +75,10 @@ bool outputFailureReported(std::ostream& out);
 // line of the text output that a file name could otherwise break.
 std::string printableText(std::string_view text);
 
+// `text` in double quotes, its control characters escaped (printableText), as messages
+// name a file or a name the player gave.
+std::string quotedText(std::string_view text);
+
 // The document's file as messages name it: its path, or "standard input".
 std::string shownFileName(const document::KeyDocument& document);
 

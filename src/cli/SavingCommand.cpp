@@ -16,7 +16,7 @@ std::string target(const document::KeyDocument& document, const std::optional<st
         return shownFileName(document);
     if (*output == StandardStream)
         return "standard output";
-    return "\"" + printableText(*output) + "\"";
+    return quotedText(*output);
 }
 
 } // namespace

@@ -107,7 +107,7 @@ private:
         if (const auto row = binding.find("row"); row != binding.end()) {
             if (!row->is_number_unsigned() || row->get<std::uint64_t>() == 0)
                 throw error(origin, "\"row\" is not a row number (1, 2, ...)");
-            return "#" + std::to_string(row->get<std::uint64_t>());
+            return std::string("#").append(std::to_string(row->get<std::uint64_t>()));
         }
         throw error(origin, "has neither \"action\" nor \"row\"");
     }

@@ -29,22 +29,15 @@ LIST_REGION = "330x200+2+70"
 
 
 def test(editor):
-    # Xvfb starts afresh, with its default US keymap, whenever its last client leaves:
-    # a client that stays keeps the German keymap for the editor that comes next.
-    # xprop prints the property once it is connected, and again on every change.
-    holder = subprocess.Popen(["xprop", "-root", "-spy", "_XKB_RULES_NAMES"],
-                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    # The server keeps the German keymap between clients: it never resets
+    # (virtual_display.py starts it with -noreset).
+    set_layout("de")
     try:
-        if not holder.stdout.readline():
-            raise Failure("xprop could not watch the root window")
-        set_layout("de")
         if editor.lower().endswith(".exe"):
             check_under_wine(editor)
         else:
             check(editor)
     finally:
-        holder.terminate()
-        holder.wait()
         run("setxkbmap", "us")
 
 

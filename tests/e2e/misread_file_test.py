@@ -45,7 +45,10 @@ def test(editor):
         session.keys("alt+l", "Down")
         session.wait_for_selected_row(0)
         session.settle()  # the details pane, and with it Alt+K, comes at the idle moment
-        session.keys("alt+k", "Control_R", "alt+l")
+        session.keys("alt+k", "Control_R")
+        session.wait_for_key_field("Ctrl")
+        session.keys("alt+l")  # the key leaves the field: committed
+        session.wait_for_keys(["Ctrl", "S", "D"])
         session.settle()  # Save is offered at the idle moment after the change
 
         session.at("Ctrl+S asks; No writes nothing")

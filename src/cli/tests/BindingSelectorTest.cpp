@@ -96,7 +96,7 @@ TEST(BindingSelectorTest, RowsOfSmallFilesAreWorded)
     for (const auto& [actions, message] : cases) {
         const document::KeyDocument file = documentOf(actions, document::Edition::Tovek2005);
         expectSelections(BindingSelector(file, document::Edition::Tovek2005),
-                         {{"#" + std::to_string(actions.size() + 1), message}});
+                         {{std::string("#").append(std::to_string(actions.size() + 1)), message}});
     }
 }
 
@@ -183,7 +183,7 @@ TEST(BindingSelectorTest, MessagesNameTheFileRead)
     const document::OpenedFile opened =
         file.open(fileName, [](auto recognised) { return recognised; });
     ASSERT_EQ(opened.edition, document::Edition::Tovek2005);
-    const std::string shownName = "\"" + shown(fileName) + "\"";
+    const std::string shownName = std::string("\"").append(shown(fileName)).append("\"");
     expectSelections(BindingSelector(file, opened.edition),
                      {{"#3", "the rows are 1 to 2 in " + shownName},
                       {"pass", "bound in 2 rows of " + shownName + ": give #1 or #2"}});

@@ -43,9 +43,10 @@ TEST(SavingOptionsTest, DryRunSaysWhatWouldChangeAndWritesNothing)
 
             EXPECT_EQ(result.code, 0) << result.err;
             EXPECT_EQ(result.err, "");
-            const std::string target = output.empty()         ? "\"" + pathArg(fileName) + "\""
-                                       : output.back() == "-" ? "standard output"
-                                                              : "\"other.log\"";
+            const std::string target =
+                output.empty()         ? std::string("\"").append(pathArg(fileName)).append("\"")
+                : output.back() == "-" ? "standard output"
+                                       : "\"other.log\"";
             EXPECT_EQ(linesOf(result.out).back().rfind(c.change + "; would save " + target, 0), 0u)
                 << result.out;
             EXPECT_NE(result.out.find("(dry run: nothing was written)"), std::string::npos);
