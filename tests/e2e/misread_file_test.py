@@ -48,7 +48,8 @@ def test(editor):
         session.keys("alt+k", "Control_R")
         session.wait_for_key_field("Ctrl")
         session.keys("alt+l")  # the key leaves the field: committed
-        session.wait_for_keys(["Ctrl", "S", "D"])
+        session.wait_for_state("the first row's key", lambda: session.accessible.rows()[0][2],
+                               "Ctrl")
         session.settle()  # Save is offered at the idle moment after the change
 
         session.at("Ctrl+S asks; No writes nothing")
