@@ -203,7 +203,9 @@ TEST(CheckCommandTest, JsonGivesEachFindingsKindRowsAndValues)
         std::string name;
         std::string folder;
         Bytes file;
-        nlohmann::json findings; // without their messages
+        // Without their messages. A list, not a json: clang and GCC read a braced list of
+        // one object differently (an array of it, or the object itself).
+        std::vector<nlohmann::json> findings;
     };
     const auto finding = [](std::string kind, std::vector<std::size_t> rows, nlohmann::json code,
                             nlohmann::json action, nlohmann::json word, std::string layout,
@@ -251,7 +253,7 @@ TEST(CheckCommandTest, JsonGivesEachFindingsKindRowsAndValues)
             EXPECT_TRUE(found.at("message").is_string()) << found;
             found.erase("message");
         }
-        EXPECT_EQ(findings, c.findings);
+        EXPECT_EQ(findings, nlohmann::json(c.findings));
     }
 }
 
