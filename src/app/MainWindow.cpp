@@ -564,7 +564,12 @@ bool MainWindow::open(const QString& fileName)
 
 bool MainWindow::openAfterAsking(const QString& fileName)
 {
-    return maybeSave() && open(fileName);
+    if (!maybeSave())
+        return false;
+    // Saved, or let go when the player answered No: the file opened next starts unchanged
+    // rather than asking the same question again for changes it never had.
+    m_document.discardChanges();
+    return open(fileName);
 }
 
 bool MainWindow::openAs(const QString& fileName, std::optional<document::Edition> edition)

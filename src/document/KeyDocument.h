@@ -72,6 +72,9 @@ public:
     void setKeyCode(std::size_t row, std::uint32_t code);
     // Sets Rookie Mode and marks the document modified.
     void setRookieMode(bool on);
+    // The player has chosen to let the changes go (not to save them): clears the
+    // modified flag, which Open would otherwise carry over to the next file.
+    void discardChanges() { m_modified = false; }
 
     // Open: frees every binding, takes `fileName` (made absolute and normal, see
     // normalFilePath) as the document's name, loads the whole file (of `kinds`; see

@@ -139,7 +139,8 @@ private Q_SLOTS:
         QCOMPARE(m_boxes.questions, 0);
     }
 
-    // Unsaved changes are asked about first; Cancel keeps them, Yes saves them before.
+    // Unsaved changes are asked about first; Cancel keeps them, Yes saves them before, No
+    // lets them go, and the file dropped then starts unchanged.
     void dropAsksAboutChanges()
     {
         open(QStringLiteral("Tovek09"), keyFile09(1, 0, {{30, 0, 0}}));
@@ -162,6 +163,16 @@ private Q_SLOTS:
         QVERIFY(window().currentEdition() == Edition::Tovek08);
         // The Rookie Mode word of the 09 file was saved before the other file came in.
         QCOMPARE(readAll(before), keyFile09(1, 1, {{30, 0, 0}}));
+
+        rookieMode()->click(); // no such box in the 2005-08 layout's file, still a change
+        window().updateIdleState();
+        QVERIFY(window().document().isModified());
+        m_boxes.answer = FakeMessageBoxes::Answer::No;
+        QVERIFY(drop(urls({QUrl::fromLocalFile(before)})));
+        QCOMPARE(m_boxes.questions, 3);
+        QVERIFY(window().currentEdition() == Edition::Tovek09);
+        QVERIFY(!window().document().isModified());
+        QCOMPARE(readAll(other), keyFile2005(1, {{30, 0, 0}}));
     }
 
     void otherDropsAreRefused_data()
