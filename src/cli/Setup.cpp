@@ -71,6 +71,9 @@ public:
         } catch (const nlohmann::json::parse_error& e) {
             throw error("line " + std::to_string(lineAt(e.byte)),
                         "not valid JSON: " + parseReason(e.what()));
+        } catch (const nlohmann::json::exception&) {
+            // A number too large for any JSON number type, which says no place.
+            throw UsageError(m_name + ": not valid JSON: a number is too large");
         }
         const auto bindings = json.find("bindings");
         if (bindings == json.end() || !bindings->is_array())

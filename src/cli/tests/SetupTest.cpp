@@ -109,6 +109,8 @@ TEST(SetupTest, JsonForm)
          "\"key\": \"Ctrl\", \"scan_code\": 4294967295, \"extended\": \"?\"}]}",
          Entries{{"F1", std::uint32_t{4294967295u}, "binding 1", true}}},
         {"not JSON", "{\"bindings\": [", "\"keys.txt\" line 1: not valid JSON: "},
+        {"a number too large", R"({"bindings": [], "x": 4E4444})",
+         "\"keys.txt\": not valid JSON: a number is too large"},
         {"not JSON, on line 3", "{\n  \"bindings\": [\n    {\"action\": \"F1\" \"key\": \"S\"}\n]}",
          "\"keys.txt\" line 3: not valid JSON: syntax error"},
         {"more after the object", "{\"bindings\": []}\nPause = P\n",
