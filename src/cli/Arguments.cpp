@@ -12,6 +12,8 @@ bool isOperand(std::string_view arg)
     return arg.size() < 2 || arg[0] != '-' || (arg[1] >= '0' && arg[1] <= '9');
 }
 
+} // namespace
+
 const Option* findOption(std::span<const Option> options, std::string_view name)
 {
     const auto found = std::find_if(options.begin(), options.end(), [name](const Option& o) {
@@ -19,8 +21,6 @@ const Option* findOption(std::span<const Option> options, std::string_view name)
     });
     return found == options.end() ? nullptr : &*found;
 }
-
-} // namespace
 
 std::optional<std::string> ParsedArguments::value(std::string_view name) const
 {

@@ -33,6 +33,9 @@ struct ParsedArguments
     std::optional<std::string> value(std::string_view name) const;
 };
 
+// The option called `name`, by its long or short name; none when there is no such option.
+const Option* findOption(std::span<const Option> options, std::string_view name);
+
 // Options may stand before, between or after the operands; a value follows as the next
 // argument, after "=" ("--edition=09") or straight after a short name ("-oOUT"). "--"
 // ends the options. "-" alone and "-"

@@ -54,15 +54,6 @@ std::vector<std::string> matching(std::vector<std::string> candidates, std::stri
     return candidates;
 }
 
-const Option* optionNamed(const Command& command, std::string_view name)
-{
-    for (const Option& option : command.declaration().options) {
-        if (option.name == name || (!option.shortName.empty() && option.shortName == name))
-            return &option;
-    }
-    return nullptr;
-}
-
 // The layouts xkeyboard-config lists, where it is installed.
 std::vector<std::string> keyboardLayouts()
 {
@@ -164,7 +155,7 @@ std::vector<std::string> completions(std::span<const std::string> words, std::si
             optionsEnded = true;
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-' &&
                    !(arg[1] >= '0' && arg[1] <= '9')) {
-            const Option* option = optionNamed(*command, arg);
+            const Option* option = findOption(command->declaration().options, arg);
             if (option != nullptr && option->takesValue()) {
                 awaitingValue = option;
                 // The shell splits "--edition=09" at the "=".
