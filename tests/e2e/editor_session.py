@@ -330,12 +330,21 @@ class EditorSession:
             return [w for w in self.visible_windows(None) if w not in self.known_windows]
         return self.visible_windows(title)
 
+    def is_tool_tip(self, window):
+        result = subprocess.run(["xprop", "-id", window, "_NET_WM_WINDOW_TYPE"],
+                                capture_output=True, text=True, timeout=TIMEOUT)
+        return "_NET_WM_WINDOW_TYPE_TOOLTIP" in result.stdout
+
+    def popups(self):
+        """The editor's windows on screen but the main one (and wine's own); tool tips,
+        which come and go with the pointer and take no keys, are left out."""
+        return [w for w in self.visible_windows(None)
+                if w != self.window and w not in self.known_windows and not self.is_tool_tip(w)]
+
     def wait_for_no_popup(self):
-        """Until no window of the editor's is on screen but the main one (and wine's own):
-        a click right after a list's popup was told to close can go to the popup."""
-        wait_until("the editor's popups to close",
-                   lambda: not [w for w in self.visible_windows(None)
-                                if w != self.window and w not in self.known_windows])
+        """Until no window of the editor's is on screen but the main one: a click right
+        after a list's popup was told to close can go to the popup."""
+        wait_until("the editor's popups to close", lambda: not self.popups())
 
     def wait_for_dialog(self, title=OPEN_DIALOG):
         dialog = wait_until(f"the '{title}' dialog", lambda: self.dialogs(title))[0]
@@ -344,6 +353,9 @@ class EditorSession:
 
     def wait_for_no_dialog(self, title=OPEN_DIALOG):
         wait_until(f"the '{title}' dialog to close", lambda: not self.dialogs(title))
+        # The open dialog's list of completions outlives the dialog by a moment, and until
+        # it goes, its keyboard grab takes the keys meant for the editor.
+        self.wait_for_no_popup()
         # The focus goes nowhere when a window closes without a window manager.
         self.focus_editor()
 
