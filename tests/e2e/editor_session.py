@@ -68,8 +68,8 @@ def read_file_while_saved(path):
         return None
 
 
-def run(*args):
-    result = subprocess.run(args, capture_output=True, text=True, timeout=TIMEOUT)
+def run(*args, env=None):
+    result = subprocess.run(args, capture_output=True, text=True, timeout=TIMEOUT, env=env)
     if result.returncode != 0:
         raise Failure(f"{' '.join(args)} failed with {result.returncode}: "
                       f"{(result.stderr + result.stdout).strip()}")
@@ -318,7 +318,9 @@ class EditorSession:
             self.wine_helper("wait-active", window, str(int(TIMEOUT) - 5))
 
     def wine_helper(self, *args):
-        run("wine", os.environ["TOVEK_E2E_WINE_HELPER"], *args)
+        # wine's errors into the failure report, as for the editor.
+        env = dict(os.environ, WINEDEBUG="-all,err+all")
+        run("wine", os.environ["TOVEK_E2E_WINE_HELPER"], *args, env=env)
 
     def focus_editor(self):
         self.focus(self.window)
