@@ -28,6 +28,10 @@ OPEN_DIALOG = "Open"
 TIMEOUT = 60.0  # seconds for anything that should take well under one: generous, as a
 # busy machine can hold up a key for half a minute (seen with the accessibility bus on)
 
+# For the wine processes a test starts: their errors (a DLL not found, the shared user data
+# not mapped) into the report that a failure shows, the rest of wine's chatter left out.
+WINEDEBUG_ERRORS = "-all,err+all"
+
 
 class Failure(Exception):
     pass
@@ -192,8 +196,7 @@ class EditorSession:
             # Qt for Windows has one platform of its own; wine draws it on the display.
             env.pop("QT_QPA_PLATFORM", None)
             command = ["wine", self.editor, *self.args]
-            # Its errors (a DLL not found, say) into the log that a failure shows.
-            env["WINEDEBUG"] = "-all,err+all"
+            env["WINEDEBUG"] = WINEDEBUG_ERRORS
         else:
             # The unit tests run offscreen; this one needs the real display.
             env["QT_QPA_PLATFORM"] = "xcb"
@@ -318,8 +321,7 @@ class EditorSession:
             self.wine_helper("wait-active", window, str(int(TIMEOUT) - 5))
 
     def wine_helper(self, *args):
-        # wine's errors into the failure report, as for the editor.
-        env = dict(os.environ, WINEDEBUG="-all,err+all")
+        env = dict(os.environ, WINEDEBUG=WINEDEBUG_ERRORS)
         run("wine", os.environ["TOVEK_E2E_WINE_HELPER"], *args, env=env)
 
     def focus_editor(self):
