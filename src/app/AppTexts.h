@@ -18,6 +18,18 @@ inline const QString SaveCaption = QStringLiteral("&Save");
 inline const QString SaveAsCaption = QStringLiteral("Save &As...");
 inline const QString ExitCaption = QStringLiteral("E&xit");
 
+// The Edit menu after it (Alt+E is the edition list's), with the history of changes.
+inline const QString EditMenuCaption = QStringLiteral("E&dit");
+inline const QString UndoCaption = QStringLiteral("&Undo");
+inline const QString RedoCaption = QStringLiteral("&Redo");
+// %1 names the change: "Undo New Key for Shoot".
+inline const QString UndoStepCaption = QStringLiteral("&Undo %1");
+inline const QString RedoStepCaption = QStringLiteral("&Redo %1");
+// The changes as the history names them; %1 is the action's name as the list shows it.
+inline const QString NewKeyStep = QStringLiteral("New Key for %1");
+inline const QString RookieModeOnStep = QStringLiteral("Rookie Mode On");
+inline const QString RookieModeOffStep = QStringLiteral("Rookie Mode Off");
+
 inline const QString ConfirmCaption = QStringLiteral("Confirm");
 inline const QString SaveChangesQuestion = QStringLiteral("Do you want to save changes?");
 inline const QString ChangedOnDiskQuestion =

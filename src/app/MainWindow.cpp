@@ -4,6 +4,7 @@
 #include "app/AppTexts.h"
 #include "app/BindingListModel.h"
 #include "app/BindingListView.h"
+#include "app/EditCommand.h"
 #include "app/FileDialogs.h"
 #include "app/Icons.h"
 #include "app/KeyCaptureEdit.h"
@@ -42,9 +43,11 @@
 #include <QScrollBar>
 #include <QSessionManager>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTableView>
 #include <QToolBar>
+#include <QUndoStack>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <cmath>
@@ -159,6 +162,10 @@ MainWindow::MainWindow(FileDialogs& fileDialogs, MessageBoxes& messageBoxes, QWi
     resize(632, 426);
     setAcceptDrops(true);
 
+    m_history = new QUndoStack(this);
+    connect(m_history, &QUndoStack::cleanChanged, this, &MainWindow::followHistory);
+    connect(m_history, &QUndoStack::indexChanged, this, &MainWindow::followHistory);
+
     createActions();
     createBars();
     createListAndPane();
@@ -223,8 +230,34 @@ void MainWindow::createActions()
     m_exitAction->setObjectName(QStringLiteral("actFileExit"));
     connect(m_exitAction, &QAction::triggered, this, &QWidget::close);
 
-    // The shortcuts work wherever the focus is in the window.
-    addActions({m_openAction, m_saveAction, m_saveAsAction, m_exitAction});
+    // Named after the step they take, as the history names it.
+    m_undoAction = new QAction(icon(QStringLiteral("undo")), AppTexts::UndoCaption, this);
+    m_undoAction->setObjectName(QStringLiteral("actEditUndo"));
+    m_undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m_undoAction->setEnabled(false);
+    connect(m_undoAction, &QAction::triggered, m_history, &QUndoStack::undo);
+    connect(m_history, &QUndoStack::canUndoChanged, m_undoAction, &QAction::setEnabled);
+    connect(m_history, &QUndoStack::undoTextChanged, m_undoAction, [this](const QString& step) {
+        m_undoAction->setText(step.isEmpty() ? AppTexts::UndoCaption
+                                             : AppTexts::UndoStepCaption.arg(step));
+    });
+    m_redoAction = new QAction(icon(QStringLiteral("redo")), AppTexts::RedoCaption, this);
+    m_redoAction->setObjectName(QStringLiteral("actEditRedo"));
+    // Ctrl+Shift+Z where desktops put it, Ctrl+Y where Windows programs do.
+    m_redoAction->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    m_redoAction->setEnabled(false);
+    connect(m_redoAction, &QAction::triggered, m_history, &QUndoStack::redo);
+    connect(m_history, &QUndoStack::canRedoChanged, m_redoAction, &QAction::setEnabled);
+    connect(m_history, &QUndoStack::redoTextChanged, m_redoAction, [this](const QString& step) {
+        m_redoAction->setText(step.isEmpty() ? AppTexts::RedoCaption
+                                             : AppTexts::RedoStepCaption.arg(step));
+    });
+
+    // The shortcuts work wherever the focus is in the window; the key field takes them
+    // as keys while it has the focus.
+    addActions(
+        {m_openAction, m_saveAction, m_saveAsAction, m_exitAction, m_undoAction, m_redoAction});
 }
 
 void MainWindow::createBars()
@@ -240,6 +273,9 @@ void MainWindow::createBars()
     fileMenu->addAction(m_saveAsAction);
     fileMenu->addSeparator();
     fileMenu->addAction(m_exitAction);
+    QMenu* editMenu = m_mainMenu->addMenu(AppTexts::EditMenuCaption);
+    editMenu->addAction(m_undoAction);
+    editMenu->addAction(m_redoAction);
     m_controlBarMenu->addWidget(m_mainMenu);
 
     m_controlBarEdition = makeBand(this, QStringLiteral("ControlBarEdition"));
@@ -261,8 +297,7 @@ void MainWindow::createBars()
     m_rookieModeBox->setAccessibleDescription(AppTexts::RookieModeHint);
     m_rookieModeBox->setToolTip(AppTexts::RookieModeHint);
     m_controlBarRookie->addWidget(m_rookieModeBox);
-    connect(m_rookieModeBox, &QCheckBox::toggled, this,
-            [this](bool checked) { m_document.setRookieMode(checked); });
+    connect(m_rookieModeBox, &QCheckBox::toggled, this, &MainWindow::onRookieModeToggled);
 
     addToolBarBreak(Qt::TopToolBarArea);
     m_standardToolBar = makeBand(this, QStringLiteral("tbrStandard"));
@@ -271,6 +306,9 @@ void MainWindow::createBars()
     m_standardToolBar->addAction(m_openAction);
     m_standardToolBar->addAction(m_saveAction);
     m_standardToolBar->addAction(m_saveAsAction);
+    m_standardToolBar->addSeparator();
+    m_standardToolBar->addAction(m_undoAction);
+    m_standardToolBar->addAction(m_redoAction);
     m_standardToolBar->addSeparator();
     m_standardToolBar->addAction(m_exitAction);
     // The bars are for the mouse and the shortcuts; Tab moves only between the controls.
@@ -364,10 +402,7 @@ void MainWindow::createListAndPane()
     centralLayout->setContentsMargins(0, 0, 0, 0);
     centralLayout->setSpacing(0);
     m_keyFileNotice = new KeyFileNotice(central);
-    connect(m_keyFileNotice, &KeyFileNotice::reopenRequested, this,
-            [this](document::Edition edition) {
-                openAs(QString::fromStdU16String(m_document.fileName().u16string()), edition);
-            });
+    connect(m_keyFileNotice, &KeyFileNotice::reopenRequested, this, &MainWindow::reopenAs);
     centralLayout->addWidget(m_keyFileNotice);
     centralLayout->addWidget(m_splitter, 1);
     setCentralWidget(central);
@@ -547,6 +582,9 @@ QStringList MainWindow::keyFileFolderNames() const
 
 void MainWindow::openFromDialog()
 {
+    // Before the dialog: Cancel keeps the changes and opens nothing, not even the dialog.
+    if (!maybeSave())
+        return;
     const QString fileName = m_fileDialogs.getOpenFileName(
         this, {{AppTexts::OpenFilterKeyFile, AppTexts::FilterAllFiles},
                QString(),
@@ -566,10 +604,13 @@ bool MainWindow::openAfterAsking(const QString& fileName)
 {
     if (!maybeSave())
         return false;
-    // Saved, or let go when the player answered No: the file opened next starts unchanged
-    // rather than asking the same question again for changes it never had.
-    m_document.discardChanges();
     return open(fileName);
+}
+
+void MainWindow::reopenAs(document::Edition edition)
+{
+    if (maybeSave())
+        openAs(QString::fromStdU16String(m_document.fileName().u16string()), edition);
 }
 
 bool MainWindow::openAs(const QString& fileName, std::optional<document::Edition> edition)
@@ -577,6 +618,10 @@ bool MainWindow::openAs(const QString& fileName, std::optional<document::Edition
     // The rows read the bindings the document is about to let go of.
     m_model->clear();
     m_keyFileNotice->hide();
+    // The changes were saved or let go before (maybeSave): the file read next starts
+    // unchanged, with a history of its own, whether it can be read or not.
+    m_history->clear();
+    m_document.setModified(false);
     const bool succeeded = runHandler([this, &fileName, edition] {
         // A folder that names an edition selects it before the file is read in its
         // layout; otherwise the selection stays as it is.
@@ -652,6 +697,8 @@ bool MainWindow::saveKeepingBackup(const std::filesystem::path& file,
     const QString backupFailure = keepBackup(file);
     if (!runHandler(save))
         return false;
+    // Undo and Redo back to this state find the document unmodified.
+    m_history->setClean();
     if (!backupFailure.isEmpty())
         m_messageBoxes.showWarning(this, withFinalPeriod(backupFailure) + QLatin1Char(' ') +
                                              AppTexts::SavedWithoutBackup);
@@ -714,8 +761,63 @@ void MainWindow::fillList()
         } resume{m_bindingList};
         m_model->refill(document::actionTableFor(currentEdition()));
     }
-    // Changing the box counts as a click and so marks the document modified.
-    m_rookieModeBox->setChecked(m_document.rookieMode());
+    // Changing the box counts as a click and so marks the document modified, though it
+    // is no change of the player's to undo: no state of this history is the file's.
+    if (m_rookieModeBox->isChecked() != m_document.rookieMode()) {
+        {
+            const QSignalBlocker fromFile(m_rookieModeBox);
+            m_rookieModeBox->setChecked(m_document.rookieMode());
+        }
+        m_history->resetClean();
+        m_document.setModified(true);
+    }
+}
+
+void MainWindow::followHistory()
+{
+    m_document.setModified(!m_history->isClean());
+}
+
+void MainWindow::pushStep(const QString& text, std::function<void()> make,
+                          std::function<void()> takeBack)
+{
+    m_history->push(new EditCommand(text, std::move(make), std::move(takeBack)));
+}
+
+void MainWindow::onRookieModeToggled(bool checked)
+{
+    pushStep(
+        checked ? AppTexts::RookieModeOnStep : AppTexts::RookieModeOffStep,
+        [this, checked] { applyRookieMode(checked); },
+        [this, checked] { applyRookieMode(!checked); });
+}
+
+void MainWindow::applyRookieMode(bool on)
+{
+    m_document.setRookieMode(on);
+    // The player's click has set the box already; Undo and Redo set it here.
+    const QSignalBlocker blocker(m_rookieModeBox);
+    m_rookieModeBox->setChecked(on);
+}
+
+void MainWindow::applyKeyCode(int row, std::uint32_t code)
+{
+    m_document.setKeyCode(static_cast<std::size_t>(row), code);
+    m_model->keyCodeChanged(row);
+    revealRow(row);
+}
+
+void MainWindow::revealRow(int row)
+{
+    if (row == selectedRow()) {
+        showSelectedBinding();
+        return;
+    }
+    // Undo and Redo of a row that is not selected: selecting it shows what changed.
+    const QModelIndex index = m_model->index(row, 0);
+    m_bindingList->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                QItemSelectionModel::Rows);
+    m_bindingList->scrollTo(index);
 }
 
 int MainWindow::selectedRow() const
@@ -750,10 +852,14 @@ void MainWindow::commitKeyCode(std::int32_t code)
     const int row = selectedRow();
     if (row < 0)
         return;
-    m_document.setKeyCode(static_cast<std::size_t>(row), static_cast<std::uint32_t>(code));
-    m_model->keyCodeChanged(row);
-    setSharedKeyText(m_sharedKeyLabel, m_model->sharedKeyText(row));
-    layOutPane();
+    // A step even when the key is the one the binding had: every commit marks the
+    // document modified, and Undo takes it back.
+    const std::uint32_t before = m_document.binding(static_cast<std::size_t>(row)).keyCode;
+    const auto after = static_cast<std::uint32_t>(code);
+    pushStep(
+        AppTexts::NewKeyStep.arg(m_model->actionText(row)),
+        [this, row, after] { applyKeyCode(row, after); },
+        [this, row, before] { applyKeyCode(row, before); });
 }
 
 } // namespace tovek::app

@@ -25,6 +25,7 @@ class QLabel;
 class QMenuBar;
 class QSplitter;
 class QToolBar;
+class QUndoStack;
 
 namespace tovek::app {
 
@@ -63,14 +64,18 @@ public:
     // Asks "Do you want to save changes?" when there are unsaved changes; false when
     // the window is to stay open.
     bool maybeSave();
-    // Open from outside the menu (a file dropped on the window, one picked on the start
-    // page): asks about unsaved changes first, as nothing else would before they go.
+    // Open as File > Open, the notice's button, the start page and a drop do it: asks
+    // about unsaved changes first (maybeSave), and opens nothing when the player cancels
+    // or a save they asked for is refused or fails.
     bool openAfterAsking(const QString& fileName);
 
     // The edition selected in the edition list, nothing while none is selected.
     std::optional<document::Edition> currentEdition() const;
 
     const document::KeyDocument& document() const { return m_document; }
+    // The changes made since the last Open, for Undo and Redo; at its clean index the
+    // document is as last saved.
+    const QUndoStack& history() const { return *m_history; }
 
     // Looks for the players' key files in the background; the open and save dialogs list
     // the folders found in their side bar, and the start page the files, until one is open.
@@ -110,7 +115,19 @@ private:
     QString keepBackup(const std::filesystem::path& file);
     // Runs a save and tells the player afterwards if its backup failed.
     bool saveKeepingBackup(const std::filesystem::path& file, const std::function<void()>& save);
+    // Open as the notice's button asks: the same file read as `edition`, after asking.
+    void reopenAs(document::Edition edition);
     void fillList();
+    // The document as its history says: unmodified at the state last saved.
+    void followHistory();
+    // Makes a change the player asked for, as one step of the history.
+    void pushStep(const QString& text, std::function<void()> make, std::function<void()> takeBack);
+    // The three kinds of change, made or taken back, shown in the list, the pane and the box.
+    void applyKeyCode(int row, std::uint32_t code);
+    void applyRookieMode(bool on);
+    void onRookieModeToggled(bool checked);
+    // Shows `row` as Undo or Redo changed it: selected, its key in the field.
+    void revealRow(int row);
     int selectedRow() const;
     void onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void showSelectedBinding();
@@ -121,6 +138,7 @@ private:
     bool runHandler(const std::function<void()>& handler);
 
     document::KeyDocument m_document;
+    QUndoStack* m_history = nullptr;
     BindingListModel* m_model = nullptr;
     FileDialogs& m_fileDialogs;
     MessageBoxes& m_messageBoxes;
@@ -156,6 +174,8 @@ private:
     QAction* m_saveAction = nullptr;
     QAction* m_saveAsAction = nullptr;
     QAction* m_exitAction = nullptr;
+    QAction* m_undoAction = nullptr;
+    QAction* m_redoAction = nullptr;
 };
 
 } // namespace tovek::app

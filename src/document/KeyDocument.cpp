@@ -77,6 +77,18 @@ void KeyDocument::setRookieMode(bool on)
     m_modified = true;
 }
 
+void KeyDocument::setContent(KeyContent content)
+{
+    // The duplicate analysis refers to the bindings where they are: made afresh for
+    // the new ones.
+    m_duplicates = DuplicateKeys();
+    m_bindings = std::move(content.bindings);
+    m_header = content.header;
+    m_rookieMode = content.rookieMode;
+    m_duplicates = DuplicateKeys(m_bindings);
+    m_modified = true;
+}
+
 void KeyDocument::restart(const std::filesystem::path& fileName)
 {
     clear();

@@ -20,6 +20,18 @@ namespace tovek::document {
 // The header word of a document that has read no file (bytes 02 52 41 45).
 inline constexpr std::uint32_t DefaultHeader = 0x45415202;
 
+// What a document holds of a key file besides its name: the bindings in file order, the
+// header word and Rookie Mode. A whole file's worth, for the changes that replace them all
+// (a backup put back, an undo of that).
+struct KeyContent
+{
+    std::vector<KeyBinding> bindings;
+    std::uint32_t header = DefaultHeader;
+    bool rookieMode = false;
+
+    friend bool operator==(const KeyContent&, const KeyContent&) = default;
+};
+
 // Picks the edition a file is read as (or none), once it is in memory: told the edition
 // its folder's name stands for, or nothing when the name stands for none.
 using EditionChoice = std::function<std::optional<Edition>(std::optional<Edition> recognised)>;
@@ -72,9 +84,15 @@ public:
     void setKeyCode(std::size_t row, std::uint32_t code);
     // Sets Rookie Mode and marks the document modified.
     void setRookieMode(bool on);
-    // The player has chosen to let the changes go (not to save them): clears the
-    // modified flag, which Open would otherwise carry over to the next file.
-    void discardChanges() { m_modified = false; }
+    // The bindings, header and Rookie Mode as they are now.
+    KeyContent content() const { return {m_bindings, m_header, m_rookieMode}; }
+    // Takes the bindings, header and Rookie Mode of `content` (their number may differ from
+    // the document's) and marks the document modified; the file as read stays the one
+    // Save compares with.
+    void setContent(KeyContent content);
+    // Sets the modified flag as the editor's history of changes says: unmodified where
+    // the player has gone back to the state last saved, or has let the changes go.
+    void setModified(bool modified) { m_modified = modified; }
 
     // Open: frees every binding, takes `fileName` (made absolute and normal, see
     // normalFilePath) as the document's name, loads the whole file (of `kinds`; see

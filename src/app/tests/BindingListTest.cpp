@@ -442,6 +442,7 @@ private Q_SLOTS:
         QCOMPARE(window().document().bindings()[2].keyCode,
                  30u); // the file is not touched otherwise
 
+        m_boxes.answer = MessageBoxes::Answer::No;
         open(QStringLiteral("Tovek07"), keyFile2005(1, {{30, 0, 0}, {31, 0, 1}}));
         QVERIFY(!marked(0));
         QVERIFY(!marked(1));

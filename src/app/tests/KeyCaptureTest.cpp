@@ -45,6 +45,8 @@ const PhysicalKey K{Qt::Key_K, 45, 0x25, QStringLiteral("k")};
 const PhysicalKey L{Qt::Key_L, 46, 0x26, QStringLiteral("l")};
 const PhysicalKey E{Qt::Key_E, 26, 0x12, QStringLiteral("e")};
 const PhysicalKey X{Qt::Key_X, 53, 0x2D, QStringLiteral("x")};
+const PhysicalKey Y{Qt::Key_Y, 29, 0x15, QStringLiteral("y")};
+const PhysicalKey Z{Qt::Key_Z, 52, 0x2C, QStringLiteral("z")};
 const PhysicalKey One{Qt::Key_1, 10, 0x02, QStringLiteral("1")};
 const PhysicalKey Space{Qt::Key_Space, 65, 0x39, QStringLiteral(" ")};
 const PhysicalKey Backspace{Qt::Key_Backspace, 22, 0x0E, QStringLiteral("\b")};
@@ -209,8 +211,8 @@ private:
         // Open sets the box from the file, which counts as a click and so as a change:
         // the box has to agree with the file beforehand.
         rookieMode()->setChecked(false);
-        // Open leaves the modified flag as it is and only a save clears it: the last
-        // case's changes go to a file out of the fixture's way.
+        // Open would ask about the last case's changes: they go to a file out of the
+        // fixture's way.
         if (window().document().isModified()) {
             const bool saved = window().saveAs(dir().path() + QStringLiteral("/previous.log"));
             QVERIFY2(saved, qPrintable(m_boxes.errors.join(QLatin1Char('\n'))));
@@ -410,7 +412,8 @@ private Q_SLOTS:
 
         if (inKeyField)
             QVERIFY(focusKeyField(1));
-        m_dialogs.openAnswer.clear(); // a dialog that is asked is cancelled
+        m_dialogs.openAnswer.clear();              // a dialog that is asked is cancelled
+        m_boxes.answer = MessageBoxes::Answer::No; // Open asks about the change first
         if (fromTheWindowSystem)
             QTest::keyClick(window().windowHandle(), letter, Qt::ControlModifier);
         else
@@ -419,10 +422,65 @@ private Q_SLOTS:
         const bool opened = m_dialogs.openRequests.size() == 2;
         const bool saved = readAll(m_path) != m_original;
         QCOMPARE(opened || saved, runs);
+        QCOMPARE(m_boxes.questions, letter == Qt::Key_O && runs ? 1 : 0);
         QCOMPARE(window().document().isModified(), !(letter == Qt::Key_S && runs));
         if (inKeyField) {
             QCOMPARE(QApplication::focusWidget(), &field());
             QCOMPARE(scanCode(1), 31u);
+        }
+    }
+
+    void undoShortcutsAreKeysInTheKeyField_data()
+    {
+        QTest::addColumn<PhysicalKey>("letter");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<bool>("redo"); // the commit is undone first, to be redone
+        QTest::addColumn<bool>("inKeyField");
+        const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+        const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+        for (const bool inKeyField : {true, false}) {
+            const char* where = inKeyField ? "in the key field" : "in the list";
+            QTest::addRow("Ctrl+Z %s", where) << keys::Z << ctrl << false << inKeyField;
+            QTest::addRow("Ctrl+Shift+Z %s", where) << keys::Z << ctrlShift << true << inKeyField;
+            QTest::addRow("Ctrl+Y %s", where) << keys::Y << ctrl << true << inKeyField;
+        }
+    }
+
+    // Undo and Redo run from the list; in the key field their shortcuts are keys to capture.
+    void undoShortcutsAreKeysInTheKeyField()
+    {
+        QFETCH(PhysicalKey, letter);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(bool, redo);
+        QFETCH(bool, inKeyField);
+
+        QVERIFY(focusKeyField(0));
+        stroke(keys::RightCtrl);
+        bindingList()->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(scanCode(0), 157u);
+        if (redo) {
+            undoAction()->trigger();
+            QCOMPARE(scanCode(0), 30u);
+        }
+        const int index = window().history().index();
+
+        // From the list the key field is not visited: leaving it would commit its key.
+        if (inKeyField)
+            QVERIFY(focusKeyField(1));
+        QCOMPARE(QApplication::focusWidget(),
+                 inKeyField ? static_cast<QWidget*>(keyEdit()) : bindingList());
+        press(letter, modifiers);
+        release(letter, modifiers);
+
+        if (inKeyField) {
+            QCOMPARE(window().history().index(), index);
+            QCOMPARE(scanCode(0), redo ? 30u : 157u);
+            QCOMPARE(field().keyCode(), static_cast<int>(letter.windows));
+        } else {
+            QCOMPARE(window().history().index(), redo ? index + 1 : index - 1);
+            QCOMPARE(scanCode(0), redo ? 157u : 30u);
+            // Back at the file as opened: nothing to save.
+            QCOMPARE(window().document().isModified(), redo);
         }
     }
 

@@ -156,6 +156,7 @@ private Q_SLOTS:
         QVERIFY(saveAction()->isEnabled());
         QVERIFY(saveAsAction()->isEnabled());
 
+        m_boxes.answer = MessageBoxes::Answer::No; // the change is let go
         open(QStringLiteral("Tovek09"), keyFile09(2, 1, m_records));
         QVERIFY(!noticeShown());
         // A failed Open leaves no notice of the file before either.
@@ -175,6 +176,7 @@ private Q_SLOTS:
                     heard << event.type();
             });
         const auto restore = qScopeGuard([previous] { setAccessibleEventListener(previous); });
+        m_boxes.answer = MessageBoxes::Answer::No; // the box set from the file is a change
         open(QStringLiteral("Tovek09"), keyFile09(2, 1, m_records));
         QVERIFY(heard.isEmpty());
         open(QStringLiteral("Games"), keyFile09(2, 1, m_records));

@@ -113,9 +113,25 @@ private Q_SLOTS:
         for (QAction* action : {openAction(), saveAction(), saveAsAction(), exitAction()})
             QVERIFY2(!action->icon().pixmap(16).isNull(), qPrintable(action->text()));
 
+        // Undo and Redo say what they take back once there is something to; the key field
+        // takes their shortcuts as keys while it has the focus.
+        QCOMPARE(undoAction()->text(), AppTexts::UndoCaption);
+        QCOMPARE(undoAction()->shortcuts(),
+                 QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Z"))});
+        QCOMPARE(redoAction()->text(), AppTexts::RedoCaption);
+        QCOMPARE(redoAction()->shortcuts(),
+                 (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Shift+Z")),
+                                      QKeySequence(QStringLiteral("Ctrl+Y"))}));
+        QVERIFY(!undoAction()->isEnabled());
+        QVERIFY(!redoAction()->isEnabled());
+        for (QAction* action : {undoAction(), redoAction()})
+            QVERIFY2(!action->icon().pixmap(16).isNull(), qPrintable(action->text()));
+
         const QList<QAction*> menus = mainMenu()->actions();
-        QCOMPARE(menus.size(), 1);
+        QCOMPARE(menus.size(), 2);
         QCOMPARE(menus[0]->text(), AppTexts::FileMenuCaption);
+        QCOMPARE(menus[1]->text(), AppTexts::EditMenuCaption);
+        QCOMPARE(menus[1]->menu()->actions(), (QList<QAction*>{undoAction(), redoAction()}));
         const QList<QAction*> entries = menus[0]->menu()->actions();
         QCOMPARE(entries.size(), 5);
         QCOMPARE(entries[0], openAction());
@@ -125,12 +141,15 @@ private Q_SLOTS:
         QCOMPARE(entries[4], exitAction());
 
         const QList<QAction*> tools = standardToolBar()->actions();
-        QCOMPARE(tools.size(), 5);
+        QCOMPARE(tools.size(), 8);
         QCOMPARE(tools[0], openAction());
         QCOMPARE(tools[1], saveAction());
         QCOMPARE(tools[2], saveAsAction());
         QVERIFY(tools[3]->isSeparator());
-        QCOMPARE(tools[4], exitAction());
+        QCOMPARE(tools[4], undoAction());
+        QCOMPARE(tools[5], redoAction());
+        QVERIFY(tools[6]->isSeparator());
+        QCOMPARE(tools[7], exitAction());
         QCOMPARE(standardToolBar()->toolButtonStyle(), Qt::ToolButtonIconOnly);
         QCOMPARE(newKeyLabel()->text(), AppTexts::NewKeyCaption);
         QCOMPARE(newKeyLabel()->buddy(), keyEdit());
@@ -268,6 +287,90 @@ private Q_SLOTS:
         QCOMPARE(requestClose(), closes);
         QCOMPARE(readAll(path), written ? keyFile2005(9, {{44, 4, 0}}) : original);
         QCOMPARE(window().document().isModified(), !written);
+    }
+
+    void openAsksAboutUnsavedChangesFirst_data()
+    {
+        QTest::addColumn<bool>("fromNotice"); // the notice's "Open as", else File > Open
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<bool>("changedOnDisk"); // Save asks, and is answered No
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<bool>("written");
+        for (const bool fromNotice : {false, true}) {
+            const char* how = fromNotice ? "notice" : "menu";
+            QTest::addRow("%s, cancel opens nothing, no dialog", how)
+                << fromNotice << Answer::Cancel << false << false << false;
+            QTest::addRow("%s, no lets the change go", how)
+                << fromNotice << Answer::No << false << true << false;
+        }
+        QTest::newRow("menu, yes saves, then opens")
+            << false << Answer::Yes << false << true << true;
+        QTest::newRow("menu, yes with the save refused opens nothing")
+            << false << Answer::Yes << true << false << false;
+        // The file the notice is about does not fit the layout it was read in: Save asks
+        // before writing it so, and No refuses.
+        QTest::newRow("notice, yes with the save refused opens nothing")
+            << true << Answer::Yes << false << false << false;
+    }
+
+    // Whatever replaces the document asks about its unsaved changes first, as closing does;
+    // the file opened then starts unmodified.
+    void openAsksAboutUnsavedChangesFirst()
+    {
+        QFETCH(bool, fromNotice);
+        QFETCH(Answer, answer);
+        QFETCH(bool, changedOnDisk);
+        QFETCH(bool, opens);
+        QFETCH(bool, written);
+        // A Tovek 09 file where no folder names its edition: the notice offers "Open as".
+        const QByteArray original = keyFile09(9, 0, {{30, 4, 0}, {31, 5, 1}});
+        const QString first = writeKeyFile(
+            dir().path(), fromNotice ? QStringLiteral("Games") : QStringLiteral("Tovek09"),
+            original);
+        const QString second =
+            writeKeyFile(dir().path(), QStringLiteral("Tovek08"), keyFile2005(9, {{16, 0, 0}}));
+        open(first);
+        QVERIFY(m_boxes.errors.isEmpty());
+        bindingList()->selectRow(0);
+        commitKey(44);
+        QVERIFY(window().document().isModified());
+        window().updateIdleState();
+        QByteArray onDisk = original;
+        if (changedOnDisk) {
+            onDisk = keyFile09(9, 0, {{30, 4, 0}, {32, 5, 1}}); // the game wrote it meanwhile
+            writeKeyFile(dir().path(),
+                         fromNotice ? QStringLiteral("Games") : QStringLiteral("Tovek09"), onDisk);
+        }
+
+        m_boxes.answer = answer;
+        m_dialogs.openAnswer = second;
+        if (fromNotice)
+            control<QAbstractButton>("btnNoticeAction")->click();
+        else
+            openAction()->trigger();
+        QCOMPARE(m_boxes.questions, 1);
+        QCOMPARE(m_boxes.changedFileQuestions, changedOnDisk ? 1 : 0);
+        QCOMPARE(m_boxes.misfitQuestions.size(), fromNotice && answer == Answer::Yes ? 1 : 0);
+        // Cancel, or a save refused, keeps everything as it was and asks for no file.
+        const bool asksForFile = !fromNotice && answer != Answer::Cancel && !changedOnDisk;
+        QCOMPARE(m_dialogs.openRequests.size(), std::size_t(asksForFile ? 2 : 1));
+        QCOMPARE(readAll(first), written ? keyFile09(9, 0, {{44, 4, 0}, {31, 5, 1}}) : onDisk);
+        if (!opens) {
+            QCOMPARE(window().document().bindings()[0].keyCode, 44u);
+            QVERIFY(window().document().isModified());
+            QVERIFY(undoAction()->isEnabled());
+            return;
+        }
+        // The file opened next is unmodified, with no history, and closing asks nothing.
+        const QString expected = fromNotice ? first : second;
+        QCOMPARE(QString::fromStdU16String(window().document().fileName().u16string()),
+                 QDir::toNativeSeparators(expected));
+        QVERIFY(!window().document().isModified());
+        QVERIFY(!undoAction()->isEnabled());
+        window().updateIdleState();
+        QVERIFY(!saveAction()->isEnabled());
+        QVERIFY(requestClose());
+        QCOMPARE(m_boxes.questions, 1);
     }
 
     void exitCommandAsksTheSameQuestion()
@@ -712,7 +815,9 @@ private Q_SLOTS:
         rookieMode()->click(); // the box must keep what it showed
         const QString path = writeKeyFile(dir().path(), QStringLiteral("tovek09"),
                                           qtBytes(tovek::test::octets({1, 0, 0})));
+        m_boxes.answer = Answer::No;
         open(path);
+        QCOMPARE(m_boxes.questions, 1);
         QCOMPARE(m_boxes.errors, QStringList{QStringLiteral("List capacity out of bounds (-1)")});
         QCOMPARE(editionList()->currentIndex(), 4);
         QVERIFY(rookieMode()->isChecked());

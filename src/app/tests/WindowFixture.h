@@ -25,6 +25,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QUndoStack>
 #include <QtTest>
 #include <cstdint>
 #include <memory>
@@ -128,6 +129,8 @@ protected:
     QAction* saveAction() const { return control<QAction>("actFileSave"); }
     QAction* saveAsAction() const { return control<QAction>("actFileSaveAs"); }
     QAction* exitAction() const { return control<QAction>("actFileExit"); }
+    QAction* undoAction() const { return control<QAction>("actEditUndo"); }
+    QAction* redoAction() const { return control<QAction>("actEditRedo"); }
 
     QAbstractItemModel& rows() const { return *bindingList()->model(); }
     QString cell(int row, int column) const { return rows().index(row, column).data().toString(); }

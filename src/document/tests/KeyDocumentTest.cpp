@@ -372,6 +372,32 @@ TEST(KeyDocumentChanges, MarkTheDocumentModifiedUntilASaveSucceeds)
     EXPECT_TRUE(document.rookieMode());
 }
 
+// A whole content put in (a backup's bindings) replaces the bindings, header and Rookie
+// Mode, may hold another number of bindings, and is a change; the file as read stays what
+// Save compares with.
+TEST(KeyDocumentChanges, ContentReplacesBindingsHeaderAndRookieMode)
+{
+    KeyDocument document;
+    document.read(file09(Header, 0, ThreeRecords), L09);
+    const KeyContent before = document.content();
+    EXPECT_EQ(before, (KeyContent{ThreeRecords, Header, false}));
+
+    const KeyContent restored{{{0x39, 1, 4}, {0x39, 2, 5}}, 0x45415202, true};
+    document.setContent(restored);
+    EXPECT_TRUE(document.isModified());
+    EXPECT_EQ(document.content(), restored);
+    EXPECT_EQ(document.toBytes(L09), file09(0x45415202, 1, restored.bindings));
+    // The two bindings share a key: the analysis follows the new bindings, not the old.
+    EXPECT_EQ(document.duplicateKeys().groups(), (std::vector<std::vector<std::size_t>>{{0, 1}}));
+    EXPECT_EQ(document.misfit(), Misfit::None);
+
+    document.setModified(false);
+    document.setContent(before);
+    EXPECT_TRUE(document.isModified());
+    EXPECT_EQ(document.toBytes(L09), file09(Header, 0, ThreeRecords));
+    EXPECT_TRUE(document.duplicateKeys().groups().empty());
+}
+
 TEST(KeyDocumentOpen, RecognisesTheEditionAndReadsInTheChosenOnesLayout)
 {
     const test::ScratchFolder folder;
