@@ -25,6 +25,7 @@ import time
 
 CAPTION = "Tovek 2005-09 Configure Keyboard"
 OPEN_DIALOG = "Open"
+QUESTION = "Confirm"  # "Do you want to save changes?" and the editor's other questions
 TIMEOUT = 60.0  # seconds for anything that should take well under one: generous, as a
 # busy machine can hold up a key for half a minute (seen with the accessibility bus on)
 
@@ -421,10 +422,20 @@ class EditorSession:
         """The path as the editor's own system writes it: under wine, on drive Z:."""
         return "Z:" + path.replace("/", "\\") if self.windows else path
 
-    def open_file(self, path, paste=False):
+    def answer_question(self, key):
+        """Answers the question on screen ("Do you want to save changes?") with `key`:
+        "y", "n" or "Escape" (Cancel)."""
+        self.wait_for_dialog(QUESTION)
+        self.keys(key)
+        self.wait_for_no_dialog(QUESTION)
+
+    def open_file(self, path, paste=False, answer=None):
         """Open through the dialog: Ctrl+O, the path, Enter. With `paste` (wine only), the
-        path is pasted rather than typed, for a layout whose "\\" needs AltGr."""
+        path is pasted rather than typed, for a layout whose "\\" needs AltGr. With unsaved
+        changes the editor asks about them first: `answer` is the key that answers."""
         self.keys("ctrl+o")
+        if answer is not None:
+            self.answer_question(answer)
         self.wait_for_dialog()
         if paste:
             self.wine_helper("set-clipboard", self.native_path(path))
@@ -442,12 +453,23 @@ class EditorSession:
     def settle(self):
         """Waits until the editor has handled every earlier event and been idle since,
         so that Save is offered and the details pane is shown as they should be: opens
-        the open dialog with Ctrl+O and cancels it. Not from the key field, which takes
-        Ctrl+O as a key."""
+        the open dialog with Ctrl+O and cancels it; with unsaved changes the question
+        about them comes first, and Escape answers it Cancel, which opens no dialog. Not
+        from the key field, which takes Ctrl+O as a key."""
         self.keys("ctrl+o")
-        self.wait_for_dialog()
+        dialog, title = wait_until("the open dialog, or the question before it",
+                                   self._open_dialog_or_question)
+        self.focus(dialog)
         self.keys("Escape")
-        self.wait_for_no_dialog()
+        self.wait_for_no_dialog(title)
+
+    def _open_dialog_or_question(self):
+        # Under wine neither has a title to tell them apart: any new window will do.
+        for title in (OPEN_DIALOG, QUESTION):
+            found = self.dialogs(title)
+            if found:
+                return found[0], title
+        return None
 
     def exit_editor(self):
         """File > Exit from the keyboard; the editor must end on its own, with code 0."""
