@@ -49,6 +49,17 @@ inline const QString SaveFilterKeyFile = QStringLiteral("Tovek Key Configuration
 inline const QString FilterAllFiles = QStringLiteral("All Files (*.*)");
 inline const QString DefaultFileName = QStringLiteral("user.log");
 
+// The status bar: the open file, where it is, its layout and whether it has changes. %1
+// and %2 name layouts ("09", "2005-08").
+inline const QString StatusReadLayout = QStringLiteral("Read in the %1 layout");
+inline const QString StatusConvertingLayout =
+    QStringLiteral("Read in the %1 layout, saved in the %2 layout");
+inline const QString StatusUnsavedChanges = QStringLiteral("Unsaved changes");
+// A file of the backup folder: %1 when it was made (local time, "2027-01-02 21:42"), %2 the
+// file it is a copy of ("~/.wine/…/Tovek09/user.log").
+inline const QString BackupPlace = QStringLiteral("Backups, %1, of %2");
+inline const QString BackupPlaceUnknownSource = QStringLiteral("Backups, %1");
+
 inline const QString RookieModeCaption = QStringLiteral("Rookie Mode");
 inline const QString RookieModeHint = QStringLiteral("This option only has effect for Tovek 09");
 

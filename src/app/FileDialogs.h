@@ -20,6 +20,8 @@ struct FileDialogRequest
     // Where each of sidebarFolders is in players' words (an edition and its Wine prefix),
     // shown as the place's tool tip; empty, or an empty entry, for the folder's path.
     QStringList sidebarNames = {};
+    // The folder the dialog starts in; empty for the system's choice.
+    QString folder = {};
 };
 
 class FileDialogs

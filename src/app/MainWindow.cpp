@@ -5,6 +5,7 @@
 #include "app/BindingListModel.h"
 #include "app/BindingListView.h"
 #include "app/EditCommand.h"
+#include "app/ElidedLabel.h"
 #include "app/FileDialogs.h"
 #include "app/Icons.h"
 #include "app/KeyCaptureEdit.h"
@@ -18,6 +19,7 @@
 #include "document/KeyFileCheck.h"
 #include "document/KeyFileError.h"
 #include "document/LayoutFit.h"
+#include "document/Restore.h"
 #include "finder/BackupFolder.h"
 #include "finder/PlaceName.h"
 #include "keys/KeyboardServices.h"
@@ -30,6 +32,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -45,6 +48,7 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
 #include <QUndoStack>
@@ -136,6 +140,33 @@ QString droppedFile(const QMimeData* data)
     return urls.constFirst().toLocalFile();
 }
 
+QString pathText(const std::filesystem::path& path)
+{
+    return QString::fromStdU16String(path.u16string());
+}
+
+// "2027-01-02 21:42": when a backup was made, as the player's clock read then.
+QString localTimeText(document::BackupTime time)
+{
+    return QDateTime::fromMSecsSinceEpoch(time.time_since_epoch().count(), Qt::LocalTime)
+        .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+// A path as place names write it, its middle folders left out where there are many:
+// "~/.wine/…/Tovek09/user.log".
+QString shortPathText(const std::filesystem::path& path, const std::filesystem::path& home)
+{
+    const QString text = QString::fromStdString(finder::homeShortened(path, home));
+    const QChar separator = text.contains(QLatin1Char('/')) ? QLatin1Char('/') : QLatin1Char('\\');
+    QStringList parts = text.split(separator);
+    constexpr qsizetype Kept = 2; // folders at each end
+    if (parts.size() <= 2 * Kept + 1)
+        return text;
+    const QStringList start = parts.mid(0, Kept);
+    const QStringList end = parts.mid(parts.size() - Kept);
+    return (start + QStringList{QStringLiteral("\u2026")} + end).join(separator);
+}
+
 QToolBar* makeBand(QMainWindow* window, const QString& name)
 {
     auto* band = new QToolBar(name, window);
@@ -169,6 +200,7 @@ MainWindow::MainWindow(FileDialogs& fileDialogs, MessageBoxes& messageBoxes, QWi
     createActions();
     createBars();
     createListAndPane();
+    createStatusBar();
 #ifdef Q_OS_WIN
     // The classic look players know from the game's own tools. Elsewhere these fonts
     // are missing and their stand-ins too small: the desktop's font serves better.
@@ -287,8 +319,10 @@ void MainWindow::createBars()
     m_editionList->setCurrentIndex(-1);
     m_editionList->setMinimumWidth(99);
     m_controlBarEdition->addWidget(m_editionList);
-    connect(m_editionList, &QComboBox::activated, this,
-            [this](int) { runHandler([this] { showSelectedBinding(); }); });
+    connect(m_editionList, &QComboBox::activated, this, [this](int) {
+        runHandler([this] { showSelectedBinding(); });
+        showLayoutStatus();
+    });
 
     m_controlBarRookie = makeBand(this, QStringLiteral("ControlBarRookie"));
     m_rookieModeBox = new QCheckBox(AppTexts::RookieModeCaption, m_controlBarRookie);
@@ -408,6 +442,109 @@ void MainWindow::createListAndPane()
     setCentralWidget(central);
 }
 
+void MainWindow::createStatusBar()
+{
+    // The caption stays the game's: which file is open, and where, is told down here.
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("stbStatus"));
+    m_statusFile = new ElidedLabel(bar);
+    m_statusFile->setObjectName(QStringLiteral("lblStatusFile"));
+    m_statusPlace = new ElidedLabel(bar);
+    m_statusPlace->setObjectName(QStringLiteral("lblStatusPlace"));
+    m_statusLayout = new QLabel(bar);
+    m_statusLayout->setObjectName(QStringLiteral("lblStatusLayout"));
+    m_statusChanges = new QLabel(bar);
+    m_statusChanges->setObjectName(QStringLiteral("lblStatusChanges"));
+    for (QLabel* label : {static_cast<QLabel*>(m_statusFile), static_cast<QLabel*>(m_statusPlace),
+                          m_statusLayout, m_statusChanges})
+        label->setContentsMargins(4, 0, 4, 0);
+    bar->addWidget(m_statusFile, 3);
+    bar->addWidget(m_statusPlace, 2);
+    bar->addPermanentWidget(m_statusLayout);
+    bar->addPermanentWidget(m_statusChanges);
+    m_statusPlace->hide();
+}
+
+void MainWindow::showFileStatus()
+{
+    const std::filesystem::path& file = m_document.fileName();
+    m_statusFile->setFullText(
+        file.empty() ? QString() : QString::fromStdString(finder::homeShortened(file, m_home)));
+    m_statusFile->setToolTip(QDir::toNativeSeparators(pathText(file)));
+    m_statusPlace->setFullText(placeText());
+    // A path alone has all the room: most files opened from elsewhere have no place.
+    m_statusPlace->setVisible(!m_statusPlace->fullText().isEmpty());
+    showLayoutStatus();
+}
+
+void MainWindow::showLayoutStatus()
+{
+    const std::optional<document::FileLayout>& read = m_document.fileLayout();
+    QString text;
+    if (read) {
+        const auto name = [](document::FileLayout layout) {
+            const std::string_view layoutName = document::layoutName(layout);
+            return QString::fromLatin1(layoutName.data(),
+                                       static_cast<qsizetype>(layoutName.size()));
+        };
+        const document::FileLayout saved = document::layoutFor(currentEdition());
+        text = saved == *read ? AppTexts::StatusReadLayout.arg(name(*read))
+                              : AppTexts::StatusConvertingLayout.arg(name(*read), name(saved));
+    }
+    m_statusLayout->setText(text);
+}
+
+QString MainWindow::placeText() const
+{
+    const std::filesystem::path& file = m_document.fileName();
+    if (file.empty())
+        return {};
+    if (m_keyFileSearch != nullptr) {
+        for (const finder::FoundKeyFile& found : m_keyFileSearch->files()) {
+            if (document::normalFilePath(found.path) == file)
+                return QString::fromStdString(finder::placeName(found, m_home));
+        }
+    }
+    // Only a file below the backup folder can be a backup's copy: the others are not
+    // looked up there.
+    if (m_backups && !m_backups->folder().empty()) {
+        const std::filesystem::path below = file.lexically_relative(
+            document::normalFilePath(m_backups->folder() / "x").parent_path());
+        if (!below.empty() && *below.begin() != "..") {
+            if (const std::optional<document::Backup> backup =
+                    document::backupWithCopy(*m_backups, file))
+                return backup->source.empty()
+                           ? AppTexts::BackupPlaceUnknownSource.arg(localTimeText(backup->time))
+                           : AppTexts::BackupPlace.arg(localTimeText(backup->time),
+                                                       shortPathText(backup->source, m_home));
+        }
+    }
+    return {};
+}
+
+QString MainWindow::dialogFolder() const
+{
+    std::error_code error;
+    const std::filesystem::path open = m_document.fileName().parent_path();
+    if (!open.empty() && std::filesystem::is_directory(open, error))
+        return pathText(open);
+    if (m_keyFileSearch != nullptr && !m_keyFileSearch->files().empty())
+        return pathText(m_keyFileSearch->files().front().path.parent_path());
+    return {};
+}
+
+std::filesystem::path MainWindow::saveAsTarget() const
+{
+    const std::filesystem::path& file = m_document.fileName();
+    if (file.empty() || !m_backups)
+        return file;
+    // A backup is opened to be put back: Save As offers the file it came from.
+    if (const std::optional<document::Backup> backup = document::backupWithCopy(*m_backups, file);
+        backup && !backup->source.empty())
+        return backup->source;
+    return file;
+}
+
 void MainWindow::layOutPane()
 {
     // Fixed places, laid out for text up to 16 pixels high; a larger font (a style sheet,
@@ -513,6 +650,7 @@ void MainWindow::updateIdleState()
     const bool showPane = selectedRow() >= 0;
     if (m_pane->isVisibleTo(m_pane->parentWidget()) != showPane)
         m_pane->setVisible(showPane);
+    m_statusChanges->setText(m_document.isModified() ? AppTexts::StatusUnsavedChanges : QString());
 }
 
 void MainWindow::startKeyFileSearch(const finder::KeyFileEnvironment& environment)
@@ -529,6 +667,8 @@ void MainWindow::startKeyFileSearch(const finder::KeyFileEnvironment& environmen
 
 void MainWindow::listFoundKeyFiles()
 {
+    // The place of a file opened before the search ended is known now.
+    showFileStatus();
     if (m_startPage->isHidden())
         return;
     QList<KeyFileStartPage::Entry> entries;
@@ -590,7 +730,8 @@ void MainWindow::openFromDialog()
                QString(),
                false,
                keyFileFolders(),
-               keyFileFolderNames()});
+               keyFileFolderNames(),
+               dialogFolder()});
     if (!fileName.isEmpty())
         open(fileName);
 }
@@ -646,6 +787,7 @@ bool MainWindow::openAs(const QString& fileName, std::optional<document::Edition
             return findings;
         });
     });
+    showFileStatus();
     // A file that could not be read leaves the start page up, to pick another.
     if (succeeded)
         leaveStartPage();
@@ -675,8 +817,10 @@ bool MainWindow::save()
     // its changes unasked would lose them.
     if (m_document.changedOnDisk() && !m_messageBoxes.askSaveOverChangedFile(this))
         return false;
-    return saveKeepingBackup(m_document.fileName(),
-                             [this] { m_document.save(document::layoutFor(currentEdition())); });
+    const bool saved = saveKeepingBackup(
+        m_document.fileName(), [this] { m_document.save(document::layoutFor(currentEdition())); });
+    showLayoutStatus();
+    return saved;
 }
 
 QString MainWindow::keepBackup(const std::filesystem::path& file)
@@ -707,12 +851,18 @@ bool MainWindow::saveKeepingBackup(const std::filesystem::path& file,
 
 void MainWindow::saveAsFromDialog()
 {
+    // The open file's folder and name; a backup's copy offers the file it came from.
+    const std::filesystem::path target = saveAsTarget();
+    std::error_code error;
+    const bool folderThere =
+        !target.empty() && std::filesystem::is_directory(target.parent_path(), error);
     const QString fileName = m_fileDialogs.getSaveFileName(
         this, {{AppTexts::SaveFilterKeyFile, AppTexts::FilterAllFiles},
-               AppTexts::DefaultFileName,
+               target.empty() ? AppTexts::DefaultFileName : pathText(target.filename()),
                true,
                keyFileFolders(),
-               keyFileFolderNames()});
+               keyFileFolderNames(),
+               folderThere ? pathText(target.parent_path()) : dialogFolder()});
     if (!fileName.isEmpty())
         saveAs(fileName);
 }
@@ -722,9 +872,12 @@ bool MainWindow::saveAs(const QString& fileName)
     if (!confirmMisfitSave())
         return false;
     const std::filesystem::path target = toPath(fileName);
-    return saveKeepingBackup(target, [this, &target] {
+    const bool saved = saveKeepingBackup(target, [this, &target] {
         m_document.saveAs(target, document::layoutFor(currentEdition()));
     });
+    // A name tried and failed is the document's too (see KeyDocument::saveAs).
+    showFileStatus();
+    return saved;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -31,6 +31,7 @@ namespace tovek::app {
 
 class BindingListModel;
 class BindingListView;
+class ElidedLabel;
 class FileDialogs;
 class KeyCaptureEdit;
 class KeyFileNotice;
@@ -96,6 +97,19 @@ private:
     void createActions();
     void createBars();
     void createListAndPane();
+    void createStatusBar();
+    // The status bar's file, place and layout, after an Open, a Save As or a search;
+    // its layout and changes, as they change.
+    void showFileStatus();
+    void showLayoutStatus();
+    // Where the open file is, in players' words: the place the search found it in, or the
+    // backup it is a copy of; empty for anywhere else.
+    QString placeText() const;
+    // Where the dialogs start: the open file's folder, else the folder of the first key
+    // file found; empty for the system's choice.
+    QString dialogFolder() const;
+    // What Save As offers: the open file, or for a backup's copy the file it came from.
+    std::filesystem::path saveAsTarget() const;
     void layOutPane();
 
     void openFromDialog();
@@ -174,6 +188,10 @@ private:
     QAction* m_saveAction = nullptr;
     QAction* m_saveAsAction = nullptr;
     QAction* m_exitAction = nullptr;
+    ElidedLabel* m_statusFile = nullptr;
+    ElidedLabel* m_statusPlace = nullptr;
+    QLabel* m_statusLayout = nullptr;
+    QLabel* m_statusChanges = nullptr;
     QAction* m_undoAction = nullptr;
     QAction* m_redoAction = nullptr;
 };

@@ -88,6 +88,8 @@ QString runDialog(QWidget* parent, const FileDialogRequest& request, QFileDialog
     dialog.setNameFilters(request.nameFilters);
     if (!request.nameFilters.isEmpty())
         dialog.selectNameFilter(request.nameFilters.constFirst());
+    if (!request.folder.isEmpty())
+        dialog.setDirectory(request.folder);
     if (!request.initialFileName.isEmpty())
         dialog.selectFile(request.initialFileName);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);

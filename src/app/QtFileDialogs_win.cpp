@@ -98,6 +98,13 @@ QString runDialog(QWidget* parent, const FileDialogRequest& request, bool save)
     }
     if (!request.initialFileName.isEmpty())
         dialog->SetFileName(wide(request.initialFileName).c_str());
+    if (!request.folder.isEmpty()) {
+        ComPtr<IShellItem> start;
+        const std::wstring path = wide(QDir::toNativeSeparators(request.folder));
+        if (SUCCEEDED(SHCreateItemFromParsingName(path.c_str(), nullptr,
+                                                  IID_PPV_ARGS(start.GetAddressOf()))))
+            dialog->SetFolder(start.Get());
+    }
 
     for (auto folder = request.sidebarFolders.crbegin(); folder != request.sidebarFolders.crend();
          ++folder) {

@@ -77,6 +77,8 @@ public:
     bool isModified() const { return m_modified; }
     // The stamp of the file as last read or written, if any.
     const std::optional<FileStamp>& stamp() const { return m_stamp; }
+    // The layout the file was last read or written in; none before, or after a failed read.
+    const std::optional<FileLayout>& fileLayout() const { return m_fileLayout; }
     const DuplicateKeys& duplicateKeys() const { return m_duplicates; }
 
     // Gives binding `row` the key `code` and marks the document modified, also when

@@ -57,6 +57,11 @@ std::string ownerText(const SearchPlace& place, const fs::path& home)
 
 } // namespace
 
+std::string homeShortened(const fs::path& path, const fs::path& home)
+{
+    return shortened(path, home);
+}
+
 std::string placeName(const FoundKeyFile& file, const fs::path& home)
 {
     std::string name;

@@ -13,4 +13,8 @@ namespace tovek::finder {
 // "Tovek 06 — Steam (Proton), library ~/games/SteamLibrary" or "Tovek 09 — C:\Games".
 std::string placeName(const FoundKeyFile& file, const std::filesystem::path& home);
 
+// `path` as place names write a folder, in UTF-8: below `home` as "~/..." (with "/"),
+// elsewhere as the system writes it.
+std::string homeShortened(const std::filesystem::path& path, const std::filesystem::path& home);
+
 } // namespace tovek::finder

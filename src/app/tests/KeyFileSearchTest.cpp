@@ -8,6 +8,7 @@
 #include "finder/KeyFileFinder.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -146,6 +147,71 @@ private Q_SLOTS:
         open(QString::fromStdU16String(kept.file.u16string()));
         QVERIFY2(m_boxes.errors.isEmpty(), qPrintable(m_boxes.errors.join(QLatin1Char('\n'))));
         QVERIFY(window().currentEdition() == tovek::document::Edition::Tovek09);
+    }
+
+    // The status bar says which file is open and where; the dialogs start where it is,
+    // and Save As of a backup's copy offers the file it came from.
+    void statusBarAndDialogsFollowTheOpenFile()
+    {
+        const auto same = [](const QString& a, const QString& b) {
+            return QDir::cleanPath(QDir::fromNativeSeparators(a)) ==
+                   QDir::cleanPath(QDir::fromNativeSeparators(b));
+        };
+        const auto status = [this](const char* name) {
+            const auto* label = control<QLabel>(name);
+            // An elided label keeps its whole text for screen readers.
+            return label->accessibleName().isEmpty() ? label->text() : label->accessibleName();
+        };
+        window().updateIdleState();
+        for (const char* label :
+             {"lblStatusFile", "lblStatusPlace", "lblStatusLayout", "lblStatusChanges"})
+            QVERIFY2(status(label).isEmpty(), label);
+
+        const tovek::finder::KeyFileEnvironment found = environment();
+        window().startKeyFileSearch(found);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (open(QString()), !m_dialogs.openRequests.back().sidebarFolders.isEmpty()), 20000);
+        // Nothing open: the dialog starts in the folder of the first file found.
+        QVERIFY2(same(m_dialogs.openRequests.back().folder, QFileInfo(m_store09).canonicalPath()),
+                 qPrintable(m_dialogs.openRequests.back().folder));
+
+        open(m_wine09);
+        QVERIFY2(m_boxes.errors.isEmpty(), qPrintable(m_boxes.errors.join(QLatin1Char('\n'))));
+        window().updateIdleState();
+        QCOMPARE(status("lblStatusFile"),
+                 QStringLiteral("~/.wine/drive_c/Program Files/Maker/Tovek09/user.log"));
+        QCOMPARE(status("lblStatusPlace"), QStringLiteral("Tovek 09 \u2014 Wine prefix ~/.wine"));
+        QCOMPARE(status("lblStatusLayout"), QStringLiteral("Read in the 09 layout"));
+        // The file's Rookie Mode set the box, which counts as a change.
+        QCOMPARE(status("lblStatusChanges"), AppTexts::StatusUnsavedChanges);
+        QCOMPARE(window().windowTitle(), AppTexts::WindowCaption);
+        m_boxes.answer = MessageBoxes::Answer::No; // then the dialog, which is cancelled
+        open(QString());
+        QVERIFY(same(m_dialogs.openRequests.back().folder, QFileInfo(m_wine09).path()));
+
+        window().updateIdleState();
+        saveAction()->trigger(); // keeps the file as it was in the backups first
+        window().updateIdleState();
+        QCOMPARE(status("lblStatusChanges"), QString());
+        pickEdition(3);
+        QCOMPARE(status("lblStatusLayout"),
+                 QStringLiteral("Read in the 09 layout, saved in the 2005-08 layout"));
+
+        const std::vector<tovek::document::Backup> backups =
+            tovek::document::BackupStore(tovek::finder::backupFolder(found)).list();
+        QCOMPARE(backups.size(), std::size_t(1));
+        open(QString::fromStdU16String(backups[0].file.u16string()));
+        QVERIFY2(m_boxes.errors.isEmpty(), qPrintable(m_boxes.errors.join(QLatin1Char('\n'))));
+        const QString made =
+            QDateTime::fromMSecsSinceEpoch(backups[0].time.time_since_epoch().count())
+                .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        QCOMPARE(status("lblStatusPlace"),
+                 QStringLiteral("Backups, %1, of ~/.wine/\u2026/Tovek09/user.log").arg(made));
+        window().updateIdleState();
+        saveAsAction()->trigger();
+        QVERIFY2(same(m_dialogs.saveRequests.back().folder, QFileInfo(m_wine09).path()),
+                 qPrintable(m_dialogs.saveRequests.back().folder));
+        QCOMPARE(m_dialogs.saveRequests.back().initialFileName, QStringLiteral("user.log"));
     }
 
 #ifdef Q_OS_WIN
