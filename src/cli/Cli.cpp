@@ -27,6 +27,7 @@ const std::vector<std::unique_ptr<Command>>& commands()
         made.push_back(makeConvertCommand());
         made.push_back(makeCheckCommand());
         made.push_back(makeFindCommand());
+        made.push_back(makeRestoreCommand());
         return made;
     }();
     return list;

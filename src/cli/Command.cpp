@@ -111,8 +111,11 @@ void Command::addOptions(std::initializer_list<Option> options)
 std::string Command::synopsis() const
 {
     std::string text(name());
-    for (const Operand& operand : m_declaration.operands)
-        text.append(" ").append(operand.name);
+    for (const Operand& operand : m_declaration.operands) {
+        text.append(operand.optional ? " [" : " ").append(operand.name);
+        if (operand.optional)
+            text.append("]");
+    }
     for (const std::string_view required : m_declaration.requiredOptions) {
         const auto option =
             std::find_if(m_declaration.options.begin(), m_declaration.options.end(),
@@ -151,7 +154,10 @@ int Command::run(std::span<const std::string> args, Streams streams) const
     return runReportingErrors(name(), streams.err, [&](std::string& shownFile) {
         const ParsedArguments parsed = parseArguments(args, m_declaration.options);
         const std::size_t expected = m_declaration.operands.size();
-        if (parsed.operands.size() != expected) {
+        const auto optional = static_cast<std::size_t>(
+            std::count_if(m_declaration.operands.begin(), m_declaration.operands.end(),
+                          [](const Operand& o) { return o.optional; }));
+        if (parsed.operands.size() + optional < expected || parsed.operands.size() > expected) {
             std::string message = expected == 0 ? std::string(name()) + " takes no operands"
                                   : parsed.operands.size() < expected ? "missing operands"
                                                                       : "too many operands";

@@ -23,6 +23,8 @@ public:
     {
         std::string_view name;
         std::string_view help;
+        // May be left out; only the last operands are, and the command sees fewer.
+        bool optional = false;
     };
 
     // What a command is, as its help and the manual page tell it. Texts are plain

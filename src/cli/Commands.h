@@ -18,6 +18,7 @@ std::unique_ptr<Command> makeApplyCommand();
 std::unique_ptr<Command> makeConvertCommand();
 std::unique_ptr<Command> makeCheckCommand();
 std::unique_ptr<Command> makeFindCommand();
+std::unique_ptr<Command> makeRestoreCommand();
 
 // The commands of tovek-keys-cli, in the order its help lists them.
 const std::vector<std::unique_ptr<Command>>& commands();

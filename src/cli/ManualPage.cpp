@@ -3,19 +3,34 @@
 #include "cli/Command.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "document/Utf.h"
 
+#include <cstdio>
 #include <string>
 
 namespace tovek::cli {
 namespace {
 
 // Text as roff prints it: backslashes and minus signs escaped, no line taken for a
-// request.
+// request, and every character beyond ASCII by its code point ("\\[u2192]" for an arrow),
+// which troff takes whatever the encoding it reads in.
 std::string roff(std::string_view text)
 {
     std::string escaped;
     bool lineStart = true;
-    for (const char c : text) {
+    const std::u16string wide = document::fromUtf8(text);
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        const char16_t c = wide[i];
+        if (c >= 0x80) {
+            char32_t point = c;
+            if (c >= 0xD800 && c < 0xDC00 && i + 1 < wide.size())
+                point = 0x10000 + ((c - 0xD800) << 10) + (wide[++i] - 0xDC00);
+            char name[16];
+            std::snprintf(name, sizeof name, "\\[u%04X]", static_cast<unsigned>(point));
+            escaped += name;
+            lineStart = false;
+            continue;
+        }
         if (lineStart && (c == '.' || c == '\''))
             escaped += "\\&";
         if (c == '\\')
@@ -23,7 +38,7 @@ std::string roff(std::string_view text)
         else if (c == '-')
             escaped += "\\-";
         else
-            escaped += c;
+            escaped += static_cast<char>(c);
         lineStart = c == '\n';
     }
     return escaped;

@@ -63,6 +63,18 @@ std::optional<Backup> backupWithCopy(const BackupStore& store, const std::filesy
     return std::nullopt;
 }
 
+std::optional<Backup> backupNamed(const BackupStore& store, const std::filesystem::path& name)
+{
+    const std::u8string text = name.u8string();
+    const std::string given(text.begin(), text.end());
+    for (Backup& backup : store.list()) {
+        if (name == backup.folder.filename() || given == isoTimeText(backup.time) ||
+            sameFile(name, backup.file) || sameFile(name, backup.folder))
+            return std::move(backup);
+    }
+    return std::nullopt;
+}
+
 KeyContent readBackup(const Backup& backup, FileLayout layout)
 {
     const std::vector<std::byte> bytes = loadWholeFile(backup.file);

@@ -24,6 +24,10 @@ std::vector<Backup> backupsOf(const BackupStore& store, const std::filesystem::p
 // The backup whose copy `file` is, when it is one of the store's.
 std::optional<Backup> backupWithCopy(const BackupStore& store, const std::filesystem::path& file);
 
+// The backup a player names: by its folder's name ("2026-12-16T01-02-03.123Z"), its time
+// as listings show it ("2026-12-16T01:02:03.123Z"), or the path of its copy or its folder.
+std::optional<Backup> backupNamed(const BackupStore& store, const std::filesystem::path& name);
+
 // The backup's file read as a document would hold it: in the layout its size fits, or in
 // `layout` (the one the file it is to replace is read in) when its size fits both or
 // neither. Throws KeyFileError when it cannot be read, KeyFileTooShortError when it is

@@ -18,6 +18,7 @@ using test::file0508;
 using test::file09;
 using test::Records;
 using test::ScratchFolder;
+using test::shown;
 using test::writeBytes;
 
 // A clock that moves on by a minute at each backup.
@@ -63,6 +64,21 @@ TEST(RestoreTest, BackupsOfAFileAreThoseOfItsSourceNewestFirst)
     EXPECT_EQ(held->source, game);
     EXPECT_EQ(held->time, backups[1].time);
     EXPECT_FALSE(backupWithCopy(store, game).has_value());
+
+    // A player names one by its folder, its time or its paths.
+    const std::string folderName = shown(first.file.parent_path().parent_path().filename());
+    for (const fs::path& name :
+         {fs::path("2027-01-02T00-00-00.000Z"), fs::path("2027-01-02T00:00:00.000Z"), first.file,
+          first.file.parent_path().parent_path()}) {
+        SCOPED_TRACE(shown(name));
+        const std::optional<Backup> named = backupNamed(store, name);
+        ASSERT_TRUE(named.has_value());
+        EXPECT_EQ(named->file, first.file);
+    }
+    EXPECT_EQ(folderName, "2027-01-02T00-00-00.000Z");
+    for (const fs::path& name :
+         {fs::path("2027-01-02T00-00-00.000"), fs::path("2027-01-02"), game, scratch / "Backups"})
+        EXPECT_FALSE(backupNamed(store, name).has_value()) << shown(name);
 }
 
 TEST(RestoreTest, BackupIsReadInTheLayoutItsSizeFits)
