@@ -17,6 +17,20 @@ inline const QString OpenCaption = QStringLiteral("&Open...");
 inline const QString SaveCaption = QStringLiteral("&Save");
 inline const QString SaveAsCaption = QStringLiteral("Save &As...");
 inline const QString ExitCaption = QStringLiteral("E&xit");
+inline const QString RestoreCaption = QStringLiteral("Restore &Backup...");
+
+// The Restore Backup dialog; %1 is the open file as the status bar shows it.
+inline const QString RestoreTitle = QStringLiteral("Restore Backup");
+inline const QString RestoreHint =
+    QStringLiteral("Backups of %1, newest first. The one you choose replaces the bindings and "
+                   "Rookie Mode (Edit > Undo takes it back); Save writes it.");
+inline const QString RestoreNone =
+    QStringLiteral("There is no backup of %1 yet: one is kept before the first save over it.");
+inline const QString RestoreMadeColumn = QStringLiteral("Made");
+inline const QString RestoreChangesColumn = QStringLiteral("Changes");
+inline const QString RestoreButton = QStringLiteral("&Restore");
+inline const QString CancelButton = QStringLiteral("Cancel");
+inline const QString CloseButton = QStringLiteral("Close");
 
 // The Edit menu after it (Alt+E is the edition list's), with the history of changes.
 inline const QString EditMenuCaption = QStringLiteral("E&dit");
@@ -29,6 +43,7 @@ inline const QString RedoStepCaption = QStringLiteral("&Redo %1");
 inline const QString NewKeyStep = QStringLiteral("New Key for %1");
 inline const QString RookieModeOnStep = QStringLiteral("Rookie Mode On");
 inline const QString RookieModeOffStep = QStringLiteral("Rookie Mode Off");
+inline const QString RestoreStep = QStringLiteral("Restore Backup");
 
 inline const QString ConfirmCaption = QStringLiteral("Confirm");
 inline const QString SaveChangesQuestion = QStringLiteral("Do you want to save changes?");

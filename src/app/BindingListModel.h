@@ -49,6 +49,9 @@ public:
     // Views see one reset, drawn once at the end.
     void refill(const document::ActionTable& table);
 
+    // The table the action names come from, since the last refill; none while empty.
+    const document::ActionTable* actionTable() const { return m_table; }
+
     // Makes the row's "Extended" and "Key" texts afresh for its binding's new key.
     void keyCodeChanged(int row);
 

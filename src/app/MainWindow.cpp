@@ -258,6 +258,10 @@ void MainWindow::createActions()
     m_saveAsAction->setObjectName(QStringLiteral("actFileSaveAs"));
     connect(m_saveAsAction, &QAction::triggered, this, &MainWindow::saveAsFromDialog);
 
+    m_restoreAction = new QAction(AppTexts::RestoreCaption, this);
+    m_restoreAction->setObjectName(QStringLiteral("actFileRestore"));
+    connect(m_restoreAction, &QAction::triggered, this, &MainWindow::restoreFromDialog);
+
     m_exitAction = new QAction(icon(QStringLiteral("exit")), AppTexts::ExitCaption, this);
     m_exitAction->setObjectName(QStringLiteral("actFileExit"));
     connect(m_exitAction, &QAction::triggered, this, &QWidget::close);
@@ -303,6 +307,8 @@ void MainWindow::createBars()
     fileMenu->addAction(m_openAction);
     fileMenu->addAction(m_saveAction);
     fileMenu->addAction(m_saveAsAction);
+    fileMenu->addSeparator();
+    fileMenu->addAction(m_restoreAction);
     fileMenu->addSeparator();
     fileMenu->addAction(m_exitAction);
     QMenu* editMenu = m_mainMenu->addMenu(AppTexts::EditMenuCaption);
@@ -647,6 +653,9 @@ void MainWindow::updateIdleState()
     const bool hasBindings = m_document.bindingCount() > 0;
     m_saveAction->setEnabled(m_document.isModified() && hasBindings);
     m_saveAsAction->setEnabled(hasBindings);
+    // Only a file that was read has a content to put a backup into.
+    m_restoreAction->setEnabled(m_document.fileLayout().has_value() &&
+                                !m_document.fileName().empty());
     const bool showPane = selectedRow() >= 0;
     if (m_pane->isVisibleTo(m_pane->parentWidget()) != showPane)
         m_pane->setVisible(showPane);
@@ -762,6 +771,8 @@ bool MainWindow::openAs(const QString& fileName, std::optional<document::Edition
     // The changes were saved or let go before (maybeSave): the file read next starts
     // unchanged, with a history of its own, whether it can be read or not.
     m_history->clear();
+    // An empty history keeps a clean state left out (resetClean) through clear().
+    m_history->setClean();
     m_document.setModified(false);
     const bool succeeded = runHandler([this, &fileName, edition] {
         // A folder that names an edition selects it before the file is read in its
@@ -951,6 +962,65 @@ void MainWindow::applyRookieMode(bool on)
     // The player's click has set the box already; Undo and Redo set it here.
     const QSignalBlocker blocker(m_rookieModeBox);
     m_rookieModeBox->setChecked(on);
+}
+
+void MainWindow::pushContentStep(const QString& text, document::KeyContent after)
+{
+    document::KeyContent before = m_document.content();
+    pushStep(
+        text, [this, after = std::move(after)] { applyContent(after); },
+        [this, before = std::move(before)] { applyContent(before); });
+}
+
+void MainWindow::applyContent(const document::KeyContent& content)
+{
+    const int row = selectedRow();
+    m_document.setContent(content);
+    // The action names stay those of the edition the file was opened as.
+    const document::ActionTable* names = m_model->actionTable();
+    m_model->refill(names != nullptr ? *names : document::actionTableFor(currentEdition()));
+    {
+        const QSignalBlocker blocker(m_rookieModeBox);
+        m_rookieModeBox->setChecked(content.rookieMode);
+    }
+    if (row >= 0 && row < m_model->rowCount())
+        revealRow(row);
+}
+
+void MainWindow::restoreFromDialog()
+{
+    if (!m_restoreAction->isEnabled() || !m_backups)
+        return;
+    const std::filesystem::path file = m_document.fileName();
+    const document::FileLayout layout = document::layoutFor(currentEdition());
+    const document::ActionTable* names = m_model->actionTable();
+    const document::ActionTable& actions =
+        names != nullptr ? *names : document::actionTableFor(currentEdition());
+    const std::vector<document::Backup> backups = document::backupsOf(*m_backups, file);
+    QList<BackupChoice> choices;
+    for (const document::Backup& backup : backups) {
+        QString changes;
+        try {
+            changes = QString::fromStdString(document::restoreChangesText(
+                document::restoreChanges(m_document.content(),
+                                         document::readBackup(backup, layout)),
+                actions));
+        } catch (const std::exception& error) {
+            changes = withFinalPeriod(QString::fromUtf8(error.what()));
+        }
+        choices.append(
+            {localTimeText(backup.time), changes, QDir::toNativeSeparators(pathText(backup.file))});
+    }
+    const int chosen = m_messageBoxes.chooseBackup(
+        this, QString::fromStdString(finder::homeShortened(file, m_home)), choices);
+    if (chosen < 0 || chosen >= static_cast<int>(backups.size()))
+        return;
+    runHandler([&] {
+        pushContentStep(AppTexts::RestoreStep,
+                        document::readBackup(backups[static_cast<std::size_t>(chosen)], layout));
+        // The file on disk is what the restore undoes: the next save keeps it first.
+        m_backedUp.erase(file);
+    });
 }
 
 void MainWindow::applyKeyCode(int row, std::uint32_t code)

@@ -139,6 +139,11 @@ private:
     // The three kinds of change, made or taken back, shown in the list, the pane and the box.
     void applyKeyCode(int row, std::uint32_t code);
     void applyRookieMode(bool on);
+    // A change of the whole content (a backup put back, a setup imported) as one step.
+    void pushContentStep(const QString& text, document::KeyContent after);
+    void applyContent(const document::KeyContent& content);
+    // File > Restore Backup...: the open file's backups to choose one from.
+    void restoreFromDialog();
     void onRookieModeToggled(bool checked);
     // Shows `row` as Undo or Redo changed it: selected, its key in the field.
     void revealRow(int row);
@@ -188,6 +193,7 @@ private:
     QAction* m_saveAction = nullptr;
     QAction* m_saveAsAction = nullptr;
     QAction* m_exitAction = nullptr;
+    QAction* m_restoreAction = nullptr;
     ElidedLabel* m_statusFile = nullptr;
     ElidedLabel* m_statusPlace = nullptr;
     QLabel* m_statusLayout = nullptr;

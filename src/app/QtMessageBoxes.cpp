@@ -1,6 +1,7 @@
 #include "app/QtMessageBoxes.h"
 
 #include "app/AppTexts.h"
+#include "app/BackupChooser.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -53,6 +54,13 @@ bool QtMessageBoxes::askSaveOverChangedFile(QWidget* parent)
 bool QtMessageBoxes::askSaveMisfitFile(QWidget* parent, const QString& question)
 {
     return askYesNo(parent, question);
+}
+
+int QtMessageBoxes::chooseBackup(QWidget* parent, const QString& fileName,
+                                 const QList<BackupChoice>& backups)
+{
+    BackupChooser chooser(fileName, backups, parent);
+    return chooser.exec() == QDialog::Accepted ? chooser.chosen() : -1;
 }
 
 void QtMessageBoxes::showError(QWidget* parent, const QString& message)

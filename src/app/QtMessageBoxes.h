@@ -10,6 +10,8 @@ public:
     Answer askSaveChanges(QWidget* parent) override;
     bool askSaveOverChangedFile(QWidget* parent) override;
     bool askSaveMisfitFile(QWidget* parent, const QString& question) override;
+    int chooseBackup(QWidget* parent, const QString& fileName,
+                     const QList<BackupChoice>& backups) override;
     void showError(QWidget* parent, const QString& message) override;
     void showWarning(QWidget* parent, const QString& message) override;
 };

@@ -20,6 +20,10 @@ public:
     Answer askSaveChanges(QWidget*) override { return Answer::No; }
     bool askSaveOverChangedFile(QWidget*) override { return false; }
     bool askSaveMisfitFile(QWidget*, const QString&) override { return false; }
+    int chooseBackup(QWidget*, const QString&, const QList<tovek::app::BackupChoice>&) override
+    {
+        return -1;
+    }
     void showError(QWidget*, const QString& message) override
     {
         qFatal("unexpected error: %s", qPrintable(message));

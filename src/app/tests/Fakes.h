@@ -54,6 +54,18 @@ public:
         misfitQuestions << question;
         return saveMisfitFile;
     }
+    int backupAnswer = -1; // the backup chosen; -1 cancels
+    QString backupFileName;
+    QList<tovek::app::BackupChoice> backupsOffered;
+    int backupQuestions = 0;
+    int chooseBackup(QWidget*, const QString& fileName,
+                     const QList<tovek::app::BackupChoice>& backups) override
+    {
+        ++backupQuestions;
+        backupFileName = fileName;
+        backupsOffered = backups;
+        return backupAnswer;
+    }
     void showError(QWidget*, const QString& message) override { errors << message; }
     void showWarning(QWidget*, const QString& message) override { warnings << message; }
 };

@@ -3,6 +3,8 @@
 
 #include "WindowFixture.h"
 #include "app/AppTexts.h"
+#include "document/BackupStore.h"
+#include "finder/BackupFolder.h"
 
 #include <QtTest>
 #include <vector>
@@ -22,6 +24,7 @@ enum class Act
     Open,        // File > Open of the case's file, letting the changes go
     OpenOther,   // File > Open of a file whose Rookie Mode differs from the box
     OpenMissing, // File > Open of a file that is not there
+    Restore,     // File > Restore Backup... of a backup made now, `code` its header word
 };
 
 struct Step
@@ -43,6 +46,8 @@ struct HistoryCase
 
 // Tovek 09, Rookie Mode off: keys A, S, D.
 const tovek::test::Records Original = {{30, 0, 0}, {31, 0, 1}, {32, 0, 2}};
+// What the backups hold: Q, W, E.
+const tovek::test::Records Backup = {{16, 0, 0}, {17, 0, 1}, {18, 0, 2}};
 
 } // namespace
 
@@ -53,6 +58,19 @@ class HistoryTest : public QObject, private WindowFixture
 private:
     QString m_path;
     QString m_otherPath;
+    tovek::finder::KeyFileEnvironment m_environment;
+
+    // A backup of the case's file that holds `bytes`, made as a save elsewhere would.
+    void keepBackup(const QByteArray& bytes)
+    {
+        const QByteArray now = readAll(m_path);
+        writeKeyFile(dir().path(), QStringLiteral("Tovek09"), bytes);
+        const tovek::document::BackupResult kept =
+            tovek::document::BackupStore(tovek::finder::backupFolder(m_environment))
+                .keep(m_path.toStdU16String());
+        QVERIFY2(kept, kept.failure.c_str());
+        writeKeyFile(dir().path(), QStringLiteral("Tovek09"), now);
+    }
 
     // The case's file as it was, opened with the box agreeing with it.
     void openFreshFile()
@@ -62,6 +80,7 @@ private:
         if (window().document().isModified())
             reopen(m_path);
         QVERIFY(!window().document().isModified());
+        QVERIFY(window().history().isClean());
         QVERIFY(!undoAction()->isEnabled());
     }
 
@@ -99,6 +118,13 @@ private:
         case Act::OpenOther:
             reopen(m_otherPath);
             break;
+        case Act::Restore:
+            keepBackup(keyFile09(step.code, 0, Backup));
+            m_boxes.backupAnswer = 0; // the newest
+            window().updateIdleState();
+            control<QAction>("actFileRestore")->trigger();
+            QVERIFY(!m_boxes.backupsOffered.isEmpty());
+            break;
         case Act::OpenMissing:
             m_boxes.answer = Answer::No;
             open(dir().path() + QStringLiteral("/Tovek09/none.log"));
@@ -114,6 +140,12 @@ private Q_SLOTS:
     {
         createWindow();
         QVERIFY(activate(window()));
+        // Backups go to the scratch folder; the search finds nothing in an empty home.
+        const std::filesystem::path root(dir().path().toStdU16String());
+        m_environment.home = root / "home";
+        m_environment.dataHome = root / "data";
+        m_environment.localAppData = root / "data";
+        window().startKeyFileSearch(m_environment);
         m_path = writeKeyFile(dir().path(), QStringLiteral("Tovek09"), keyFile09(2, 0, Original));
         m_otherPath =
             writeKeyFile(dir().path(), QStringLiteral("Other/Tovek09"), keyFile09(2, 1, Original));
@@ -162,6 +194,21 @@ private Q_SLOTS:
             {"an Open whose Rookie Mode the box did not show is modified, with nothing to undo",
              {{Act::OpenOther, true}, {Act::Undo, true}, {Act::Save, false}, {Act::Open, true}},
              {}},
+            {"a backup put back, undone and redone",
+             {{Act::Restore, true, 0, 77}, {Act::Undo, false}, {Act::Redo, true}},
+             keyFile09(77, 0, Backup)},
+            {"a commit, a backup put back, both undone",
+             {{Act::Commit, true, 0, 44},
+              {Act::Restore, true, 0, 78},
+              {Act::Undo, true},
+              {Act::Undo, false}},
+             keyFile09(2, 0, Original)},
+            {"saved between a restore and its undo",
+             {{Act::Restore, true, 0, 79},
+              {Act::Save, false},
+              {Act::Undo, true},
+              {Act::Redo, false}},
+             keyFile09(79, 0, Backup)},
             {"a failed Open leaves nothing to undo or save",
              {{Act::Commit, true, 0, 44}, {Act::OpenMissing, false}, {Act::Undo, false}},
              {}},

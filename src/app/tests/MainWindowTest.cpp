@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -19,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QtTest>
 #include <algorithm>
 #include <chrono>
@@ -133,12 +136,15 @@ private Q_SLOTS:
         QCOMPARE(menus[1]->text(), AppTexts::EditMenuCaption);
         QCOMPARE(menus[1]->menu()->actions(), (QList<QAction*>{undoAction(), redoAction()}));
         const QList<QAction*> entries = menus[0]->menu()->actions();
-        QCOMPARE(entries.size(), 5);
+        QCOMPARE(entries.size(), 7);
         QCOMPARE(entries[0], openAction());
         QCOMPARE(entries[1], saveAction());
         QCOMPARE(entries[2], saveAsAction());
         QVERIFY(entries[3]->isSeparator());
-        QCOMPARE(entries[4], exitAction());
+        QCOMPARE(entries[4], control<QAction>("actFileRestore"));
+        QCOMPARE(entries[4]->text(), AppTexts::RestoreCaption);
+        QVERIFY(entries[5]->isSeparator());
+        QCOMPARE(entries[6], exitAction());
 
         const QList<QAction*> tools = standardToolBar()->actions();
         QCOMPARE(tools.size(), 8);
@@ -555,6 +561,70 @@ private Q_SLOTS:
         QVERIFY(std::filesystem::equivalent(backups[0].source, path.toStdU16String()));
     }
 
+    // File > Restore Backup... lists the open file's backups with what each would change
+    // against the document as it is, unsaved changes too; the one chosen is one step, and
+    // Save writes its bytes, keeping what it replaces.
+    void restoreBackupPutsTheChosenOneBack()
+    {
+        QAction* restore = control<QAction>("actFileRestore");
+        window().updateIdleState();
+        QVERIFY(!restore->isEnabled());
+
+        const tovek::finder::KeyFileEnvironment environment = backupEnvironment();
+        window().startKeyFileSearch(environment);
+        const QByteArray original = keyFile09(7, 1, {{45, 0, 1}, {31, 0, 0}, {32, 0, 2}});
+        const QString path = writeKeyFile(dir().path(), QStringLiteral("Tovek09"), original);
+        open(path);
+        bindingList()->selectRow(0);
+        commitKey(65); // F7
+        window().updateIdleState();
+        QVERIFY(restore->isEnabled());
+        saveAction()->trigger(); // keeps the original
+        bindingList()->selectRow(1);
+        commitKey(30); // A, not saved
+        QCOMPARE(backupsOf(environment).size(), std::size_t{1});
+
+        m_boxes.backupAnswer = -1;
+        restore->trigger();
+        QCOMPARE(m_boxes.backupQuestions, 1);
+        QCOMPARE(m_boxes.backupFileName, QDir::toNativeSeparators(path));
+        QCOMPARE(m_boxes.backupsOffered.size(), 1);
+        const tovek::document::Backup made = backupsOf(environment).front();
+        QCOMPARE(m_boxes.backupsOffered[0].made,
+                 QDateTime::fromMSecsSinceEpoch(made.time.time_since_epoch().count())
+                     .toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+        QCOMPARE(m_boxes.backupsOffered[0].changes,
+                 QStringLiteral("2 keys differ: Shoot/Hook-Tie Up F7 \u2192 X, Passing/Switch "
+                                "Player A \u2192 S"));
+        QCOMPARE(m_boxes.backupsOffered[0].file,
+                 QDir::toNativeSeparators(QString::fromStdU16String(made.file.u16string())));
+        // Cancelled: nothing changes.
+        QCOMPARE(window().document().bindings()[1].keyCode, 30u);
+        QCOMPARE(undoAction()->text(), QStringLiteral("&Undo New Key for Passing/Switch Player"));
+
+        m_boxes.backupAnswer = 0;
+        restore->trigger();
+        QCOMPARE(window().document().bindings()[0].keyCode, 45u);
+        QCOMPARE(window().document().bindings()[1].keyCode, 31u);
+        QCOMPARE(cell(0, 2), keyName(45));
+        QVERIFY(window().document().isModified());
+        QCOMPARE(undoAction()->text(), QStringLiteral("&Undo Restore Backup"));
+        window().updateIdleState();
+        saveAction()->trigger();
+        QVERIFY2(m_boxes.errors.isEmpty(), qPrintable(m_boxes.errors.join(QLatin1Char('\n'))));
+        QCOMPARE(readAll(path), original);
+        // What the save replaced (F7 saved, S) is a backup too, though saved in this session.
+        const auto backups = backupsOf(environment);
+        QCOMPARE(backups.size(), std::size_t{2});
+        QCOMPARE(readAll(QString::fromStdU16String(backups[0].file.u16string())),
+                 keyFile09(7, 1, {{65, 0, 1}, {31, 0, 0}, {32, 0, 2}}));
+
+        // Undo takes the restore back; the document differs from the file now.
+        undoAction()->trigger();
+        QCOMPARE(window().document().bindings()[1].keyCode, 30u);
+        QVERIFY(window().document().isModified());
+    }
+
     // Save As over another file keeps that one; Save As to a new name has nothing to keep.
     void saveAsKeepsTheFileItReplaces()
     {
@@ -863,6 +933,69 @@ private Q_SLOTS:
         QCOMPARE(caption, QStringLiteral("Confirm"));
         QCOMPARE(buttons, QStringList({QStringLiteral("&Yes"), QStringLiteral("&No"),
                                        QStringLiteral("Cancel")}));
+    }
+
+    // The Restore Backup dialog: the backups listed newest first, the first one current;
+    // Enter restores the current one, a Down first the next, Escape none. Without backups
+    // it says so and offers only to close.
+    void realBackupChooser_data()
+    {
+        QTest::addColumn<int>("listed");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("chosen");
+        QTest::newRow("enter takes the newest") << 2 << QList<int>{Qt::Key_Return} << 0;
+        QTest::newRow("down, then enter") << 2 << QList<int>{Qt::Key_Down, Qt::Key_Return} << 1;
+        QTest::newRow("escape") << 2 << QList<int>{Qt::Key_Escape} << -1;
+        QTest::newRow("none to choose") << 0 << QList<int>{Qt::Key_Return} << -1;
+    }
+
+    void realBackupChooser()
+    {
+        QFETCH(int, listed);
+        QFETCH(QList<int>, keys);
+        QFETCH(int, chosen);
+        const QList<BackupChoice> all = {
+            {QStringLiteral("2027-01-02 21:42"), QStringLiteral("1 key differs: Pause P \u2192 O"),
+             QStringLiteral("/b/2/Tovek09/user.log")},
+            {QStringLiteral("2027-01-01 09:05"), QStringLiteral("the same as now"),
+             QStringLiteral("/b/1/Tovek09/user.log")}};
+        QtMessageBoxes boxes;
+        QString title;
+        QString hint;
+        QStringList rows;
+        QStringList buttons;
+        QTimer::singleShot(0, this, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            title = dialog->windowTitle();
+            hint = dialog->findChild<QLabel*>(QStringLiteral("lblRestoreHint"))->text();
+            auto* list = dialog->findChild<QTreeWidget*>(QStringLiteral("lstBackups"));
+            for (int row = 0; row < list->topLevelItemCount(); ++row)
+                rows << list->topLevelItem(row)->text(0) + QStringLiteral(" | ") +
+                            list->topLevelItem(row)->text(1);
+            for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+                buttons << button->text();
+            // The list has the focus when there is one to choose from.
+            QWidget* target = list->isVisibleTo(dialog) ? static_cast<QWidget*>(list) : dialog;
+            for (const int key : keys)
+                QTest::keyClick(target, static_cast<Qt::Key>(key));
+        });
+        QCOMPARE(
+            boxes.chooseBackup(nullptr, QStringLiteral("~/Tovek09/user.log"), all.mid(0, listed)),
+            chosen);
+        QCOMPARE(title, AppTexts::RestoreTitle);
+        QCOMPARE(hint, (listed > 0 ? AppTexts::RestoreHint : AppTexts::RestoreNone)
+                           .arg(QStringLiteral("~/Tovek09/user.log")));
+        QStringList expectedRows;
+        for (const BackupChoice& backup : all.mid(0, listed))
+            expectedRows << backup.made + QStringLiteral(" | ") + backup.changes;
+        QCOMPARE(rows, expectedRows);
+        QStringList expectedButtons =
+            listed > 0 ? QStringList{AppTexts::RestoreButton, AppTexts::CancelButton}
+                       : QStringList{AppTexts::CloseButton};
+        buttons.sort();
+        expectedButtons.sort();
+        QCOMPARE(buttons, expectedButtons);
     }
 
     // The questions before a save that may lose something: No is the default and Escape.

@@ -1,0 +1,76 @@
+#include "app/BackupChooser.h"
+
+#include "app/AppTexts.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace tovek::app {
+
+BackupChooser::BackupChooser(const QString& fileName, const QList<BackupChoice>& backups,
+                             QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("dlgRestoreBackup"));
+    setWindowTitle(AppTexts::RestoreTitle);
+
+    auto* hint = new QLabel(
+        (backups.isEmpty() ? AppTexts::RestoreNone : AppTexts::RestoreHint).arg(fileName), this);
+    hint->setObjectName(QStringLiteral("lblRestoreHint"));
+    hint->setWordWrap(true);
+    hint->setTextFormat(Qt::PlainText);
+
+    m_list = new QTreeWidget(this);
+    m_list->setObjectName(QStringLiteral("lstBackups"));
+    m_list->setAccessibleName(AppTexts::RestoreTitle);
+    m_list->setRootIsDecorated(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setHeaderLabels({AppTexts::RestoreMadeColumn, AppTexts::RestoreChangesColumn});
+    for (const BackupChoice& backup : backups) {
+        auto* item = new QTreeWidgetItem(m_list, {backup.made, backup.changes});
+        item->setToolTip(0, backup.file);
+        item->setToolTip(1, backup.changes);
+    }
+    m_list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_list->header()->setStretchLastSection(true);
+    m_list->setVisible(!backups.isEmpty());
+    hint->setBuddy(m_list);
+
+    auto* buttons = new QDialogButtonBox(this);
+    if (backups.isEmpty()) {
+        buttons->addButton(AppTexts::CloseButton, QDialogButtonBox::RejectRole);
+    } else {
+        QPushButton* restore =
+            buttons->addButton(AppTexts::RestoreButton, QDialogButtonBox::AcceptRole);
+        restore->setDefault(true);
+        buttons->addButton(AppTexts::CancelButton, QDialogButtonBox::RejectRole);
+        m_list->setCurrentItem(m_list->topLevelItem(0));
+        connect(m_list, &QTreeWidget::itemActivated, this, &QDialog::accept);
+        connect(m_list, &QTreeWidget::currentItemChanged, restore,
+                [restore](QTreeWidgetItem* current) { restore->setEnabled(current != nullptr); });
+    }
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(hint);
+    layout->addWidget(m_list, 1);
+    layout->addWidget(buttons);
+    // Room for a line of changes beside its time.
+    const int em = fontMetrics().averageCharWidth();
+    resize(
+        QSize(90 * em, backups.isEmpty() ? 0 : 24 * fontMetrics().height()).expandedTo(sizeHint()));
+    m_list->setFocus();
+}
+
+int BackupChooser::chosen() const
+{
+    QTreeWidgetItem* current = m_list->currentItem();
+    return current == nullptr ? -1 : m_list->indexOfTopLevelItem(current);
+}
+
+} // namespace tovek::app
