@@ -16,20 +16,21 @@ BackupChooser::BackupChooser(const QString& fileName, const QList<BackupChoice>&
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("dlgRestoreBackup"));
-    setWindowTitle(AppTexts::RestoreTitle);
+    setWindowTitle(AppTexts::restoreTitle());
 
-    auto* hint = new QLabel(
-        (backups.isEmpty() ? AppTexts::RestoreNone : AppTexts::RestoreHint).arg(fileName), this);
+    auto* hint = new QLabel(backups.isEmpty() ? AppTexts::restoreNone(fileName)
+                                              : AppTexts::restoreHint(fileName),
+                            this);
     hint->setObjectName(QStringLiteral("lblRestoreHint"));
     hint->setWordWrap(true);
     hint->setTextFormat(Qt::PlainText);
 
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("lstBackups"));
-    m_list->setAccessibleName(AppTexts::RestoreTitle);
+    m_list->setAccessibleName(AppTexts::restoreTitle());
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
-    m_list->setHeaderLabels({AppTexts::RestoreMadeColumn, AppTexts::RestoreChangesColumn});
+    m_list->setHeaderLabels({AppTexts::restoreMadeColumn(), AppTexts::restoreChangesColumn()});
     for (const BackupChoice& backup : backups) {
         auto* item = new QTreeWidgetItem(m_list, {backup.made, backup.changes});
         item->setToolTip(0, backup.file);
@@ -42,12 +43,12 @@ BackupChooser::BackupChooser(const QString& fileName, const QList<BackupChoice>&
 
     auto* buttons = new QDialogButtonBox(this);
     if (backups.isEmpty()) {
-        buttons->addButton(AppTexts::CloseButton, QDialogButtonBox::RejectRole);
+        buttons->addButton(AppTexts::closeButton(), QDialogButtonBox::RejectRole);
     } else {
         QPushButton* restore =
-            buttons->addButton(AppTexts::RestoreButton, QDialogButtonBox::AcceptRole);
+            buttons->addButton(AppTexts::restoreButton(), QDialogButtonBox::AcceptRole);
         restore->setDefault(true);
-        buttons->addButton(AppTexts::CancelButton, QDialogButtonBox::RejectRole);
+        buttons->addButton(AppTexts::cancelButton(), QDialogButtonBox::RejectRole);
         m_list->setCurrentItem(m_list->topLevelItem(0));
         connect(m_list, &QTreeWidget::itemActivated, this, &QDialog::accept);
         connect(m_list, &QTreeWidget::currentItemChanged, restore,

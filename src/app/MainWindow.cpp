@@ -123,10 +123,7 @@ QString noticeFindingText(const document::Finding& finding)
     QStringList names;
     for (const document::EditionInfo& edition : document::editionsUsing(*finding.fittingLayout))
         names << QLatin1Char('"') + toQString(edition.name) + QLatin1Char('"');
-    const QString last = names.takeLast();
-    const QString editions =
-        names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
-    return text + AppTexts::FittingEditionHint.arg(editions, AppTexts::EditionListCaption);
+    return text + AppTexts::fittingEditionHint(AppTexts::eitherOf(names));
 }
 
 // The file a drop brings: exactly one, and a local one; empty otherwise.
@@ -167,9 +164,10 @@ QString shortPathText(const std::filesystem::path& path, const std::filesystem::
     return (start + QStringList{QStringLiteral("\u2026")} + end).join(separator);
 }
 
-QToolBar* makeBand(QMainWindow* window, const QString& name)
+// A band's title names it in the window's menu of bands and to screen readers.
+QToolBar* makeBand(QMainWindow* window, const QString& name, const QString& title)
 {
-    auto* band = new QToolBar(name, window);
+    auto* band = new QToolBar(title, window);
     band->setObjectName(name);
     band->setFloatable(false);
     band->setMovable(true);
@@ -184,10 +182,10 @@ MainWindow::MainWindow(FileDialogs& fileDialogs, MessageBoxes& messageBoxes, QWi
     : QMainWindow(parent), m_fileDialogs(fileDialogs), m_messageBoxes(messageBoxes)
 {
     setObjectName(QStringLiteral("frmConfigControl"));
-    setWindowTitle(AppTexts::WindowCaption);
+    setWindowTitle(AppTexts::windowCaption());
     // What task bars and icon boxes show where the system keeps it apart from the
     // caption (the X11 icon name); Windows has no such text and shows the caption.
-    setWindowIconText(AppTexts::ApplicationTitle);
+    setWindowIconText(AppTexts::applicationTitle());
     X11IconName::follow(this);
     setWindowIcon(icon(QStringLiteral("tovek-keys")));
     resize(632, 426);
@@ -217,7 +215,7 @@ MainWindow::MainWindow(FileDialogs& fileDialogs, MessageBoxes& messageBoxes, QWi
     setTabOrder(m_editionList, m_rookieModeBox);
     // The list takes the focus when the window is first activated.
     m_bindingList->setFocus();
-    m_extendedLabel->setText(labelText(AppTexts::ExtendedExplanation));
+    m_extendedLabel->setText(labelText(AppTexts::extendedExplanation()));
 
     if (auto* dispatcher = QAbstractEventDispatcher::instance(thread()))
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
@@ -244,40 +242,39 @@ MainWindow::~MainWindow()
 
 void MainWindow::createActions()
 {
-    m_openAction = new QAction(icon(QStringLiteral("open")), AppTexts::OpenCaption, this);
+    m_openAction = new QAction(icon(QStringLiteral("open")), AppTexts::openCaption(), this);
     m_openAction->setObjectName(QStringLiteral("actFileOpen"));
     m_openAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(m_openAction, &QAction::triggered, this, &MainWindow::openFromDialog);
 
-    m_saveAction = new QAction(icon(QStringLiteral("save")), AppTexts::SaveCaption, this);
+    m_saveAction = new QAction(icon(QStringLiteral("save")), AppTexts::saveCaption(), this);
     m_saveAction->setObjectName(QStringLiteral("actFileSave"));
     m_saveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(m_saveAction, &QAction::triggered, this, &MainWindow::save);
 
-    m_saveAsAction = new QAction(icon(QStringLiteral("save-as")), AppTexts::SaveAsCaption, this);
+    m_saveAsAction = new QAction(icon(QStringLiteral("save-as")), AppTexts::saveAsCaption(), this);
     m_saveAsAction->setObjectName(QStringLiteral("actFileSaveAs"));
     connect(m_saveAsAction, &QAction::triggered, this, &MainWindow::saveAsFromDialog);
 
-    m_restoreAction = new QAction(AppTexts::RestoreCaption, this);
+    m_restoreAction = new QAction(AppTexts::restoreCaption(), this);
     m_restoreAction->setObjectName(QStringLiteral("actFileRestore"));
     connect(m_restoreAction, &QAction::triggered, this, &MainWindow::restoreFromDialog);
 
-    m_exitAction = new QAction(icon(QStringLiteral("exit")), AppTexts::ExitCaption, this);
+    m_exitAction = new QAction(icon(QStringLiteral("exit")), AppTexts::exitCaption(), this);
     m_exitAction->setObjectName(QStringLiteral("actFileExit"));
     connect(m_exitAction, &QAction::triggered, this, &QWidget::close);
 
     // Named after the step they take, as the history names it.
-    m_undoAction = new QAction(icon(QStringLiteral("undo")), AppTexts::UndoCaption, this);
+    m_undoAction = new QAction(icon(QStringLiteral("undo")), AppTexts::undoCaption(), this);
     m_undoAction->setObjectName(QStringLiteral("actEditUndo"));
     m_undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     m_undoAction->setEnabled(false);
     connect(m_undoAction, &QAction::triggered, m_history, &QUndoStack::undo);
     connect(m_history, &QUndoStack::canUndoChanged, m_undoAction, &QAction::setEnabled);
     connect(m_history, &QUndoStack::undoTextChanged, m_undoAction, [this](const QString& step) {
-        m_undoAction->setText(step.isEmpty() ? AppTexts::UndoCaption
-                                             : AppTexts::UndoStepCaption.arg(step));
+        m_undoAction->setText(step.isEmpty() ? AppTexts::undoCaption() : AppTexts::undoStep(step));
     });
-    m_redoAction = new QAction(icon(QStringLiteral("redo")), AppTexts::RedoCaption, this);
+    m_redoAction = new QAction(icon(QStringLiteral("redo")), AppTexts::redoCaption(), this);
     m_redoAction->setObjectName(QStringLiteral("actEditRedo"));
     // Ctrl+Shift+Z where desktops put it, Ctrl+Y where Windows programs do.
     m_redoAction->setShortcuts(
@@ -286,8 +283,7 @@ void MainWindow::createActions()
     connect(m_redoAction, &QAction::triggered, m_history, &QUndoStack::redo);
     connect(m_history, &QUndoStack::canRedoChanged, m_redoAction, &QAction::setEnabled);
     connect(m_history, &QUndoStack::redoTextChanged, m_redoAction, [this](const QString& step) {
-        m_redoAction->setText(step.isEmpty() ? AppTexts::RedoCaption
-                                             : AppTexts::RedoStepCaption.arg(step));
+        m_redoAction->setText(step.isEmpty() ? AppTexts::redoCaption() : AppTexts::redoStep(step));
     });
 
     // The shortcuts work wherever the focus is in the window; the key field takes them
@@ -299,11 +295,11 @@ void MainWindow::createActions()
 void MainWindow::createBars()
 {
     // The band bar: movable bands in two rows above the list.
-    m_controlBarMenu = makeBand(this, QStringLiteral("ControlBarMenu"));
+    m_controlBarMenu = makeBand(this, QStringLiteral("ControlBarMenu"), AppTexts::menuBarBand());
     m_mainMenu = new QMenuBar(m_controlBarMenu);
     m_mainMenu->setObjectName(QStringLiteral("tbrMainMenu"));
     m_mainMenu->setNativeMenuBar(false);
-    QMenu* fileMenu = m_mainMenu->addMenu(AppTexts::FileMenuCaption);
+    QMenu* fileMenu = m_mainMenu->addMenu(AppTexts::fileMenuCaption());
     fileMenu->addAction(m_openAction);
     fileMenu->addAction(m_saveAction);
     fileMenu->addAction(m_saveAsAction);
@@ -311,15 +307,16 @@ void MainWindow::createBars()
     fileMenu->addAction(m_restoreAction);
     fileMenu->addSeparator();
     fileMenu->addAction(m_exitAction);
-    QMenu* editMenu = m_mainMenu->addMenu(AppTexts::EditMenuCaption);
+    QMenu* editMenu = m_mainMenu->addMenu(AppTexts::editMenuCaption());
     editMenu->addAction(m_undoAction);
     editMenu->addAction(m_redoAction);
     m_controlBarMenu->addWidget(m_mainMenu);
 
-    m_controlBarEdition = makeBand(this, QStringLiteral("ControlBarEdition"));
+    m_controlBarEdition =
+        makeBand(this, QStringLiteral("ControlBarEdition"), AppTexts::editionListCaption());
     m_editionList = new QComboBox(m_controlBarEdition);
     m_editionList->setObjectName(QStringLiteral("cmbTovekMode"));
-    m_editionList->setAccessibleName(AppTexts::EditionListCaption);
+    m_editionList->setAccessibleName(AppTexts::editionListCaption());
     for (const document::EditionInfo& edition : document::Editions)
         m_editionList->addItem(toQString(edition.name));
     m_editionList->setCurrentIndex(-1);
@@ -330,17 +327,18 @@ void MainWindow::createBars()
         showLayoutStatus();
     });
 
-    m_controlBarRookie = makeBand(this, QStringLiteral("ControlBarRookie"));
-    m_rookieModeBox = new QCheckBox(AppTexts::RookieModeCaption, m_controlBarRookie);
+    m_controlBarRookie =
+        makeBand(this, QStringLiteral("ControlBarRookie"), AppTexts::rookieModeCaption());
+    m_rookieModeBox = new QCheckBox(AppTexts::rookieModeCaption(), m_controlBarRookie);
     m_rookieModeBox->setObjectName(QStringLiteral("chkRookieMode"));
-    m_rookieModeBox->setAccessibleName(AppTexts::RookieModeCaption);
-    m_rookieModeBox->setAccessibleDescription(AppTexts::RookieModeHint);
-    m_rookieModeBox->setToolTip(AppTexts::RookieModeHint);
+    m_rookieModeBox->setAccessibleName(AppTexts::rookieModeCaption());
+    m_rookieModeBox->setAccessibleDescription(AppTexts::rookieModeHint());
+    m_rookieModeBox->setToolTip(AppTexts::rookieModeHint());
     m_controlBarRookie->addWidget(m_rookieModeBox);
     connect(m_rookieModeBox, &QCheckBox::toggled, this, &MainWindow::onRookieModeToggled);
 
     addToolBarBreak(Qt::TopToolBarArea);
-    m_standardToolBar = makeBand(this, QStringLiteral("tbrStandard"));
+    m_standardToolBar = makeBand(this, QStringLiteral("tbrStandard"), AppTexts::toolBarBand());
     m_standardToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_standardToolBar->setIconSize(QSize(16, 16));
     m_standardToolBar->addAction(m_openAction);
@@ -366,7 +364,7 @@ void MainWindow::createListAndPane()
     m_model = new BindingListModel(m_document, this);
     m_bindingList = new BindingListView(m_splitter);
     m_bindingList->setObjectName(QStringLiteral("lstScanCodes"));
-    m_bindingList->setAccessibleName(QStringLiteral("Key bindings"));
+    m_bindingList->setAccessibleName(AppTexts::bindingListName());
     m_bindingList->setModel(m_model);
     connect(m_bindingList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &MainWindow::onSelectionChanged);
@@ -379,7 +377,7 @@ void MainWindow::createListAndPane()
     m_pane->setObjectName(QStringLiteral("Panel"));
     hostLayout->addWidget(m_pane);
 
-    m_actionLabel = new QLabel(AppTexts::ActionPlaceholder, m_pane);
+    m_actionLabel = new QLabel(AppTexts::actionPlaceholder(), m_pane);
     m_actionLabel->setObjectName(QStringLiteral("lblAction"));
     m_actionLabel->setWordWrap(true);
     m_actionLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -387,9 +385,9 @@ void MainWindow::createListAndPane()
 
     m_keyEdit = new KeyCaptureEdit(m_pane);
     m_keyEdit->setObjectName(QStringLiteral("edtNewKey2"));
-    m_keyEdit->setAccessibleName(QStringLiteral("New key"));
-    m_keyEdit->setAccessibleDescription(AppTexts::NewKeyHint);
-    m_keyEdit->setToolTip(AppTexts::NewKeyHint);
+    m_keyEdit->setAccessibleName(AppTexts::newKeyName());
+    m_keyEdit->setAccessibleDescription(AppTexts::newKeyHint());
+    m_keyEdit->setToolTip(AppTexts::newKeyHint());
     // The field takes keys, not text: a file dropped on it goes to the window, to open.
     m_keyEdit->setAcceptDrops(false);
     // Alt keys pass the field's capture, so these leave it, and commit, from the keyboard.
@@ -404,7 +402,7 @@ void MainWindow::createListAndPane()
     connect(m_keyEdit, &KeyCaptureEdit::keyCodeCommitted, this,
             [this](std::int32_t code) { runHandler([this, code] { commitKeyCode(code); }); });
 
-    m_newKeyLabel = new QLabel(AppTexts::NewKeyCaption, m_pane);
+    m_newKeyLabel = new QLabel(AppTexts::newKeyCaption(), m_pane);
     m_newKeyLabel->setObjectName(QStringLiteral("lblNewKey"));
     m_newKeyLabel->setBuddy(m_keyEdit);
 
@@ -494,8 +492,8 @@ void MainWindow::showLayoutStatus()
                                        static_cast<qsizetype>(layoutName.size()));
         };
         const document::FileLayout saved = document::layoutFor(currentEdition());
-        text = saved == *read ? AppTexts::StatusReadLayout.arg(name(*read))
-                              : AppTexts::StatusConvertingLayout.arg(name(*read), name(saved));
+        text = saved == *read ? AppTexts::statusReadLayout(name(*read))
+                              : AppTexts::statusConvertingLayout(name(*read), name(saved));
     }
     m_statusLayout->setText(text);
 }
@@ -520,9 +518,9 @@ QString MainWindow::placeText() const
             if (const std::optional<document::Backup> backup =
                     document::backupWithCopy(*m_backups, file))
                 return backup->source.empty()
-                           ? AppTexts::BackupPlaceUnknownSource.arg(localTimeText(backup->time))
-                           : AppTexts::BackupPlace.arg(localTimeText(backup->time),
-                                                       shortPathText(backup->source, m_home));
+                           ? AppTexts::backupPlaceUnknownSource(localTimeText(backup->time))
+                           : AppTexts::backupPlace(localTimeText(backup->time),
+                                                   shortPathText(backup->source, m_home));
         }
     }
     return {};
@@ -640,7 +638,7 @@ bool MainWindow::runHandler(const std::function<void()>& handler)
         handler();
         return true;
     } catch (const std::bad_alloc&) {
-        message = QStringLiteral("Out of memory");
+        message = AppTexts::outOfMemory();
     } catch (const std::exception& error) {
         message = QString::fromUtf8(error.what());
     }
@@ -659,7 +657,8 @@ void MainWindow::updateIdleState()
     const bool showPane = selectedRow() >= 0;
     if (m_pane->isVisibleTo(m_pane->parentWidget()) != showPane)
         m_pane->setVisible(showPane);
-    m_statusChanges->setText(m_document.isModified() ? AppTexts::StatusUnsavedChanges : QString());
+    m_statusChanges->setText(m_document.isModified() ? AppTexts::statusUnsavedChanges()
+                                                     : QString());
 }
 
 void MainWindow::startKeyFileSearch(const finder::KeyFileEnvironment& environment)
@@ -735,7 +734,7 @@ void MainWindow::openFromDialog()
     if (!maybeSave())
         return;
     const QString fileName = m_fileDialogs.getOpenFileName(
-        this, {{AppTexts::OpenFilterKeyFile, AppTexts::FilterAllFiles},
+        this, {{AppTexts::openFilterKeyFile(), AppTexts::filterAllFiles()},
                QString(),
                false,
                keyFileFolders(),
@@ -812,7 +811,7 @@ bool MainWindow::confirmMisfitSave()
         return true;
     const std::string_view layout = document::layoutName(document::layoutFor(currentEdition()));
     return m_messageBoxes.askSaveMisfitFile(
-        this, AppTexts::MisfitQuestion.arg(
+        this, AppTexts::misfitQuestion(
                   QString::fromStdString(misfit),
                   QString::fromLatin1(layout.data(), static_cast<qsizetype>(layout.size()))));
 }
@@ -856,7 +855,7 @@ bool MainWindow::saveKeepingBackup(const std::filesystem::path& file,
     m_history->setClean();
     if (!backupFailure.isEmpty())
         m_messageBoxes.showWarning(this, withFinalPeriod(backupFailure) + QLatin1Char(' ') +
-                                             AppTexts::SavedWithoutBackup);
+                                             AppTexts::savedWithoutBackup());
     return true;
 }
 
@@ -868,8 +867,8 @@ void MainWindow::saveAsFromDialog()
     const bool folderThere =
         !target.empty() && std::filesystem::is_directory(target.parent_path(), error);
     const QString fileName = m_fileDialogs.getSaveFileName(
-        this, {{AppTexts::SaveFilterKeyFile, AppTexts::FilterAllFiles},
-               target.empty() ? AppTexts::DefaultFileName : pathText(target.filename()),
+        this, {{AppTexts::saveFilterKeyFile(), AppTexts::filterAllFiles()},
+               target.empty() ? AppTexts::defaultFileName() : pathText(target.filename()),
                true,
                keyFileFolders(),
                keyFileFolderNames(),
@@ -951,7 +950,7 @@ void MainWindow::pushStep(const QString& text, std::function<void()> make,
 void MainWindow::onRookieModeToggled(bool checked)
 {
     pushStep(
-        checked ? AppTexts::RookieModeOnStep : AppTexts::RookieModeOffStep,
+        checked ? AppTexts::rookieModeOnStep() : AppTexts::rookieModeOffStep(),
         [this, checked] { applyRookieMode(checked); },
         [this, checked] { applyRookieMode(!checked); });
 }
@@ -1016,7 +1015,7 @@ void MainWindow::restoreFromDialog()
     if (chosen < 0 || chosen >= static_cast<int>(backups.size()))
         return;
     runHandler([&] {
-        pushContentStep(AppTexts::RestoreStep,
+        pushContentStep(AppTexts::restoreStep(),
                         document::readBackup(backups[static_cast<std::size_t>(chosen)], layout));
         // The file on disk is what the restore undoes: the next save keeps it first.
         m_backedUp.erase(file);
@@ -1080,7 +1079,7 @@ void MainWindow::commitKeyCode(std::int32_t code)
     const std::uint32_t before = m_document.binding(static_cast<std::size_t>(row)).keyCode;
     const auto after = static_cast<std::uint32_t>(code);
     pushStep(
-        AppTexts::NewKeyStep.arg(m_model->actionText(row)),
+        AppTexts::newKeyStep(m_model->actionText(row)),
         [this, row, after] { applyKeyCode(row, after); },
         [this, row, before] { applyKeyCode(row, before); });
 }

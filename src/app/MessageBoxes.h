@@ -33,7 +33,7 @@ public:
     // No; Escape answers No. True for Yes.
     virtual bool askSaveOverChangedFile(QWidget* parent) = 0;
     // `question`, a file that does not fit the layout it was read in
-    // (AppTexts::MisfitQuestion), with Yes and No; Escape answers No. True for Yes.
+    // (AppTexts::misfitQuestion), with Yes and No; Escape answers No. True for Yes.
     virtual bool askSaveMisfitFile(QWidget* parent, const QString& question) = 0;
     // Lists the backups of `fileName` (as the status bar shows it), newest first, and
     // lets the player choose one: its index, or -1 when they cancel. With none listed it

@@ -240,7 +240,7 @@ private Q_SLOTS:
     void stepsAreNamed()
     {
         openFreshFile();
-        QCOMPARE(undoAction()->text(), AppTexts::UndoCaption);
+        QCOMPARE(undoAction()->text(), QStringLiteral("&Undo"));
         bindingList()->selectRow(1);
         commitKey(65);
         QCOMPARE(undoAction()->text(), QStringLiteral("&Undo New Key for Shoot/Hook-Tie Up"));
@@ -253,7 +253,7 @@ private Q_SLOTS:
         QVERIFY(!rookieMode()->isChecked());
         undoAction()->trigger();
         QCOMPARE(redoAction()->text(), QStringLiteral("&Redo New Key for Shoot/Hook-Tie Up"));
-        QCOMPARE(undoAction()->text(), AppTexts::UndoCaption);
+        QCOMPARE(undoAction()->text(), QStringLiteral("&Undo"));
         QVERIFY(!undoAction()->isEnabled());
         // The row Undo changed is selected, its key in the field.
         QCOMPARE(bindingList()->selectionModel()->selectedRows().size(), 1);
