@@ -32,8 +32,11 @@ StartArguments parseStartArguments(const QStringList& arguments)
                                  AppTexts::fileArgumentSyntax());
 
     StartArguments result;
-    if (!parser.parse(arguments))
-        return usageError(parser.errorText());
+    if (!parser.parse(arguments)) {
+        StartArguments refused = usageError(parser.errorText());
+        refused.unknownOption = !parser.unknownOptionNames().isEmpty();
+        return refused;
+    }
     if (parser.isSet(help)) {
         result.exitCode = 0;
         result.output = parser.helpText();

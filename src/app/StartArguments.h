@@ -14,6 +14,9 @@ struct StartArguments
     std::optional<int> exitCode; // set: the program ends at once with this code
     QString output;              // for standard output
     QString error;               // for standard error
+    // The mistake is an option not known here, which may be one of Qt's own (-platform,
+    // -stylesheet) while the application has not taken those out yet.
+    bool unknownOption = false;
 };
 
 // Reads `arguments` as QCoreApplication::arguments() gives them, the program first.

@@ -33,10 +33,25 @@ void report(const tovek::app::StartArguments& start)
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
     // Not the display name: Qt would append that to the window's caption.
-    QApplication::setApplicationName(QStringLiteral("tovek-keys"));
-    QApplication::setApplicationVersion(QStringLiteral(TOVEK_VERSION));
+    QCoreApplication::setApplicationName(QStringLiteral("tovek-keys"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TOVEK_VERSION));
+#ifndef Q_OS_WIN
+    // --help, --version and a command line that cannot be used end before the window
+    // system is asked for anything, so that they work without a display (over ssh, in a
+    // script). One with an option not known here is read again below, once the application
+    // has taken out Qt's own (-stylesheet, -platform).
+    {
+        const QCoreApplication reader(argc, argv);
+        const tovek::app::StartArguments early =
+            tovek::app::parseStartArguments(QCoreApplication::arguments());
+        if (early.exitCode && !early.unknownOption) {
+            report(early);
+            return *early.exitCode;
+        }
+    }
+#endif
+    QApplication application(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tovekkeys.ConfigureKeyboard"));
     QApplication::setWindowIcon(tovek::app::icon(QStringLiteral("tovek-keys")));
 
