@@ -91,7 +91,7 @@ QRect BindingListView::focusFrameRect() const
 {
     const QModelIndex current = currentIndex();
     if (!current.isValid())
-        return {};
+        return viewport()->rect();
     const int lastColumn = model()->columnCount(rootIndex()) - 1;
     return visualRect(current.siblingAtColumn(0))
         .united(visualRect(current.siblingAtColumn(lastColumn)));
@@ -108,7 +108,8 @@ void BindingListView::paintEvent(QPaintEvent* event)
     QStyleOptionFocusRect option;
     option.initFrom(this);
     option.rect = frame;
-    const bool selected = selectionModel()->isRowSelected(currentIndex().row(), rootIndex());
+    const bool selected = currentIndex().isValid() &&
+                          selectionModel()->isRowSelected(currentIndex().row(), rootIndex());
     option.backgroundColor = palette().color(selected ? QPalette::Highlight : QPalette::Base);
     QPainter painter(viewport());
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);

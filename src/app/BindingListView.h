@@ -21,8 +21,9 @@ public:
     static constexpr int DesignFontPixels = 11;
     static constexpr int DesignWidths[] = {60, 170, 55};
 
-    // Where the row focus frame is drawn, in viewport coordinates: the current row
-    // across all columns, or an empty rectangle when there is no current row.
+    // Where the focus frame is drawn while the list has the focus, in viewport
+    // coordinates: the current row across all columns, or, while no row is current (after
+    // an Open), the rows' whole area, so that the focus shows all the same.
     QRect focusFrameRect() const;
 
     // Fits the columns to the model's texts as well.

@@ -87,16 +87,17 @@ KeyFileNotice::KeyFileNotice(QWidget* parent) : QFrame(parent)
     m_action = new QToolButton(this);
     m_action->setObjectName(QStringLiteral("btnNoticeAction"));
     m_action->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    // Tab runs through the window's four controls only; Alt+O reaches the button from
-    // anywhere, the key field included, whose capture lets Alt keys pass.
-    m_action->setFocusPolicy(Qt::ClickFocus);
+    // Tab reaches both buttons while the notice shows (the window puts them after its
+    // four controls); Alt+O reaches this one from anywhere, the key field included, whose
+    // capture lets Alt keys pass.
+    m_action->setFocusPolicy(Qt::StrongFocus);
     m_editionMenu = new QMenu(m_action);
     m_editionMenu->setObjectName(QStringLiteral("mnuNoticeEditions"));
 
     m_close = new QToolButton(this);
     m_close->setObjectName(QStringLiteral("btnNoticeClose"));
     m_close->setAutoRaise(true);
-    m_close->setFocusPolicy(Qt::NoFocus);
+    m_close->setFocusPolicy(Qt::StrongFocus);
     m_close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, this));
     m_close->setAccessibleName(AppTexts::closeNotice());
     m_close->setToolTip(AppTexts::closeNotice());
@@ -114,6 +115,11 @@ KeyFileNotice::KeyFileNotice(QWidget* parent) : QFrame(parent)
 QString KeyFileNotice::text() const
 {
     return m_text->text();
+}
+
+QList<QWidget*> KeyFileNotice::buttons() const
+{
+    return {m_action, m_close};
 }
 
 void KeyFileNotice::offer(const std::vector<document::Edition>& editions)

@@ -35,6 +35,8 @@ public:
                  std::optional<document::Edition> readAs, Findings findings);
 
     QString text() const;
+    // The buttons, in the order Tab reaches them.
+    QList<QWidget*> buttons() const;
 
 Q_SIGNALS:
     // The player asks to open the file again as `edition`.

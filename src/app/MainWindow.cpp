@@ -213,6 +213,12 @@ MainWindow::MainWindow(FileDialogs& fileDialogs, MessageBoxes& messageBoxes, QWi
     setTabOrder(m_startPage->fileList(), m_keyEdit);
     setTabOrder(m_keyEdit, m_editionList);
     setTabOrder(m_editionList, m_rookieModeBox);
+    // While the notice above the list shows, Tab goes on to its buttons and back to the list.
+    QWidget* last = m_rookieModeBox;
+    for (QWidget* button : m_keyFileNotice->buttons()) {
+        setTabOrder(last, button);
+        last = button;
+    }
     // The list takes the focus when the window is first activated.
     m_bindingList->setFocus();
     m_extendedLabel->setText(labelText(AppTexts::extendedExplanation()));

@@ -177,9 +177,10 @@ private Q_SLOTS:
         open(QStringLiteral("Tovek06"),
              keyFile2005(1, {{30, 0, 0}, {21, 0, 1}, {157, 0, 2}, {200, 0, 3}, {31, 0, 4}}));
         QVERIFY(showWithListFocused());
-        // After an Open nothing is current: no focus frame, and Down goes to the first row.
+        // After an Open nothing is current: the focus frame goes round the rows' area, and
+        // Down goes to the first row.
         QVERIFY(!list().currentIndex().isValid());
-        QVERIFY(list().focusFrameRect().isEmpty());
+        QCOMPARE(list().focusFrameRect(), list().viewport()->rect());
         QTest::keyClick(&list(), Qt::Key_Down);
         QCOMPARE(selectedRow(), 0);
 
@@ -239,11 +240,19 @@ private Q_SLOTS:
             QVERIFY2(!edgeAt(left - 1) && !edgeAt(left), qPrintable(QString::number(column)));
         }
 
-        // The next Open leaves no row current, though the list keeps the focus.
+        // The next Open leaves no row current, though the list keeps the focus: the frame
+        // goes round the rows' area, its edge beside the first row's left end.
         openAction()->trigger();
         QFocusEvent focusBack(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
         QApplication::sendEvent(&list(), &focusBack);
-        QVERIFY(list().focusFrameRect().isEmpty());
+        QVERIFY(!list().currentIndex().isValid());
+        QCOMPARE(list().focusFrameRect(), list().viewport()->rect());
+        const QImage unfocused = list().viewport()->grab().toImage();
+        const QRect firstRow = list().visualRect(rows().index(0, 0));
+        bool marked = false;
+        for (int y = firstRow.top() + 1; y < firstRow.bottom() && !marked; ++y)
+            marked = unfocused.pixel(0, y) != unfocused.pixel(1, y);
+        QVERIFY(marked);
     }
 
     void rowsShowMarkActionAndKeyInFileOrder()

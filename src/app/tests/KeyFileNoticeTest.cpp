@@ -184,11 +184,30 @@ private Q_SLOTS:
         QCOMPARE(keyFileNotice()->accessibleDescription(), keyFileNotice()->text());
     }
 
+    // The keyboard reaches both buttons with Tab; the close button closes it with Space.
+    void buttonsAreReachedByTab()
+    {
+        QVERIFY(activate(window()));
+        open(QStringLiteral("Games"), keyFile09(2, 1, m_records));
+        QVERIFY(noticeShown());
+        rookieMode()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(rookieMode(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), noticeActionButton());
+        QTest::keyClick(noticeActionButton(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), control<QWidget>("btnNoticeClose"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTRY_VERIFY(!noticeShown());
+        // Hidden, the notice is passed by: Tab goes from the box to the list.
+        rookieMode()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(rookieMode(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), bindingList());
+    }
+
     void altOOpensTheFileAgain()
     {
         QVERIFY(activate(window()));
         open(QStringLiteral("Games"), keyFile09(2, 1, m_records));
-        // Screen readers tell the shortcut, as the button is out of Tab's way.
+        // Screen readers tell the shortcut, which works wherever the focus is.
         QCOMPARE(noticeActionButton()->accessibleDescription(), QStringLiteral("Alt+O"));
         bindingList()->setFocus(Qt::OtherFocusReason);
         // Sent, not posted as the window system's: Qt then runs the shortcut map first.

@@ -181,7 +181,11 @@ private Q_SLOTS:
         QCOMPARE(nextTabStop(foundKeyFiles()), keyEdit());
         QCOMPARE(nextTabStop(keyEdit()), editionList());
         QCOMPARE(nextTabStop(editionList()), rookieMode());
-        QCOMPARE(nextTabStop(rookieMode()), bindingList());
+        // And the notice's buttons while it shows above the list.
+        QCOMPARE(nextTabStop(rookieMode()), control<QWidget>("btnNoticeAction"));
+        QCOMPARE(nextTabStop(control<QWidget>("btnNoticeAction")),
+                 control<QWidget>("btnNoticeClose"));
+        QCOMPARE(nextTabStop(control<QWidget>("btnNoticeClose")), bindingList());
     }
 
     void dialogsAreAskedWithTheirFiltersAndDefaults()
