@@ -471,6 +471,19 @@ class EditorSession:
                 return found[0], title
         return None
 
+    def menu_command(self, menu_key, item_key):
+        """A menu's command from the keyboard: Alt and the menu's letter, then the
+        command's letter once the menu shows (under wine it is a window of its own)."""
+        self.keys("alt+" + menu_key)
+        menu = wait_until("the menu", self.popups)
+        self.keys(item_key)
+        wait_until("the menu to close", lambda: menu[0] not in self.popups())
+
+    def wait_for_label(self, text):
+        """Until a label of the editor reads `text` (the status bar's among them)."""
+        self.wait_for_state(f"a label reading {text!r}",
+                            lambda: self.accessible.has("label", text), True)
+
     def exit_editor(self):
         """File > Exit from the keyboard; the editor must end on its own, with code 0."""
         self.keys("alt+f", "x")
