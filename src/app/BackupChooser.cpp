@@ -6,8 +6,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tovek::app {
 
@@ -61,10 +64,20 @@ BackupChooser::BackupChooser(const QString& fileName, const QList<BackupChoice>&
     layout->addWidget(hint);
     layout->addWidget(m_list, 1);
     layout->addWidget(buttons);
-    // Room for a line of changes beside its time.
+    // Room for the longest line of changes beside its time, as far as the screen allows;
+    // a longer one shows whole in its tool tip.
     const int em = fontMetrics().averageCharWidth();
-    resize(
-        QSize(90 * em, backups.isEmpty() ? 0 : 24 * fontMetrics().height()).expandedTo(sizeHint()));
+    m_list->ensurePolished();
+    const QAbstractItemView* view = m_list; // where the column hints are public
+    const int wanted =
+        view->sizeHintForColumn(0) + view->sizeHintForColumn(1) + 2 * m_list->frameWidth() +
+        style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list) +
+        layout->contentsMargins().left() + layout->contentsMargins().right() + 4 * em;
+    const QScreen* shown = parent != nullptr ? parent->screen() : screen();
+    const int most = shown != nullptr ? shown->availableGeometry().width() * 9 / 10 : wanted;
+    resize(QSize(std::clamp(wanted, 70 * em, std::max(most, 70 * em)),
+                 backups.isEmpty() ? 0 : 16 * fontMetrics().height())
+               .expandedTo(sizeHint()));
     m_list->setFocus();
 }
 

@@ -144,6 +144,11 @@ class Accessible:
         return self._find(lambda node: node.get_role_name() == role_name and
                           node.get_name() == name) is not None
 
+    def shows(self, name):
+        """Whether any control of the editor's windows, of whatever role, has this name:
+        a dialog's list items among them."""
+        return self._find(lambda node: node.get_name() == name) is not None
+
     def rows(self):
         """The list's rows, each a tuple of its cells' texts."""
         table = self.atspi.Table

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""scripts/screenshots makes the README's four pictures, each a whole PNG of the editor's
-window at the size its settings give it.
+"""scripts/screenshots makes the README's pictures, each a whole PNG: four of the editor's
+window at the size its settings give it, two of its dialogs.
 
 Usage: screenshots_test.py EDITOR
 The script starts its own X server and session bus; the pictures go to a scratch folder.
@@ -17,7 +17,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 SCRIPT = os.path.join(ROOT, "scripts", "screenshots")
 PICTURES = ["screenshot.png", "screenshot-notice.png", "screenshot-15pt.png",
             "screenshot-200-percent.png"]
-DIALOG_PICTURE = "screenshot-open-dialog-15pt.png"
+DIALOG_PICTURES = ["screenshot-open-dialog-15pt.png", "screenshot-restore.png"]
 DESIGNED = (632, 426)  # the window at 100 % with the system's font
 SCREEN = (1600, 1200)  # the script's display
 CHANNELS = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}  # PNG colour type: samples per pixel
@@ -95,7 +95,8 @@ def check(pictures):
     if not (double_width >= 2 * width - 4 and double_height >= 2 * height - 8):
         raise Failure(f"at 200 % the window is {double_width} x {double_height}, at 100 % "
                       f"{width} x {height}")
-    sizes[DIALOG_PICTURE] = drawn_picture(pictures, DIALOG_PICTURE)
+    for name in DIALOG_PICTURES:
+        sizes[name] = drawn_picture(pictures, name)
     print("pictures: " + ", ".join(f"{name} {w} x {h}" for name, (w, h) in sizes.items()))
 
 
