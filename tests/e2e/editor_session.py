@@ -427,12 +427,18 @@ class EditorSession:
         """The path as the editor's own system writes it: under wine, on drive Z:."""
         return "Z:" + path.replace("/", "\\") if self.windows else path
 
-    def answer_question(self, key):
+    def answer_question(self, key, dialog_follows=False):
         """Answers the question on screen ("Do you want to save changes?") with `key`:
-        "y", "n" or "Escape" (Cancel)."""
-        self.wait_for_dialog(QUESTION)
+        "y", "n" or "Escape" (Cancel). With `dialog_follows` the answer opens a dialog
+        (File > Open's), which is then to be waited for; else the editor gets the keys
+        again."""
+        question = self.wait_for_dialog(QUESTION)
         self.keys(key)
-        self.wait_for_no_dialog(QUESTION)
+        # Under wine the dialogs have no titles to tell them apart: the question's window
+        # going is the answer taken.
+        wait_until("the question to close", lambda: question not in self.visible_windows(None))
+        if not dialog_follows:
+            self.wait_for_no_dialog(QUESTION)
 
     def open_file(self, path, paste=False, answer=None):
         """Open through the dialog: Ctrl+O, the path, Enter. With `paste` (wine only), the
@@ -440,7 +446,7 @@ class EditorSession:
         changes the editor asks about them first: `answer` is the key that answers."""
         self.keys("ctrl+o")
         if answer is not None:
-            self.answer_question(answer)
+            self.answer_question(answer, dialog_follows=True)
         self.wait_for_dialog()
         if paste:
             self.wine_helper("set-clipboard", self.native_path(path))

@@ -152,6 +152,9 @@ private Q_SLOTS:
         QCOMPARE(cell(2, 2), keyName(70));
         window().show();
         QVERIFY(QTest::qWaitForWindowExposed(&window()));
+        // Without the focus, which would frame the rows' area, the first row among them.
+        editionList()->setFocus(Qt::OtherFocusReason);
+        QVERIFY(!list().hasFocus());
         const QImage picture = list().viewport()->grab().toImage();
 
         // The key cell of a shared key looks exactly like one of the same name without
