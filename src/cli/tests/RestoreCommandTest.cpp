@@ -38,7 +38,8 @@ protected:
     const Bytes older = file09(Header, 0, {{45, 0, 1}, {31, 0, 0}});
     const Bytes newer = file09(Header, 1, {{65, 0, 1}, {31, 0, 0}});
     const Bytes now = file09(Header, 1, {{65, 0, 1}, {30, 0, 0}});
-    fs::path file = writeKeyFile(scratch, "game/Tovek09", older);
+    // As the program names files: with the system's separators.
+    fs::path file = writeKeyFile(scratch, "game/Tovek09", older).make_preferred();
     fs::path olderCopy;
 
     void SetUp() override
@@ -175,7 +176,7 @@ TEST_F(RestoreCommandTest, ListsTheFilesBackupsWithWhatEachWouldChange)
 
 TEST_F(RestoreCommandTest, AFileWithoutBackupsHasNoneToPutBack)
 {
-    const fs::path alone = writeKeyFile(scratch, "alone/Tovek09", now);
+    const fs::path alone = writeKeyFile(scratch, "alone/Tovek09", now).make_preferred();
     const RunResult listed = runCommand({"restore", pathArg(alone), "--list"});
     EXPECT_EQ(listed.code, 1);
     EXPECT_EQ(listed.out, "No backups of " + quoted(alone) + " in " + quoted(folder) + ".\n");
