@@ -1,14 +1,13 @@
-#include "cli/BindingSelector.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/KeyOperand.h"
 #include "cli/Paths.h"
 #include "cli/SavingCommand.h"
-#include "cli/Setup.h"
 #include "cli/UsageError.h"
 #include "document/ActionTables.h"
 #include "document/Counted.h"
 #include "document/KeyFileError.h"
+#include "document/Setup.h"
 #include "document/Utf.h"
 
 #include <fstream>
@@ -19,23 +18,12 @@
 namespace tovek::cli {
 namespace {
 
-// The setup's text, read no further than a setup can be long (parseSetup refuses more).
+// The setup's text, from its file or standard input.
 std::string readSetup(const std::string& setup, const std::string& shownName, std::istream& in)
 {
-    std::ifstream file;
-    std::istream* source = &in;
-    if (setup != StandardStream) {
-        file.open(pathFromArgument(setup), std::ios::binary);
-        if (!file)
-            throw document::KeyFileError("Cannot open the setup " + shownName + ".");
-        source = &file;
-    }
-    std::string text(MaxSetupSize + 1, '\0');
-    source->read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (source->bad())
-        throw document::KeyFileError("Cannot read the setup " + shownName + ".");
-    text.resize(static_cast<std::size_t>(source->gcount()));
-    return text;
+    if (setup == StandardStream)
+        return document::readSetupText(in, shownName);
+    return document::loadSetup(pathFromArgument(setup), shownName);
 }
 
 class ApplyCommand final : public SavingCommand
@@ -87,45 +75,15 @@ private:
         const std::string& setup = context.arguments.operands[1];
         const std::string setupName =
             setup == StandardStream ? "standard input" : quotedText(setup);
-        const std::vector<SetupEntry> entries =
-            parseSetup(readSetup(setup, setupName, context.streams.in), setupName);
+        const document::SetupResult result = document::resolveSetup(
+            document::parseSetup(readSetup(setup, setupName, context.streams.in), setupName),
+            setupName, file, readAs);
 
-        const BindingSelector selector(file, readAs);
         const document::ActionTable& actions = document::actionTableFor(readAs);
-        std::map<std::size_t, const SetupEntry*> chosen; // by row
-        std::vector<std::string> details;
-        std::size_t skipped = 0;
-        std::map<std::size_t, std::uint32_t> codes;
-        for (const SetupEntry& entry : entries) {
-            // Every message says where in the setup its binding is.
-            const auto at = [&](const std::string& what) {
-                return UsageError(setupName + " " + entry.origin + ": " + what);
-            };
-            std::optional<std::size_t> row;
-            std::uint32_t code = 0;
-            try {
-                row = selector.rowIfBound(entry.target, !entry.wholeName);
-                code = std::holds_alternative<std::uint32_t>(entry.key)
-                           ? std::get<std::uint32_t>(entry.key)
-                           : keyOperand(std::get<std::string>(entry.key), false, false);
-            } catch (const UsageError& error) {
-                throw at(error.what());
-            }
-            if (!row) {
-                details.push_back("skipped " + quotedText(entry.target) + " (" + entry.origin +
-                                  "): " + shownFileName(file) + " has no binding for it");
-                ++skipped;
-                continue;
-            }
-            const auto [earlier, added] = chosen.emplace(*row, &entry);
-            if (!added)
-                throw at("row " + std::to_string(*row + 1) + " is set already, by " +
-                         earlier->second->origin);
-            codes[*row] = code;
-        }
-
+        std::vector<std::string> details = result.skipped;
+        const std::size_t skipped = result.skipped.size();
         std::size_t changed = 0;
-        for (const auto& [row, code] : codes) {
+        for (const auto& [row, code] : result.codes) {
             const std::uint32_t oldCode = file.binding(row).keyCode;
             if (oldCode == code)
                 continue;
@@ -138,7 +96,7 @@ private:
         }
         std::string summary = "applied " + setupName + ": " +
                               document::counted(changed, "key", "keys") + " changed, " +
-                              std::to_string(codes.size() - changed) + " as before";
+                              std::to_string(result.codes.size() - changed) + " as before";
         if (skipped > 0)
             summary += ", " + document::counted(skipped, "binding", "bindings") + " skipped";
         return {.layout = document::layoutFor(readAs),

@@ -82,20 +82,4 @@ bool asksForHelp(std::span<const std::string> args)
     return false;
 }
 
-std::optional<std::uint64_t> parseDecimal(std::string_view text, std::uint64_t maximum)
-{
-    if (text.empty())
-        return std::nullopt;
-    std::uint64_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        const auto digit = static_cast<std::uint64_t>(c - '0');
-        if (digit > maximum || value > (maximum - digit) / 10)
-            return std::nullopt;
-        value = value * 10 + digit;
-    }
-    return value;
-}
-
 } // namespace tovek::cli

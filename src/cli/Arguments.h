@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/MessageText.h"
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -46,8 +48,7 @@ ParsedArguments parseArguments(std::span<const std::string> args, std::span<cons
 // True when "--help" or "-h" stands before any "--": help wins over every other error.
 bool asksForHelp(std::span<const std::string> args);
 
-// A plain decimal number: digits only, no sign, no blanks. Nothing when `text` is not
-// one or its value is above `maximum`.
-std::optional<std::uint64_t> parseDecimal(std::string_view text, std::uint64_t maximum);
+// A plain decimal number (document/MessageText.h).
+using document::parseDecimal;
 
 } // namespace tovek::cli

@@ -58,7 +58,7 @@ int runReportingErrors(std::string_view command, std::ostream& err,
     };
     try {
         return body(file);
-    } catch (const UsageError& error) {
+    } catch (const document::InputError& error) {
         err << prefix << oneLine(error.what()) << " (see \"" << ProgramName << " " << command
             << " --help\")\n";
     } catch (const document::KeyFileError& error) {
@@ -137,51 +137,6 @@ void printSummary(std::string_view command, const std::string& summary, std::ost
 bool outputFailureReported(std::ostream& out)
 {
     return out.iword(summaryLostSlot()) != 0;
-}
-
-std::string printableText(std::string_view text)
-{
-    static constexpr char Hex[] = "0123456789ABCDEF";
-    std::string printable;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\n') {
-            printable += "\\n";
-        } else if (c == '\r') {
-            printable += "\\r";
-        } else if (c == '\t') {
-            printable += "\\t";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            printable += "\\x";
-            printable += Hex[byte >> 4];
-            printable += Hex[byte & 0xF];
-        } else {
-            printable += c;
-        }
-    }
-    return printable;
-}
-
-std::string quotedText(std::string_view text)
-{
-    // Appended piece by piece: GCC 12's optimiser takes `"\"" + text` for an overlapping
-    // copy (GCC bug 105329) and -Werror=restrict stops the build.
-    std::string quoted = "\"";
-    quoted += printableText(text);
-    quoted += '"';
-    return quoted;
-}
-
-std::string shownFileName(const document::KeyDocument& document)
-{
-    if (document.fileName().empty())
-        return std::string(StandardInputName);
-    // Appended piece by piece: GCC 12's optimiser takes `"\"" + path` for an overlapping
-    // copy (GCC bug 105329) and -Werror=restrict stops the build.
-    std::string shown = "\"";
-    shown += document::displayPath(document.fileName());
-    shown += '"';
-    return shown;
 }
 
 document::OpenedFile openKeyFile(document::KeyDocument& document, const std::string& file,

@@ -4,6 +4,7 @@
 #include "cli/EditionOption.h"
 #include "document/FileLock.h"
 #include "document/KeyDocument.h"
+#include "document/MessageText.h"
 
 #include <cstddef>
 #include <functional>
@@ -71,16 +72,10 @@ void printSummary(std::string_view command, const std::string& summary, std::ost
                   std::ostream& err);
 bool outputFailureReported(std::ostream& out);
 
-// `text` with its control characters written as escapes (\n, \r, \t, \xHH), for a
-// line of the text output that a file name could otherwise break.
-std::string printableText(std::string_view text);
-
-// `text` in double quotes, its control characters escaped (printableText), as messages
-// name a file or a name the player gave.
-std::string quotedText(std::string_view text);
-
-// The document's file as messages name it: its path, or "standard input".
-std::string shownFileName(const document::KeyDocument& document);
+// As messages write what a player gave and the files they name (document/MessageText.h).
+using document::printableText;
+using document::quotedText;
+using document::shownFileName;
 
 // -o OUT of set and convert: nothing to save over FILE, "-" for standard output. Throws
 // UsageError for an empty OUT, and when FILE is standard input and OUT is missing.

@@ -1,9 +1,11 @@
-#include "cli/BindingSelector.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/KeyOperand.h"
 #include "cli/SavingCommand.h"
+#include "cli/UsageError.h"
 #include "document/ActionTables.h"
+#include "document/BindingSelector.h"
+#include "document/InputError.h"
 #include "document/Utf.h"
 
 #include <memory>
@@ -53,11 +55,23 @@ private:
 
     void checkArguments(const ParsedArguments& arguments) const override { key(arguments); }
 
+    static std::size_t row(const document::KeyDocument& file,
+                           std::optional<document::Edition> readAs, const std::string& binding)
+    {
+        try {
+            return document::BindingSelector(file, readAs).row(binding);
+        } catch (const document::UnknownActionError& error) {
+            // Where to look the names up, as the command line has it.
+            throw UsageError(std::string(error.what()) + "; \"" + std::string(ProgramName) +
+                             " show\" lists those of " + shownFileName(file));
+        }
+    }
+
     Change change(document::KeyDocument& file, std::optional<document::Edition> readAs,
                   Context& context) const override
     {
         const std::uint32_t code = key(context.arguments);
-        const std::size_t index = BindingSelector(file, readAs).row(context.arguments.operands[1]);
+        const std::size_t index = row(file, readAs, context.arguments.operands[1]);
         const std::uint32_t oldCode = file.binding(index).keyCode;
         file.setKeyCode(index, code);
         const std::string action = document::toUtf8(document::actionNameText(

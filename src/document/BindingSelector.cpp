@@ -1,14 +1,13 @@
-#include "cli/BindingSelector.h"
+#include "document/BindingSelector.h"
 
-#include "cli/Arguments.h"
-#include "cli/CommandSupport.h"
-#include "cli/UsageError.h"
 #include "document/ActionTables.h"
+#include "document/InputError.h"
+#include "document/MessageText.h"
 #include "document/Utf.h"
 
 #include <algorithm>
 
-namespace tovek::cli {
+namespace tovek::document {
 namespace {
 
 // An ambiguous name lists this many actions at most: the line must stay readable.
@@ -75,13 +74,12 @@ std::string candidateText(const Candidate& candidate)
 
 } // namespace
 
-BindingSelector::BindingSelector(const document::KeyDocument& document,
-                                 std::optional<document::Edition> edition)
+BindingSelector::BindingSelector(const KeyDocument& document, std::optional<Edition> edition)
     : m_document(document), m_edition(edition)
 {
-    const document::ActionTable& actions = document::actionTableFor(edition);
-    for (const document::KeyBinding& binding : document.bindings()) {
-        m_names.push_back(document::toUtf8(document::actionNameText(actions, binding.actionIndex)));
+    const ActionTable& actions = actionTableFor(edition);
+    for (const KeyBinding& binding : document.bindings()) {
+        m_names.push_back(toUtf8(actionNameText(actions, binding.actionIndex)));
         m_foldedNames.push_back(folded(m_names.back()));
     }
 }
@@ -89,10 +87,10 @@ BindingSelector::BindingSelector(const document::KeyDocument& document,
 std::size_t BindingSelector::row(std::string_view text) const
 {
     if (text.empty())
-        throw UsageError("an empty name selects no binding: give an action name or #ROW");
+        throw InputError("an empty name selects no binding: give an action name or #ROW");
     if (text.front() == '#') {
         if (!isDigits(text.substr(1)))
-            throw UsageError(quotedText(text) +
+            throw InputError(quotedText(text) +
                              " is not a row: # takes a row number (#1, #2, ...)");
         return numberedRow(text.substr(1), text);
     }
@@ -117,7 +115,7 @@ std::size_t BindingSelector::numberedRow(std::string_view digits, std::string_vi
     const auto row = parseDecimal(digits, count);
     if (!row || *row == 0) {
         const std::string file = shownFileName(m_document);
-        throw UsageError("there is no row " + std::string(text) + ": " +
+        throw InputError("there is no row " + std::string(text) + ": " +
                          (count == 0 ? file + " holds no bindings"
                           : count == 1
                               ? file + " holds 1 binding, row 1"
@@ -144,7 +142,7 @@ std::optional<std::size_t> BindingSelector::namedRow(std::string_view text, bool
         const Candidate& only = candidates.front();
         if (only.rows.size() == 1)
             return only.rows.front();
-        throw UsageError(quotedText(text) + " names " + quotedText(only.name) + ", bound in " +
+        throw InputError(quotedText(text) + " names " + quotedText(only.name) + ", bound in " +
                          std::to_string(only.rows.size()) + " rows of " +
                          shownFileName(m_document) + ": give " + rowChoice(only.rows));
     }
@@ -154,7 +152,7 @@ std::optional<std::size_t> BindingSelector::namedRow(std::string_view text, bool
         list += (i == 0 ? "" : ", ") + candidateText(candidates[i]);
     if (candidates.size() > ListedCandidates)
         list += " and " + std::to_string(candidates.size() - ListedCandidates) + " more";
-    throw UsageError(quotedText(text) + " fits " + std::to_string(candidates.size()) +
+    throw InputError(quotedText(text) + " fits " + std::to_string(candidates.size()) +
                      " actions: " + list + "; give more of the name or #ROW");
 }
 
@@ -163,10 +161,10 @@ void BindingSelector::refuseUnbound(std::string_view text) const
     // The edition may know the action while the file holds no binding for it: saying
     // so spares the player a hunt for a typing error that is not there.
     const std::string wanted = folded(text);
-    const document::ActionTable& actions = document::actionTableFor(m_edition);
+    const ActionTable& actions = actionTableFor(m_edition);
     std::vector<std::string> known;
     for (const std::u16string_view name : actions.names) {
-        std::string utf8 = document::toUtf8(name);
+        std::string utf8 = toUtf8(name);
         const std::string key = folded(utf8);
         if (key == wanted) {
             known = {std::move(utf8)};
@@ -177,14 +175,13 @@ void BindingSelector::refuseUnbound(std::string_view text) const
     }
     const std::string file = shownFileName(m_document);
     if (known.size() == 1)
-        throw UsageError(file + " holds no binding for " + quotedText(known.front()));
+        throw InputError(file + " holds no binding for " + quotedText(known.front()));
     if (!known.empty())
-        throw UsageError(file + " holds no binding for an action whose name starts with " +
+        throw InputError(file + " holds no binding for an action whose name starts with " +
                          quotedText(text));
-    throw UsageError("no action " +
-                     (m_edition ? "of " + document::editionName(m_edition) + " " : std::string()) +
-                     "is called " + quotedText(text) + "; \"" + std::string(ProgramName) +
-                     " show\" lists those of " + file);
+    throw UnknownActionError("no action " +
+                             (m_edition ? "of " + editionName(m_edition) + " " : std::string()) +
+                             "is called " + quotedText(text));
 }
 
-} // namespace tovek::cli
+} // namespace tovek::document

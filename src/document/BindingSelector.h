@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tovek::cli {
+namespace tovek::document {
 
 // Finds the binding a player means by a row number or an action name, in a document
 // read as one edition (or none). Accepted text:
@@ -21,13 +21,13 @@ namespace tovek::cli {
 //             several rows is refused with them: give more of the name, or #ROW (an
 //             action bound in two rows is only told apart by its row).
 //
-// Every refusal is a UsageError of one line.
+// Every refusal is an InputError of one line; a name that no action of the edition has
+// is an UnknownActionError.
 class BindingSelector final
 {
 public:
     // Keeps a reference to `document`, which must outlive the selector and keep its rows.
-    BindingSelector(const document::KeyDocument& document,
-                    std::optional<document::Edition> edition);
+    BindingSelector(const KeyDocument& document, std::optional<Edition> edition);
 
     // The index (from 0) of the binding `text` selects.
     std::size_t row(std::string_view text) const;
@@ -43,10 +43,10 @@ private:
     // Refuses `text`, which fits no row: naming the action when the edition has it.
     [[noreturn]] void refuseUnbound(std::string_view text) const;
 
-    const document::KeyDocument& m_document;
-    std::optional<document::Edition> m_edition;
+    const KeyDocument& m_document;
+    std::optional<Edition> m_edition;
     std::vector<std::string> m_names;       // of each row, as "show" prints it
     std::vector<std::string> m_foldedNames; // the same in lower case
 };
 
-} // namespace tovek::cli
+} // namespace tovek::document

@@ -1,14 +1,20 @@
-#include "cli/Setup.h"
+#include "document/Setup.h"
 
-#include "cli/UsageError.h"
+#include "document/BindingSelector.h"
 #include "document/Counted.h"
+#include "document/InputError.h"
 #include "document/KeyFileError.h"
+#include "document/MessageText.h"
+#include "document/Utf.h"
+#include "keys/KeyNames.h"
 
 #include <algorithm>
+#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <set>
 
-namespace tovek::cli {
+namespace tovek::document {
 namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
@@ -67,17 +73,17 @@ public:
     {
         nlohmann::json json;
         try {
-            json = nlohmann::json::parse(m_text);
+            json = nlohmann::json::parse(m_text, refusingDuplicates());
         } catch (const nlohmann::json::parse_error& e) {
             throw error("line " + std::to_string(lineAt(e.byte)),
                         "not valid JSON: " + parseReason(e.what()));
         } catch (const nlohmann::json::exception&) {
             // A number too large for any JSON number type, which says no place.
-            throw UsageError(m_name + ": not valid JSON: a number is too large");
+            throw InputError(m_name + ": not valid JSON: a number is too large");
         }
         const auto bindings = json.find("bindings");
         if (bindings == json.end() || !bindings->is_array())
-            throw UsageError(m_name + ": the JSON object has no \"bindings\" array, which "
+            throw InputError(m_name + ": the JSON object has no \"bindings\" array, which "
                                       "\"show --json\" writes");
 
         std::vector<SetupEntry> entries;
@@ -92,9 +98,47 @@ public:
     }
 
 private:
-    UsageError error(const std::string& origin, const std::string& what) const
+    // A parser callback that refuses an object naming a member twice: the parser would
+    // keep one of them and drop the other without a word.
+    nlohmann::json::parser_callback_t refusingDuplicates() const
     {
-        return UsageError(m_name + " " + origin + ": " + what);
+        struct Seen
+        {
+            std::vector<std::set<std::string>> members; // of each object open, outermost first
+            std::string topMember;                      // the outermost object's member now
+            std::size_t binding = 0;                    // the objects of "bindings" begun
+        };
+        auto seen = std::make_shared<Seen>();
+        return
+            [this, seen](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+                using Event = nlohmann::json::parse_event_t;
+                if (event == Event::object_start) {
+                    seen->members.emplace_back();
+                    if (depth == 2 && seen->topMember == "bindings")
+                        ++seen->binding;
+                } else if (event == Event::object_end && !seen->members.empty()) {
+                    seen->members.pop_back();
+                } else if (event == Event::key && !seen->members.empty()) {
+                    const std::string member = parsed.get<std::string>();
+                    if (depth == 1)
+                        seen->topMember = member;
+                    if (!seen->members.back().insert(member).second) {
+                        const std::string twice = "names \"" + member + "\" twice";
+                        if (depth == 1)
+                            throw InputError(m_name + ": the JSON object " + twice);
+                        if (depth == 3 && seen->topMember == "bindings")
+                            throw error("binding " + std::to_string(seen->binding), twice);
+                        throw InputError(m_name + ": an object in \"" + seen->topMember + "\" " +
+                                         twice);
+                    }
+                }
+                return true;
+            };
+    }
+
+    InputError error(const std::string& origin, const std::string& what) const
+    {
+        return InputError(m_name + " " + origin + ": " + what);
     }
 
     std::string target(const nlohmann::json& binding, const std::string& origin) const
@@ -166,12 +210,11 @@ std::vector<SetupEntry> parseSetup(std::string_view text, std::string_view name)
 {
     const std::string shownName(name);
     if (text.size() > MaxSetupSize)
-        throw document::KeyFileError(shownName + " is too large for a setup (" +
-                                     document::counted(text.size(), "byte", "bytes") +
-                                     "; a setup is at most 1 MB)");
+        throw KeyFileError(shownName + " is too large for a setup (" +
+                           counted(text.size(), "byte", "bytes") + "; a setup is at most 1 MB)");
     // A key file given where the setup belongs is all NUL bytes and small numbers.
     if (text.find('\0') != std::string_view::npos)
-        throw UsageError(shownName + " holds a NUL byte: a setup is text (is it a key file?)");
+        throw InputError(shownName + " holds a NUL byte: a setup is text (is it a key file?)");
     if (text.starts_with(ByteOrderMark))
         text.remove_prefix(ByteOrderMark.size());
 
@@ -181,8 +224,93 @@ std::vector<SetupEntry> parseSetup(std::string_view text, std::string_view name)
                                           ? reader.readJson()
                                           : reader.readText();
     if (entries.empty())
-        throw UsageError(shownName + " lists no binding to set");
+        throw InputError(shownName + " lists no binding to set");
     return entries;
 }
 
-} // namespace tovek::cli
+std::string readSetupText(std::istream& in, std::string_view name)
+{
+    std::string text(MaxSetupSize + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad())
+        throw KeyFileError("Cannot read the setup " + std::string(name) + ".");
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return text;
+}
+
+std::string loadSetup(const std::filesystem::path& fileName, std::string_view name)
+{
+    std::ifstream file(fileName, std::ios::binary);
+    if (!file)
+        throw KeyFileError("Cannot open the setup " + std::string(name) + ".");
+    return readSetupText(file, name);
+}
+
+std::uint32_t setupKeyCode(const std::string& text)
+{
+    if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos) {
+        const auto code = parseDecimal(text, std::numeric_limits<std::uint32_t>::max());
+        if (!code)
+            throw InputError("KEY " + quotedText(text) +
+                             " is not a key code: a decimal number from 0 to 4294967295");
+        return static_cast<std::uint32_t>(*code);
+    }
+    const std::vector<std::uint32_t> named = keys::keyCodesNamed(fromUtf8(text));
+    if (named.empty())
+        throw InputError("KEY " + quotedText(text) +
+                         " is not a key code (a decimal number from 0 to 4294967295) nor the "
+                         "name of a key");
+    if (named.size() == 1)
+        return named.front();
+    std::string codes;
+    for (const std::uint32_t code : named)
+        codes += (codes.empty() ? "" : ", ") + std::to_string(code);
+    throw InputError(quotedText(text) + " names " + std::to_string(named.size()) +
+                     " keys (key codes " + codes + "): give the key's own name or its code");
+}
+
+SetupResult resolveSetup(const std::vector<SetupEntry>& entries, std::string_view name,
+                         const KeyDocument& document, std::optional<Edition> edition)
+{
+    const std::string setupName(name);
+    const BindingSelector selector(document, edition);
+    std::map<std::size_t, const SetupEntry*> chosen; // by row
+    SetupResult result;
+    for (const SetupEntry& entry : entries) {
+        // Every message says where in the setup its binding is.
+        const auto at = [&](const std::string& what) {
+            return InputError(setupName + " " + entry.origin + ": " + what);
+        };
+        std::optional<std::size_t> row;
+        std::uint32_t code = 0;
+        try {
+            row = selector.rowIfBound(entry.target, !entry.wholeName);
+            code = std::holds_alternative<std::uint32_t>(entry.key)
+                       ? std::get<std::uint32_t>(entry.key)
+                       : setupKeyCode(std::get<std::string>(entry.key));
+        } catch (const InputError& error) {
+            throw at(error.what());
+        }
+        if (!row) {
+            result.skipped.push_back("skipped " + quotedText(entry.target) + " (" + entry.origin +
+                                     "): " + shownFileName(document) + " has no binding for it");
+            continue;
+        }
+        const auto [earlier, added] = chosen.emplace(*row, &entry);
+        if (!added)
+            throw at("row " + std::to_string(*row + 1) + " is set already, by " +
+                     earlier->second->origin);
+        result.codes[*row] = code;
+    }
+    return result;
+}
+
+KeyContent withSetup(const KeyDocument& document, const SetupResult& setup)
+{
+    KeyContent content = document.content();
+    for (const auto& [row, code] : setup.codes)
+        content.bindings[row].keyCode = code;
+    return content;
+}
+
+} // namespace tovek::document

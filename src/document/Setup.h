@@ -1,13 +1,21 @@
 #pragma once
 
+#include "document/Edition.h"
+#include "document/KeyDocument.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <istream>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
-namespace tovek::cli {
+namespace tovek::document {
 
 // A setup lists a few dozen bindings; anything larger is not one.
 inline constexpr std::size_t MaxSetupSize = 1024 * 1024;
@@ -48,9 +56,39 @@ struct SetupEntry
 // by anything but a digit, or by nothing: a comment. Text after a key is part of its
 // name. A UTF-8 byte order mark and CRLF line ends are accepted.
 //
-// Throws UsageError naming the setup and its line or binding when the text is neither
-// form or lists no binding, and document::KeyFileError when it is larger than
-// MaxSetupSize.
+// Throws InputError naming the setup and its line or binding when the text is neither
+// form, names a member of a JSON object twice ("bindings" twice would drop one of them)
+// or lists no binding, and KeyFileError when it is larger than MaxSetupSize.
 std::vector<SetupEntry> parseSetup(std::string_view text, std::string_view name);
 
-} // namespace tovek::cli
+// The text of the setup `name` from `in` or the file `fileName`, read no further than a
+// setup can be long (parseSetup refuses more). Throws KeyFileError when it cannot be read.
+std::string readSetupText(std::istream& in, std::string_view name);
+std::string loadSetup(const std::filesystem::path& fileName, std::string_view name);
+
+// The key code a setup's key names: a decimal key code, or a key's name that names one
+// key. Throws InputError. Every key a setup names by text is looked up here.
+std::uint32_t setupKeyCode(const std::string& text);
+
+// What a setup does to a document.
+struct SetupResult
+{
+    std::map<std::size_t, std::uint32_t> codes; // the key each binding it names takes, by row
+    // The entries passed over, each a line: "skipped \"Deke\" (line 3): \"/p/user.log\"
+    // has no binding for it".
+    std::vector<std::string> skipped;
+};
+
+// Finds every entry of the setup `name` in `document`, read as `edition`: its binding, by
+// action name (as BindingSelector finds it; an entry with an action's whole name, as
+// "show --json" writes it, only by that name) or row, and its key (setupKeyCode). An
+// action the document has no binding for is skipped: a setup moves between editions
+// wherever the names match. Throws InputError naming the setup and the entry for a row
+// the document does not have, a key without a name or one binding set twice.
+SetupResult resolveSetup(const std::vector<SetupEntry>& entries, std::string_view name,
+                         const KeyDocument& document, std::optional<Edition> edition);
+
+// The document with the keys of `setup` put in: its content, as a change of it takes it.
+KeyContent withSetup(const KeyDocument& document, const SetupResult& setup);
+
+} // namespace tovek::document

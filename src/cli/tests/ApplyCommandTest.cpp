@@ -1,6 +1,9 @@
 #include "CliTestSupport.h"
 #include "document/ActionTables.h"
+#include "document/BindingSelector.h"
 #include "document/Edition.h"
+#include "document/KeyDocument.h"
+#include "document/Setup.h"
 #include "document/Utf.h"
 
 #include <algorithm>
@@ -201,6 +204,38 @@ TEST(ApplyCommandTest, DryRunListsTheChangesAndWritesNothing)
                               pathArg(file) +
                               "\" in the 2005-08 layout (dry run: nothing was written)\n");
     EXPECT_EQ(snapshot(scratch.path()), before);
+}
+
+// What show --json prints of a file reads back as a setup that sets every binding to the
+// key it has, and each binding's action names its own row.
+TEST(ApplyCommandTest, ShowJsonReadsBackAsASetup)
+{
+    // The key codes include one with its top bit set and an extended one, and an action
+    // index the edition does not know: the codes must come back exactly, not by name.
+    const Records records = {
+        {31, 0, 0}, {157, 7, 7}, {0x8000001Fu, 0, 16}, {200, 0, 25}, {57, 0, 99}, {28, 0, 29},
+    };
+    const Bytes bytes = file0508(Header, records);
+    const RunResult shown =
+        runCommand({"show", "--json", "--edition", "2005", "-"},
+                   std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    ASSERT_EQ(shown.code, 0) << shown.err;
+
+    const std::vector<document::SetupEntry> entries =
+        document::parseSetup(shown.out, "standard input");
+    std::vector<document::SetupEntry> expected;
+    const document::ActionTable& actions = document::actionTableFor(document::Edition::Tovek2005);
+    for (std::size_t i = 0; i < records.size(); ++i)
+        expected.push_back(
+            {document::toUtf8(document::actionNameText(actions, records[i].actionIndex)),
+             records[i].keyCode, "binding " + std::to_string(i + 1), true});
+    EXPECT_EQ(entries, expected);
+
+    document::KeyDocument file;
+    file.open(bytes, document::Edition::Tovek2005);
+    const document::BindingSelector selector(file, document::Edition::Tovek2005);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        EXPECT_EQ(selector.row(entries[i].target), i) << entries[i].target;
 }
 
 } // namespace

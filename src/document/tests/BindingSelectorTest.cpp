@@ -1,9 +1,9 @@
-#include "cli/BindingSelector.h"
+#include "document/BindingSelector.h"
 
-#include "CliTestSupport.h"
-#include "cli/UsageError.h"
 #include "document/Edition.h"
+#include "document/InputError.h"
 #include "document/KeyDocument.h"
+#include "support/KeyFileImages.h"
 
 #include <cstddef>
 #include <gtest/gtest.h>
@@ -12,20 +12,24 @@
 #include <variant>
 #include <vector>
 
-namespace tovek::cli {
+namespace tovek::document {
 namespace {
 
-using namespace test;
+using test::file0508;
+using test::Records;
+using test::ScratchFolder;
+using test::shown;
+
+constexpr std::uint32_t Header = 0x45415202;
 
 // A document read from memory, as from standard input, with bindings for these action
 // indices in this order (keys and extra words do not matter here).
-document::KeyDocument documentOf(const std::vector<std::uint32_t>& actions,
-                                 std::optional<document::Edition> edition)
+KeyDocument documentOf(const std::vector<std::uint32_t>& actions, std::optional<Edition> edition)
 {
     Records records;
     for (const std::uint32_t action : actions)
         records.push_back({57, 0, action});
-    document::KeyDocument file;
+    KeyDocument file;
     file.open(file0508(Header, records), edition);
     return file;
 }
@@ -55,7 +59,7 @@ void expectSelections(const BindingSelector& selector, const std::vector<SelectC
             const std::size_t row = selector.row(c.text) + 1;
             ASSERT_EQ(c.expected.index(), 0u) << "selected row " << row;
             EXPECT_EQ(row, std::get<std::size_t>(c.expected));
-        } catch (const UsageError& error) {
+        } catch (const InputError& error) {
             const std::string message = error.what();
             ASSERT_EQ(c.expected.index(), 1u) << message;
             EXPECT_NE(message.find(std::get<1>(c.expected)), std::string::npos) << message;
@@ -66,8 +70,8 @@ void expectSelections(const BindingSelector& selector, const std::vector<SelectC
 
 TEST(BindingSelectorTest, RowNumbers)
 {
-    const document::KeyDocument file = documentOf(Actions2005Rows, document::Edition::Tovek2005);
-    expectSelections(BindingSelector(file, document::Edition::Tovek2005),
+    const KeyDocument file = documentOf(Actions2005Rows, Edition::Tovek2005);
+    expectSelections(BindingSelector(file, Edition::Tovek2005),
                      {
                          {"#1", 1u},
                          {"#12", 12u},
@@ -94,17 +98,17 @@ TEST(BindingSelectorTest, RowsOfSmallFilesAreWorded)
         {{0, 1}, "there is no row #3: the rows are 1 to 2 in standard input"},
     };
     for (const auto& [actions, message] : cases) {
-        const document::KeyDocument file = documentOf(actions, document::Edition::Tovek2005);
-        expectSelections(BindingSelector(file, document::Edition::Tovek2005),
+        const KeyDocument file = documentOf(actions, Edition::Tovek2005);
+        expectSelections(BindingSelector(file, Edition::Tovek2005),
                          {{std::string("#").append(std::to_string(actions.size() + 1)), message}});
     }
 }
 
 TEST(BindingSelectorTest, ActionNames)
 {
-    const document::KeyDocument file = documentOf(Actions2005Rows, document::Edition::Tovek2005);
+    const KeyDocument file = documentOf(Actions2005Rows, Edition::Tovek2005);
     expectSelections(
-        BindingSelector(file, document::Edition::Tovek2005),
+        BindingSelector(file, Edition::Tovek2005),
         {
             {"Speed Burst", 2u},
             {"speed burst", 2u},
@@ -131,8 +135,7 @@ TEST(BindingSelectorTest, ActionNames)
             {" Speed Burst", "no action of Tovek 2005 is called \" Speed Burst\""},
             {"Speed  Burst", "no action of Tovek 2005 is called \"Speed  Burst\""},
             {"Speed Burst+", "no action of Tovek 2005 is called \"Speed Burst+\""},
-            {"Warp", "no action of Tovek 2005 is called \"Warp\"; \"tovek-keys-cli show\" "
-                     "lists those of standard input"},
+            {"Warp", "no action of Tovek 2005 is called \"Warp\""},
             // Actions the edition has that the file binds to no key.
             {"left", "standard input holds no binding for \"Left\""},
             {"QuickPlay Def+", "standard input holds no binding for \"QuickPlay Def+\""},
@@ -147,19 +150,18 @@ TEST(BindingSelectorTest, NamesFollowTheEditionReadAs)
     // Index 1 is "Shoot/Dive" in Tovek 2005, "Shoot" in Tovek 06; without an edition the
     // file reads with Tovek 09's names.
     const std::vector<std::uint32_t> actions = {1, 7};
-    const document::KeyDocument file2005 = documentOf(actions, document::Edition::Tovek2005);
-    expectSelections(BindingSelector(file2005, document::Edition::Tovek2005),
+    const KeyDocument file2005 = documentOf(actions, Edition::Tovek2005);
+    expectSelections(BindingSelector(file2005, Edition::Tovek2005),
                      {{"Shoot/Dive", 1u}, {"Shoot/Hook", "no action of Tovek 2005 is called"}});
 
-    const document::KeyDocument file06 = documentOf(actions, document::Edition::Tovek06);
-    expectSelections(BindingSelector(file06, document::Edition::Tovek06),
+    const KeyDocument file06 = documentOf(actions, Edition::Tovek06);
+    expectSelections(BindingSelector(file06, Edition::Tovek06),
                      {{"Shoot", 1u}, {"Shoot/Dive", "no action of Tovek 06 is called"}});
 
-    const document::KeyDocument noEdition = documentOf(actions, std::nullopt);
-    expectSelections(BindingSelector(noEdition, std::nullopt),
-                     {{"Shoot/Hook-Tie Up", 1u},
-                      {"Shoot/Dive", "no action is called \"Shoot/Dive\"; \"tovek-keys-cli show\" "
-                                     "lists those of standard input"}});
+    const KeyDocument noEdition = documentOf(actions, std::nullopt);
+    expectSelections(
+        BindingSelector(noEdition, std::nullopt),
+        {{"Shoot/Hook-Tie Up", 1u}, {"Shoot/Dive", "no action is called \"Shoot/Dive\""}});
 }
 
 TEST(BindingSelectorTest, LongCandidateListsAreCut)
@@ -168,8 +170,8 @@ TEST(BindingSelectorTest, LongCandidateListsAreCut)
     std::vector<std::uint32_t> actions;
     for (std::uint32_t i = 101; i <= 112; ++i)
         actions.push_back(i);
-    const document::KeyDocument file = documentOf(actions, document::Edition::Tovek2005);
-    expectSelections(BindingSelector(file, document::Edition::Tovek2005),
+    const KeyDocument file = documentOf(actions, Edition::Tovek2005);
+    expectSelections(BindingSelector(file, Edition::Tovek2005),
                      {{"unknown", "\"unknown\" fits 12 actions: \"Unknown action 101\" (row 1), "},
                       {"unknown", "\"Unknown action 110\" (row 10) and 2 more; give more"}});
 }
@@ -177,12 +179,11 @@ TEST(BindingSelectorTest, LongCandidateListsAreCut)
 TEST(BindingSelectorTest, MessagesNameTheFileRead)
 {
     const ScratchFolder scratch;
-    const std::filesystem::path fileName =
-        writeKeyFile(scratch, "Tovek 2005", file0508(Header, {{57, 0, 0}, {28, 0, 0}}));
-    document::KeyDocument file;
-    const document::OpenedFile opened =
-        file.open(fileName, [](auto recognised) { return recognised; });
-    ASSERT_EQ(opened.edition, document::Edition::Tovek2005);
+    const std::filesystem::path fileName = scratch / "Tovek 2005" / "user.log";
+    test::writeBytes(fileName, file0508(Header, {{57, 0, 0}, {28, 0, 0}}));
+    KeyDocument file;
+    const OpenedFile opened = file.open(fileName, [](auto recognised) { return recognised; });
+    ASSERT_EQ(opened.edition, Edition::Tovek2005);
     const std::string shownName = std::string("\"").append(shown(fileName)).append("\"");
     expectSelections(BindingSelector(file, opened.edition),
                      {{"#3", "the rows are 1 to 2 in " + shownName},
@@ -190,4 +191,4 @@ TEST(BindingSelectorTest, MessagesNameTheFileRead)
 }
 
 } // namespace
-} // namespace tovek::cli
+} // namespace tovek::document

@@ -1,20 +1,17 @@
-#include "cli/Setup.h"
+#include "document/Setup.h"
 
-#include "CliTestSupport.h"
-#include "cli/BindingSelector.h"
-#include "cli/UsageError.h"
-#include "document/ActionTables.h"
-#include "document/KeyDocument.h"
+#include "document/InputError.h"
 #include "document/KeyFileError.h"
-#include "document/Utf.h"
+#include "support/KeyFileImages.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <variant>
 #include <vector>
 
-namespace tovek::cli {
+namespace tovek::document {
 
 void PrintTo(const SetupEntry& entry, std::ostream* os)
 {
@@ -28,7 +25,6 @@ void PrintTo(const SetupEntry& entry, std::ostream* os)
 
 namespace {
 
-using namespace test;
 using Entries = std::vector<SetupEntry>;
 
 const std::string SetupName = "\"keys.txt\"";
@@ -48,7 +44,7 @@ void expectSetups(const std::vector<SetupCase>& cases)
             const Entries entries = parseSetup(c.text, SetupName);
             ASSERT_EQ(c.expected.index(), 0u) << "read, not refused";
             EXPECT_EQ(entries, std::get<Entries>(c.expected));
-        } catch (const UsageError& error) {
+        } catch (const InputError& error) {
             const std::string message = error.what();
             ASSERT_EQ(c.expected.index(), 1u) << message;
             EXPECT_NE(message.find(std::get<std::string>(c.expected)), std::string::npos)
@@ -117,6 +113,19 @@ TEST(SetupTest, JsonForm)
          "\"keys.txt\" line 2: not valid JSON"},
         {"no bindings array", R"({"rows": []})",
          "\"keys.txt\": the JSON object has no \"bindings\" array"},
+        // The parser would keep one of two members of a name and drop the other unseen.
+        {"two bindings arrays",
+         R"({"bindings": [{"action": "F1", "key": "S"}], "bindings": [{"row": 2, "key": "T"}]})",
+         "\"keys.txt\": the JSON object names \"bindings\" twice"},
+        {"an action named twice in a binding",
+         R"({"bindings": [{"row": 1, "key": "S"}, {"action": "F1", "key": "S", "action": "F2"}]})",
+         "\"keys.txt\" binding 2: names \"action\" twice"},
+        {"a member twice deeper down", R"({"file": {"x": 1, "x": 2}, "bindings": []})",
+         "\"keys.txt\": an object in \"file\" names \"x\" twice"},
+        {"the same names in two objects are no twice",
+         R"({"bindings": [{"row": 1, "key": "S"}, {"row": 2, "key": "T"}]})",
+         Entries{{"#1", std::string("S"), "binding 1", true},
+                 {"#2", std::string("T"), "binding 2", true}}},
         {"bindings not an array", R"({"bindings": {"action": "F1"}})",
          "\"keys.txt\": the JSON object has no \"bindings\" array"},
         {"no bindings", R"({"bindings": []})", "\"keys.txt\" lists no binding"},
@@ -153,6 +162,93 @@ TEST(SetupTest, JsonForm)
     });
 }
 
+// What a setup does to a file of Tovek 2005 with rows "Pass/Switch", "Speed Burst",
+// "F1", "F2", "Pass/Switch": the key each binding it names takes, what it passes over,
+// and what it refuses.
+TEST(SetupTest, EntriesAreFoundInTheDocument)
+{
+    KeyDocument file;
+    file.open(
+        test::file0508(0x45415202, {{57, 0, 0}, {31, 0, 7}, {2, 0, 16}, {3, 0, 17}, {4, 0, 0}}),
+        Edition::Tovek2005);
+    struct ResolveCase
+    {
+        const char* name;
+        std::string setup;
+        std::variant<std::map<std::size_t, std::uint32_t>, std::string> expected;
+        std::vector<std::string> skipped = {};
+    };
+    const std::vector<ResolveCase> cases = {
+        {"names, starts of names, rows; codes and key names", "speed = Space\nF1 = 30\n#5 = Q\n",
+         std::map<std::size_t, std::uint32_t>{{1, 57}, {2, 30}, {4, 16}}},
+        {"an action the file has no binding for is passed over",
+         "Pause = P\nF2 = 3\n",
+         std::map<std::size_t, std::uint32_t>{{3, 3}},
+         {"skipped \"Pause\" (line 1): standard input has no binding for it"}},
+        {"show --json's whole names are no starts of others",
+         R"({"bindings": [{"action": "F", "scan_code": 5}, {"action": "F1", "scan_code": 6}]})",
+         std::map<std::size_t, std::uint32_t>{{2, 6}},
+         {"skipped \"F\" (binding 1): standard input has no binding for it"}},
+        {"a row the file does not have", "#6 = Q\n",
+         "\"keys.txt\" line 1: there is no row #6: the rows are 1 to 5 in standard input"},
+        {"an action in two rows", "Pass/Switch = Q\n",
+         "\"keys.txt\" line 1: \"Pass/Switch\" names \"Pass/Switch\", bound in 2 rows of "
+         "standard input: give #1 or #5"},
+        {"a key without a name", "F1 = Warp\n",
+         "\"keys.txt\" line 1: KEY \"Warp\" is not a key code"},
+        {"one binding set twice", "F1 = Q\n#3 = W\n",
+         "\"keys.txt\" line 2: row 3 is set already, by line 1"},
+    };
+    for (const ResolveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            const SetupResult result =
+                resolveSetup(parseSetup(c.setup, SetupName), SetupName, file, Edition::Tovek2005);
+            ASSERT_EQ(c.expected.index(), 0u) << "resolved, not refused";
+            EXPECT_EQ(result.codes, (std::get<std::map<std::size_t, std::uint32_t>>(c.expected)));
+            EXPECT_EQ(result.skipped, c.skipped);
+            // The content takes the keys, and nothing else.
+            KeyContent expected = file.content();
+            for (const auto& [row, code] : result.codes)
+                expected.bindings[row].keyCode = code;
+            EXPECT_EQ(withSetup(file, result), expected);
+        } catch (const InputError& error) {
+            ASSERT_EQ(c.expected.index(), 1u) << error.what();
+            EXPECT_NE(std::string(error.what()).find(std::get<std::string>(c.expected)),
+                      std::string::npos)
+                << error.what();
+        }
+    }
+}
+
+TEST(SetupTest, KeysByCodeOrName)
+{
+    EXPECT_EQ(setupKeyCode("57"), 57u);
+    EXPECT_EQ(setupKeyCode("4294967295"), 4294967295u);
+    EXPECT_EQ(setupKeyCode("F7"), 65u);
+    EXPECT_EQ(setupKeyCode("Right Ctrl"), 157u);
+    const struct
+    {
+        const char* text;
+        const char* refusal;
+    } refused[] = {
+        {"4294967296", "KEY \"4294967296\" is not a key code: a decimal number"},
+        {"Warp", "KEY \"Warp\" is not a key code (a decimal number from 0 to 4294967295) nor"},
+        {"", "KEY \"\" is not a key code"},
+        // Left Ctrl and right Ctrl go by one name; a setup names the one it means.
+        {"Ctrl", "\"Ctrl\" names 2 keys (key codes 29, 157)"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.text);
+        try {
+            setupKeyCode(r.text);
+            ADD_FAILURE() << "taken";
+        } catch (const InputError& error) {
+            EXPECT_NE(std::string(error.what()).find(r.refusal), std::string::npos) << error.what();
+        }
+    }
+}
+
 TEST(SetupTest, SizeIsBounded)
 {
     // A megabyte of comment after one binding is still a setup; a byte more is not.
@@ -165,42 +261,11 @@ TEST(SetupTest, SizeIsBounded)
     try {
         parseSetup(text, SetupName);
         ADD_FAILURE() << "a setup over the bound was read";
-    } catch (const document::KeyFileError& error) {
+    } catch (const KeyFileError& error) {
         EXPECT_STREQ(error.what(), "\"keys.txt\" is too large for a setup (1048577 bytes; a "
                                    "setup is at most 1 MB)");
     }
 }
 
-// What show --json prints of a file reads back as a setup that sets every binding to the
-// key it has, and each binding's action names its own row.
-TEST(SetupTest, ShowJsonReadsBack)
-{
-    // The key codes include one with its top bit set and an extended one, and an action
-    // index the edition does not know: the codes must come back exactly, not by name.
-    const Records records = {
-        {31, 0, 0}, {157, 7, 7}, {0x8000001Fu, 0, 16}, {200, 0, 25}, {57, 0, 99}, {28, 0, 29},
-    };
-    const Bytes bytes = file0508(Header, records);
-    const RunResult shown =
-        runCommand({"show", "--json", "--edition", "2005", "-"},
-                   std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    ASSERT_EQ(shown.code, 0) << shown.err;
-
-    const Entries entries = parseSetup(shown.out, "standard input");
-    Entries expected;
-    const document::ActionTable& actions = document::actionTableFor(document::Edition::Tovek2005);
-    for (std::size_t i = 0; i < records.size(); ++i)
-        expected.push_back(
-            {document::toUtf8(document::actionNameText(actions, records[i].actionIndex)),
-             records[i].keyCode, "binding " + std::to_string(i + 1), true});
-    EXPECT_EQ(entries, expected);
-
-    document::KeyDocument file;
-    file.open(bytes, document::Edition::Tovek2005);
-    const BindingSelector selector(file, document::Edition::Tovek2005);
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        EXPECT_EQ(selector.row(entries[i].target), i) << entries[i].target;
-}
-
 } // namespace
-} // namespace tovek::cli
+} // namespace tovek::document
