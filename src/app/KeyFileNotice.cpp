@@ -34,23 +34,21 @@ QString editionsText(document::FileLayout layout)
     return text;
 }
 
-QString noticeText(const document::LayoutFit& fit, const QString& fileName,
+QString noticeText(const document::KeyFileFit& fit, const QString& fileName,
                    std::optional<document::Edition> readAs)
 {
-    if (fit.fittingLayout == document::FileLayout::Layout09) {
-        const auto editions = document::editionsUsing(*fit.fittingLayout);
-        return QStringLiteral("This file's size fits the %1 layout. %2")
-            .arg(editionsText(*fit.fittingLayout),
-                 editions.size() == 1
-                     ? QStringLiteral("Pick \"%1\" and open it again.")
-                           .arg(editionText(editions.front().edition))
-                     : QStringLiteral("Pick the game's edition and open it again."));
-    }
-    if (fit.fittingLayout)
+    if (const std::optional<document::FileLayout> fitting = fit.fittingLayout()) {
+        // One edition that fits is named as the one to pick.
+        const auto editions = fit.editions();
+        if (editions.size() == 1)
+            return QStringLiteral("This file's size fits the %1 layout. Pick \"%2\" and open it "
+                                  "again.")
+                .arg(editionsText(*fitting), editionText(editions.front().edition));
         return QStringLiteral("This file's size fits the layout of %1, not that of %2. Pick the "
                               "game's edition and open it again.")
-            .arg(editionsText(*fit.fittingLayout), editionsText(document::layoutFor(readAs)));
-    if (!fit.sizeFits)
+            .arg(editionsText(*fitting), editionsText(fit.layout));
+    }
+    if (!fit.sizeFits())
         return QStringLiteral("This file's size fits no edition's layout: it may be damaged. "
                               "Saving keeps only the whole bindings read.");
     const QString folder = QFileInfo(fileName).dir().dirName();
@@ -123,12 +121,12 @@ QString KeyFileNotice::text() const
     return m_text->text();
 }
 
-void KeyFileNotice::offer(const std::vector<document::Edition>& editions)
+void KeyFileNotice::offer(std::span<const document::EditionInfo> editions)
 {
     m_editionMenu->clear();
     disconnect(m_action, &QToolButton::clicked, nullptr, nullptr);
     if (editions.size() == 1) {
-        const document::Edition edition = editions.front();
+        const document::Edition edition = editions.front().edition;
         m_action->setMenu(nullptr);
         m_action->setPopupMode(QToolButton::DelayedPopup);
         m_action->setText(QStringLiteral("&Open as %1").arg(editionText(edition)));
@@ -136,7 +134,8 @@ void KeyFileNotice::offer(const std::vector<document::Edition>& editions)
                 [this, edition] { Q_EMIT reopenRequested(edition); });
         return;
     }
-    for (const document::Edition edition : editions) {
+    for (const document::EditionInfo& row : editions) {
+        const document::Edition edition = row.edition;
         QAction* entry = m_editionMenu->addAction(editionText(edition));
         connect(entry, &QAction::triggered, this,
                 [this, edition] { Q_EMIT reopenRequested(edition); });
@@ -146,17 +145,19 @@ void KeyFileNotice::offer(const std::vector<document::Edition>& editions)
     m_action->setPopupMode(QToolButton::InstantPopup);
 }
 
-void KeyFileNotice::showFor(const document::LayoutFit& fit, const QString& fileName,
-                            std::optional<document::Edition> readAs, Findings findings)
+void KeyFileNotice::showFor(const document::KeyFileFit& fit, bool editionNamed,
+                            const QString& fileName, std::optional<document::Edition> readAs,
+                            Findings findings)
 {
     m_findings = std::move(findings);
-    if (!fit.doubtful()) {
+    // A wrong trailer alone is for Save to ask about: the file was read as written.
+    if (fit.sizeFits() && editionNamed) {
         hide();
         return;
     }
     m_text->setText(noticeText(fit, fileName, readAs));
     setAccessibleDescription(m_text->text());
-    offer(fit.candidates);
+    offer(fit.editions());
     show();
     // Screen readers read an alert out at once, wherever the focus is.
     QAccessibleEvent alert(this, QAccessible::Alert);
