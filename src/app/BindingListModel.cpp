@@ -1,5 +1,6 @@
 #include "app/BindingListModel.h"
 
+#include "app/AppTexts.h"
 #include "app/Icons.h"
 #include "document/DuplicateKeys.h"
 #include "document/Edition.h"
@@ -48,7 +49,7 @@ QVariant BindingListModel::data(const QModelIndex& index, int role) const
         if (index.column() != ExtendedColumn || !hasSharedKey(index.row()))
             return {};
         return role == Qt::AccessibleTextRole
-                   ? QVariant(extendedText(index.row()) + QStringLiteral(", shared key"))
+                   ? QVariant(AppTexts::sharedKeyMark(extendedText(index.row())))
                    : QVariant(sharedKeyText(index.row()));
     }
     if (role == Qt::DecorationRole) {
@@ -77,11 +78,11 @@ QVariant BindingListModel::headerData(int section, Qt::Orientation orientation, 
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
     case ExtendedColumn:
-        return QStringLiteral("Extended");
+        return AppTexts::extendedColumn();
     case ActionColumn:
-        return QStringLiteral("Action");
+        return AppTexts::actionColumn();
     case KeyColumn:
-        return QStringLiteral("Key");
+        return AppTexts::keyColumn();
     default:
         return {};
     }
@@ -132,10 +133,8 @@ QString BindingListModel::sharedKeyText(int row) const
     QStringList names;
     for (std::size_t i = 0; i < std::min(others.size(), MaxNames); ++i)
         names << actionText(static_cast<int>(others[i]));
-    QString text = QStringLiteral("Also bound to: ") + names.join(QStringLiteral(", "));
-    if (others.size() > MaxNames)
-        text += QStringLiteral(" and %1 more").arg(others.size() - MaxNames);
-    return text;
+    return AppTexts::alsoBoundTo(
+        names, others.size() > MaxNames ? static_cast<int>(others.size() - MaxNames) : 0);
 }
 
 QStringList BindingListModel::columnTexts(Column column)
