@@ -96,10 +96,7 @@ TEST(JsonOutputTest, StringsAreEscapedAndWellFormed)
         {std::string(1, '\0') + "\x01\x1F\x7F", "\"\\u0000\\u0001\\u001f\x7F\""},
         {"\xC3\x84\xF0\x9F\x8F\x92", "\"\xC3\x84\xF0\x9F\x8F\x92\""},
         // Each byte that starts no well-formed sequence is one U+FFFD.
-        {"a\xFF"
-         "b",
-         "\"a\xEF\xBF\xBD"
-         "b\""},
+        {"a\xFF!", "\"a\xEF\xBF\xBD!\""},
         {"\xE2\x82(", "\"\xEF\xBF\xBD\xEF\xBF\xBD(\""},
     };
     for (const Case& c : cases) {
