@@ -9,28 +9,48 @@
 namespace tovek::cli {
 namespace {
 
+// nlohmann's compact form, which has no blanks outside strings, with one after each ","
+// and ":" between values.
+std::string spaced(const std::string& compact)
+{
+    std::string text;
+    text.reserve(compact.size() + compact.size() / 4);
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : compact) {
+        text += c;
+        if (escaped) {
+            escaped = false;
+        } else if (inString) {
+            escaped = c == '\\';
+            inString = c != '"';
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == ',' || c == ':') {
+            text += ' ';
+        }
+    }
+    return text;
+}
+
 void print(const JsonValue& value, int openLevels, int depth, std::ostream& out)
 {
-    if (!value.is_structured() || value.empty()) {
-        out << value.dump();
+    const bool open = depth < openLevels;
+    if (!open || !value.is_structured() || value.empty()) {
+        out << spaced(value.dump());
         return;
     }
-    const bool open = depth < openLevels;
     const std::string indent(2 * static_cast<std::size_t>(depth), ' ');
     out << (value.is_object() ? '{' : '[');
-    const char* separator = open ? "\n" : "";
+    const char* separator = "\n";
     for (auto item = value.begin(); item != value.end(); ++item) {
-        out << separator;
-        if (open)
-            out << indent << "  ";
+        out << separator << indent << "  ";
         if (value.is_object())
             out << JsonValue(item.key()).dump() << ": ";
         print(*item, openLevels, depth + 1, out);
-        separator = open ? ",\n" : ", ";
+        separator = ",\n";
     }
-    if (open)
-        out << '\n' << indent;
-    out << (value.is_object() ? '}' : ']');
+    out << '\n' << indent << (value.is_object() ? '}' : ']');
 }
 
 } // namespace

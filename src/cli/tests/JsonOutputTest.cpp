@@ -77,6 +77,11 @@ TEST(JsonOutputTest, OpensObjectsAndArraysDownToTheDepthAsked)
         EXPECT_EQ(written(value, c.openLevels), c.text);
         EXPECT_EQ(JsonValue::parse(c.text), value);
     }
+    // Only the separators between values gain a blank, not those inside strings.
+    const JsonValue strings = {{"a\"b,c:d", "x\\"}, {"e", {"\\", ",", ":"}}};
+    EXPECT_EQ(written(strings, 0), R"({"a\"b,c:d": "x\\", "e": ["\\", ",", ":"]})"
+                                   "\n");
+    EXPECT_EQ(JsonValue::parse(written(strings, 0)), strings);
     EXPECT_EQ(written(4294967295u, 2), "4294967295\n");
     EXPECT_EQ(written("Pause", 2), "\"Pause\"\n");
 }
