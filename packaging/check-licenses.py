@@ -12,7 +12,9 @@ check fails when
   recognised by the text it carries (MARKERS), such as zlib's copyright line;
 - a licence file under licenses/ is named by no row and no other licence file.
 
-Usage: check-licenses.py FOLDER
+Usage: check-licenses.py [--except NAME]... FOLDER
+  --except NAME  a binary of that name is not the package's own (an uninstaller that
+                 the installer wrote)
 """
 
 import os
@@ -27,6 +29,9 @@ MARKERS = [
     (rb"\[json\.exception\.", "nlohmann-json"),
     (rb" deflate 1\.\d+\.\d+ Copyright 1995-\d+ Jean-loup Gailly and Mark Adler", "zlib"),
     (rb" inflate 1\.\d+\.\d+ Copyright 1995-\d+ Mark Adler", "zlib"),
+    (rb"libpng version 1\.\d+\.\d+", "libpng"),
+    (b"quantifier does not follow a repeatable item", "pcre2"),
+    (b"uniscribe-bug-compatible", "harfbuzz"),
 ]
 # Files compiled by GCC carry its runtime (the exception allows any licence): the DLLs
 # of the runtime itself are GPL-3.0 with that exception.
@@ -70,7 +75,7 @@ def read_index(folder):
     return rows
 
 
-def check(folder):
+def check(folder, exceptions=()):
     rows = read_index(folder)
     licenses = os.path.join(folder, "licenses")
     binaries = []
@@ -78,6 +83,8 @@ def check(folder):
         dirs[:] = [d for d in dirs if os.path.join(base, d) != licenses]
         for name in files:
             path = os.path.join(base, name)
+            if name in exceptions:
+                continue
             if os.path.isfile(path) and not os.path.islink(path) and is_binary(path):
                 binaries.append(os.path.relpath(path, folder).replace(os.sep, "/"))
     problems = []
@@ -87,8 +94,8 @@ def check(folder):
             continue
         with open(os.path.join(folder, binary), "rb") as f:
             data = f.read()
-        for marker, notice in MARKERS:
-            if re.search(marker, data) and not any(notice in name for name in rows[binary]):
+        for notice in sorted({notice for marker, notice in MARKERS if re.search(marker, data)}):
+            if not any(notice in name for name in rows[binary]):
                 problems.append(f"{binary} contains code of {notice}, but none of the "
                                 f"licences of its row is {notice}'s")
         runtime = RUNTIME.get(os.path.basename(binary).lower())
@@ -125,11 +132,16 @@ def check(folder):
 
 
 def main():
-    if len(sys.argv) != 2:
+    args = sys.argv[1:]
+    exceptions = []
+    while len(args) > 2 and args[0] == "--except":
+        exceptions.append(args[1])
+        args = args[2:]
+    if len(args) != 1:
         print(__doc__, file=sys.stderr)
         return 2
     try:
-        check(sys.argv[1])
+        check(args[0], exceptions)
     except Failure as failure:
         print(f"FAIL: {failure}", file=sys.stderr)
         return 1
