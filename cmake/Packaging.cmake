@@ -104,8 +104,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TOVEK_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The icons of the tool bar and the window are SVG, drawn by plugins no library links.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
+# Plugins no library links: the icons of the tool bar and the window are SVG, and the
+# window needs the platform plugins (X11 among them), which libqt6gui6 only recommends.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
