@@ -9,7 +9,9 @@
 #   TOVEK_APPSTREAM_RELEASES the <release> elements of every section, for the metainfo
 
 set(_changelog ${CMAKE_CURRENT_LIST_DIR}/../CHANGELOG.md)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_changelog})
+if(NOT CMAKE_SCRIPT_MODE_FILE)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_changelog})
+endif()
 file(READ ${_changelog} _rest)
 
 set(TOVEK_CHANGELOG_VERSION "")
@@ -119,4 +121,9 @@ _tovek_end_release()
 
 if(NOT TOVEK_CHANGELOG_VERSION)
   message(FATAL_ERROR "CHANGELOG.md has no section \"## [1.2.3] - YYYY-MM-DD\"")
+endif()
+
+# cmake -P cmake/Changelog.cmake prints the version and its date, for scripts.
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${TOVEK_CHANGELOG_VERSION} ${TOVEK_CHANGELOG_DATE}")
 endif()
