@@ -18,7 +18,6 @@
 #include "document/Edition.h"
 #include "document/KeyFileCheck.h"
 #include "document/KeyFileError.h"
-#include "document/LayoutFit.h"
 #include "document/Restore.h"
 #include "finder/BackupFolder.h"
 #include "finder/PlaceName.h"
@@ -489,7 +488,7 @@ void MainWindow::showFileStatus()
 
 void MainWindow::showLayoutStatus()
 {
-    const std::optional<document::FileLayout>& read = m_document.fileLayout();
+    const std::optional<document::FileLayout>& read = m_fileLayout;
     QString text;
     if (read) {
         const auto name = [](document::FileLayout layout) {
@@ -658,8 +657,7 @@ void MainWindow::updateIdleState()
     m_saveAction->setEnabled(m_document.isModified() && hasBindings);
     m_saveAsAction->setEnabled(hasBindings);
     // Only a file that was read has a content to put a backup into.
-    m_restoreAction->setEnabled(m_document.fileLayout().has_value() &&
-                                !m_document.fileName().empty());
+    m_restoreAction->setEnabled(m_fileLayout.has_value() && !m_document.fileName().empty());
     const bool showPane = selectedRow() >= 0;
     if (m_pane->isVisibleTo(m_pane->parentWidget()) != showPane)
         m_pane->setVisible(showPane);
@@ -779,6 +777,7 @@ bool MainWindow::openAs(const QString& fileName, std::optional<document::Edition
     // An empty history keeps a clean state left out (resetClean) through clear().
     m_history->setClean();
     m_document.setModified(false);
+    m_fileLayout.reset();
     const bool succeeded = runHandler([this, &fileName, edition] {
         // A folder that names an edition selects it before the file is read in its
         // layout; otherwise the selection stays as it is.
@@ -788,20 +787,21 @@ bool MainWindow::openAs(const QString& fileName, std::optional<document::Edition
                     m_editionList->setCurrentIndex(listIndex(*chosen));
                 return currentEdition();
             });
+        m_fileLayout = opened.fit.layout;
         fillList();
         // A file read in the wrong layout would be saved in that layout: say so while
         // the player can still open it again as the edition that fits.
-        document::LayoutFit fit = document::checkLayoutFit(opened);
-        if (edition)
-            fit.editionNamed = true; // the player has just named it
+        // An edition the player has just named is as good as one the folder names.
         // The findings go into the notice's tool tip: a few rows of each say enough.
-        m_keyFileNotice->showFor(fit, fileName, opened.edition, [this, opened] {
-            QStringList findings;
-            for (const document::Finding& finding :
-                 document::checkKeyFile(m_document, opened, ListedFindingRows))
-                findings << noticeFindingText(finding);
-            return findings;
-        });
+        const bool editionNamed = opened.recognised || edition.has_value();
+        m_keyFileNotice->showFor(
+            opened.fit, editionNamed, fileName, opened.edition, [this, opened] {
+                QStringList findings;
+                for (const document::Finding& finding :
+                     document::checkKeyFile(m_document, opened, ListedFindingRows))
+                    findings << noticeFindingText(finding);
+                return findings;
+            });
     });
     showFileStatus();
     // A file that could not be read leaves the start page up, to pick another.
@@ -812,7 +812,7 @@ bool MainWindow::openAs(const QString& fileName, std::optional<document::Edition
 
 bool MainWindow::confirmMisfitSave()
 {
-    const std::string misfit = m_document.misfitText();
+    const std::string misfit = m_document.fit().text();
     if (misfit.empty())
         return true;
     const std::string_view layout = document::layoutName(document::layoutFor(currentEdition()));
@@ -859,6 +859,7 @@ bool MainWindow::saveKeepingBackup(const std::filesystem::path& file,
         return false;
     // Undo and Redo back to this state find the document unmodified.
     m_history->setClean();
+    m_fileLayout = m_document.fit().layout; // the layout written
     if (!backupFailure.isEmpty())
         m_messageBoxes.showWarning(this, withFinalPeriod(backupFailure) + QLatin1Char(' ') +
                                              AppTexts::savedWithoutBackup());

@@ -194,6 +194,8 @@ private:
     QAction* m_saveAsAction = nullptr;
     QAction* m_exitAction = nullptr;
     QAction* m_restoreAction = nullptr;
+    // The layout the open file was read in or last written in; none until one was read.
+    std::optional<document::FileLayout> m_fileLayout;
     ElidedLabel* m_statusFile = nullptr;
     ElidedLabel* m_statusPlace = nullptr;
     QLabel* m_statusLayout = nullptr;
