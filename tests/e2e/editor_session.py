@@ -149,6 +149,11 @@ class Accessible:
         a dialog's list items among them."""
         return self._find(lambda node: node.get_name() == name) is not None
 
+    def has_text(self, text):
+        """Whether a text field of the editor's windows holds exactly `text`."""
+        return self._find(lambda node: node.get_role() == self.atspi.Role.TEXT and
+                          self.atspi.Text.get_text(node, 0, -1) == text) is not None
+
     def rows(self):
         """The list's rows, each a tuple of its cells' texts."""
         table = self.atspi.Table
@@ -447,12 +452,22 @@ class EditorSession:
         self.keys("ctrl+o")
         if answer is not None:
             self.answer_question(answer, dialog_follows=True)
-        self.wait_for_dialog()
+        dialog = self.wait_for_dialog()
         if paste:
             self.wine_helper("set-clipboard", self.native_path(path))
             self.keys("ctrl+v")
-        else:
+        elif self.windows:
             self.type(self.native_path(path))
+        else:
+            # Qt's dialog starts in the folder of the file open. A whole path typed there,
+            # to a file of the name of one in that folder, went to the path's folder
+            # instead of opening the file while a client read the accessibility bus: the
+            # folder first, then the name, as a player picks them.
+            folder, name = os.path.split(path)
+            self.type(folder + "/")
+            self.keys("Return")
+            self.type(name)
+            self.close_completions(dialog, name)
         self.keys("Return")
         # Enter may first close the file name completion; then the dialog needs another.
         try:
@@ -460,6 +475,23 @@ class EditorSession:
         except Failure:
             self.keys("Return")
         self.wait_for_no_dialog()
+
+    def close_completions(self, dialog, typed):
+        """Closes the list of completions that the file dialog's name box may have opened
+        over the dialog as `typed` was typed: Enter would take the entry it offers instead
+        of the name. Every key has been handled once the box holds the whole name, and the
+        list is open by then or not at all; Escape closes it alone. (wine's dialog has
+        none of Qt's lists.)"""
+        if self.accessible is None:
+            return
+        self.wait_for_state("the name typed in the dialog",
+                            lambda: self.accessible.has_text(typed), True)
+
+        def completions():
+            return [window for window in self.popups() if window != dialog]
+        if completions():
+            self.keys("Escape")
+            wait_until("the list of completions to close", lambda: not completions())
 
     def settle(self):
         """Waits until the editor has handled every earlier event and been idle since,
