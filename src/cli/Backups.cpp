@@ -1,9 +1,9 @@
 #include "cli/Backups.h"
 
-#include "cli/JsonOutput.h"
 #include "cli/Paths.h"
 #include "cli/TextTable.h"
 #include "document/FileAccess.h"
+#include "document/JsonOutput.h"
 #include "document/Utf.h"
 #include "finder/BackupFolder.h"
 #include "finder/KeyFileFinder.h"
@@ -15,9 +15,10 @@
 namespace tovek::cli {
 namespace {
 
-JsonValue jsonPath(const std::filesystem::path& path)
+document::JsonValue jsonPath(const std::filesystem::path& path)
 {
-    return path.empty() ? JsonValue() : JsonValue(jsonText(document::displayPath(path)));
+    return path.empty() ? document::JsonValue()
+                        : document::JsonValue(document::jsonText(document::displayPath(path)));
 }
 
 } // namespace
@@ -47,14 +48,14 @@ ExitCode printBackups(const document::BackupStore& store, bool json, std::ostrea
 {
     const std::vector<document::Backup> backups = store.list();
     if (json) {
-        JsonValue listing = JsonValue::object();
+        document::JsonValue listing = document::JsonValue::object();
         listing["folder"] = jsonPath(store.folder());
-        JsonValue& listed = listing["backups"] = JsonValue::array();
+        document::JsonValue& listed = listing["backups"] = document::JsonValue::array();
         for (const document::Backup& backup : backups)
             listed.push_back({{"time", document::isoTimeText(backup.time)},
                               {"file", jsonPath(backup.file)},
                               {"source", jsonPath(backup.source)}});
-        writeJson(listing, 3, out);
+        document::writeJson(listing, 3, out);
     } else if (backups.empty()) {
         out << "No backups found in " << printableText(document::displayPath(store.folder()))
             << ".\n";

@@ -2,7 +2,7 @@
 #include "cli/Commands.h"
 #include "cli/FileCommand.h"
 #include "cli/FindingOutput.h"
-#include "cli/JsonOutput.h"
+#include "document/JsonOutput.h"
 #include "document/KeyFileCheck.h"
 
 #include <memory>
@@ -13,11 +13,11 @@ namespace {
 void printJson(const document::KeyDocument& document, const document::OpenedFile& opened,
                const std::vector<document::Finding>& findings, std::ostream& out)
 {
-    JsonValue json = jsonFileMembers(document, opened);
-    JsonValue& listed = json["findings"] = JsonValue::array();
+    document::JsonValue json = document::jsonFileMembers(document, opened);
+    document::JsonValue& listed = json["findings"] = document::JsonValue::array();
     for (const document::Finding& finding : findings)
         listed.push_back(findingJson(finding));
-    writeJson(json, 2, out); // a finding a line
+    document::writeJson(json, 2, out); // a finding a line
 }
 
 class CheckCommand final : public FileCommand

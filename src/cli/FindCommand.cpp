@@ -3,9 +3,9 @@
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/FindingOutput.h"
-#include "cli/JsonOutput.h"
 #include "cli/TextTable.h"
 #include "document/FileAccess.h"
+#include "document/JsonOutput.h"
 #include "document/Utf.h"
 #include "finder/KeyFileFinder.h"
 #include "finder/PlaceName.h"
@@ -67,36 +67,39 @@ void printText(const finder::KeyFileSearchResult& result, const std::filesystem:
         out << "(the search stopped early; there may be more)\n";
 }
 
-JsonValue jsonPath(const std::filesystem::path& path)
+document::JsonValue jsonPath(const std::filesystem::path& path)
 {
-    return path.empty() ? JsonValue() : JsonValue(jsonText(shown(path)));
+    return path.empty() ? document::JsonValue()
+                        : document::JsonValue(document::jsonText(shown(path)));
 }
 
 void printJson(const finder::KeyFileSearchResult& result, const std::filesystem::path& home,
                std::ostream& out)
 {
-    JsonValue json = JsonValue::object();
+    document::JsonValue json = document::JsonValue::object();
     json["complete"] = result.complete;
-    JsonValue& files = json["files"] = JsonValue::array();
+    document::JsonValue& files = json["files"] = document::JsonValue::array();
     for (const finder::FoundKeyFile& file : result.files) {
-        JsonValue& found = files.emplace_back(JsonValue::object());
+        document::JsonValue& found = files.emplace_back(document::JsonValue::object());
         found["file"] = jsonPath(file.path);
-        found["edition"] =
-            file.edition ? JsonValue(document::editionName(file.edition)) : JsonValue();
+        found["edition"] = file.edition ? document::JsonValue(document::editionName(file.edition))
+                                        : document::JsonValue();
         found["layout"] = std::string(document::layoutName(document::layoutFor(file.edition)));
         found["size"] = file.size;
         found["fits"] = file.readable && file.fit->sizeFits();
         const auto fitting = fittingLayout(file);
         found["fitting_layout"] =
-            fitting ? JsonValue(std::string(document::layoutName(*fitting))) : JsonValue();
+            fitting ? document::JsonValue(std::string(document::layoutName(*fitting)))
+                    : document::JsonValue();
         found["shadowed_by"] = jsonPath(file.shadowedBy);
-        JsonValue& findings = found["findings"] = JsonValue::array();
+        document::JsonValue& findings = found["findings"] = document::JsonValue::array();
         for (const document::Finding& finding : file.findings)
             findings.push_back(findingJson(finding));
-        found["place"] = jsonText(finder::placeName(file, home));
-        found["reason"] = file.readable ? JsonValue() : JsonValue(jsonText(file.reason));
+        found["place"] = document::jsonText(finder::placeName(file, home));
+        found["reason"] = file.readable ? document::JsonValue()
+                                        : document::JsonValue(document::jsonText(file.reason));
     }
-    writeJson(json, 4, out); // a file's members a line each, a finding a line
+    document::writeJson(json, 4, out); // a file's members a line each, a finding a line
 }
 
 class FindCommand final : public Command

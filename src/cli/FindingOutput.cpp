@@ -31,9 +31,9 @@ std::string_view kindName(document::FindingKind kind)
     return {};
 }
 
-JsonValue jsonNumber(std::optional<std::uint32_t> number)
+document::JsonValue jsonNumber(std::optional<std::uint32_t> number)
 {
-    return number ? JsonValue(*number) : JsonValue();
+    return number ? document::JsonValue(*number) : document::JsonValue();
 }
 
 } // namespace
@@ -47,9 +47,9 @@ std::string findingMessage(const document::Finding& finding)
     return message;
 }
 
-JsonValue findingJson(const document::Finding& finding)
+document::JsonValue findingJson(const document::Finding& finding)
 {
-    JsonValue json = JsonValue::object();
+    document::JsonValue json = document::JsonValue::object();
     json["kind"] = std::string(kindName(finding.kind));
     json["rows"] = finding.rows;
     json["code"] = jsonNumber(finding.keyCode);
@@ -57,9 +57,10 @@ JsonValue findingJson(const document::Finding& finding)
     json["word"] = jsonNumber(finding.word);
     json["layout"] = std::string(document::layoutName(finding.layout));
     json["fitting_layout"] =
-        finding.fittingLayout ? JsonValue(std::string(document::layoutName(*finding.fittingLayout)))
-                              : JsonValue();
-    json["message"] = jsonText(findingMessage(finding));
+        finding.fittingLayout
+            ? document::JsonValue(std::string(document::layoutName(*finding.fittingLayout)))
+            : document::JsonValue();
+    json["message"] = document::jsonText(findingMessage(finding));
     return json;
 }
 

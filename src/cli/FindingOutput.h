@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cli/JsonOutput.h"
 #include "document/Finding.h"
+#include "document/JsonOutput.h"
 
 #include <cstddef>
 #include <string>
@@ -21,6 +21,6 @@ std::string findingMessage(const document::Finding& finding);
 // index), "word" (the odd word's value), each null where it does not apply, "layout",
 // "fitting_layout" (null unless the size fits the other layout) and "message"
 // (findingMessage).
-JsonValue findingJson(const document::Finding& finding);
+document::JsonValue findingJson(const document::Finding& finding);
 
 } // namespace tovek::cli

@@ -1,9 +1,9 @@
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/FileCommand.h"
-#include "cli/JsonOutput.h"
 #include "cli/TextTable.h"
 #include "document/ActionTables.h"
+#include "document/Setup.h"
 #include "document/Utf.h"
 #include "keys/KeyNames.h"
 
@@ -151,26 +151,8 @@ private:
 void printJson(const document::KeyDocument& file, const document::OpenedFile& opened,
                std::ostream& out)
 {
-    const document::ActionTable& actions = document::actionTableFor(opened.edition);
-    JsonValue json = jsonFileMembers(file, opened);
-    json["header"] = file.header();
-    json["rookie_mode"] = file.rookieMode();
-    JsonValue& bindings = json["bindings"] = JsonValue::array();
-    for (std::size_t i = 0; i < file.bindingCount(); ++i) {
-        const document::KeyBinding& binding = file.binding(i);
-        bindings.push_back({
-            {"row", i + 1},
-            {"scan_code", binding.keyCode},
-            {"extended", keys::isExtendedKeyCode(binding.keyCode)},
-            {"key", jsonText(keys::keyName(static_cast<std::int32_t>(binding.keyCode)))},
-            {"action_index", binding.actionIndex},
-            {"action", jsonText(document::actionNameText(actions, binding.actionIndex))},
-            {"description",
-             jsonText(document::actionDescriptionText(actions, binding.actionIndex))},
-            {"extra", binding.extra},
-        });
-    }
-    writeJson(json, 2, out); // a binding a line
+    // The setup the editor exports and apply reads back.
+    out << document::setupJsonText(file, opened.edition);
 }
 
 class ShowCommand final : public FileCommand

@@ -1,5 +1,6 @@
 #include "document/Setup.h"
 
+#include "document/ActionTables.h"
 #include "document/BindingSelector.h"
 #include "document/Counted.h"
 #include "document/InputError.h"
@@ -13,6 +14,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 
 namespace tovek::document {
 namespace {
@@ -303,6 +305,36 @@ SetupResult resolveSetup(const std::vector<SetupEntry>& entries, std::string_vie
         result.codes[*row] = code;
     }
     return result;
+}
+
+JsonValue setupJson(const KeyDocument& document, std::optional<Edition> edition)
+{
+    const ActionTable& actions = actionTableFor(edition);
+    JsonValue json = jsonFileMembers(document, edition);
+    json["header"] = document.header();
+    json["rookie_mode"] = document.rookieMode();
+    JsonValue& bindings = json["bindings"] = JsonValue::array();
+    for (std::size_t i = 0; i < document.bindingCount(); ++i) {
+        const KeyBinding& binding = document.binding(i);
+        bindings.push_back({
+            {"row", i + 1},
+            {"scan_code", binding.keyCode},
+            {"extended", keys::isExtendedKeyCode(binding.keyCode)},
+            {"key", jsonText(keys::keyName(static_cast<std::int32_t>(binding.keyCode)))},
+            {"action_index", binding.actionIndex},
+            {"action", jsonText(actionNameText(actions, binding.actionIndex))},
+            {"description", jsonText(actionDescriptionText(actions, binding.actionIndex))},
+            {"extra", binding.extra},
+        });
+    }
+    return json;
+}
+
+std::string setupJsonText(const KeyDocument& document, std::optional<Edition> edition)
+{
+    std::ostringstream text;
+    writeJson(setupJson(document, edition), 2, text); // a binding a line
+    return text.str();
 }
 
 KeyContent withSetup(const KeyDocument& document, const SetupResult& setup)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/Edition.h"
+#include "document/JsonOutput.h"
 #include "document/KeyDocument.h"
 
 #include <cstddef>
@@ -90,5 +91,13 @@ SetupResult resolveSetup(const std::vector<SetupEntry>& entries, std::string_vie
 
 // The document with the keys of `setup` put in: its content, as a change of it takes it.
 KeyContent withSetup(const KeyDocument& document, const SetupResult& setup);
+
+// The document as a setup, read as `edition`: the JSON object "show --json" prints and
+// parseSetup reads back, "file" (null for a document without a name), "edition" (null for
+// none), "layout", "header", "rookie_mode" and "bindings", each with "row", "scan_code",
+// "extended", "key", "action_index", "action", "description" and "extra".
+JsonValue setupJson(const KeyDocument& document, std::optional<Edition> edition);
+// That object as "show --json" writes it: a member a line, a binding a line.
+std::string setupJsonText(const KeyDocument& document, std::optional<Edition> edition);
 
 } // namespace tovek::document

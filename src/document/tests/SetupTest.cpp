@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <variant>
 #include <vector>
@@ -219,6 +220,36 @@ TEST(SetupTest, EntriesAreFoundInTheDocument)
                 << error.what();
         }
     }
+}
+
+// A setup written from a Tovek 2005 file (as the editor exports it and show --json prints
+// it) reads back into a Tovek 09 file wherever the action names match.
+TEST(SetupTest, WrittenSetupMovesToAnotherEdition)
+{
+    KeyDocument from;
+    // Pass/Switch (Tovek 09 calls it otherwise), Pause, Speed Burst; keys Q, P, Right Ctrl.
+    from.open(test::file0508(0x45415202, {{16, 0, 0}, {25, 0, 5}, {157, 0, 7}}),
+              Edition::Tovek2005);
+    const std::string text = setupJsonText(from, Edition::Tovek2005);
+    const nlohmann::json written = nlohmann::json::parse(text);
+    EXPECT_EQ(written["file"], nullptr);
+    EXPECT_EQ(written["edition"], "Tovek 2005");
+    EXPECT_EQ(written["layout"], "2005-08");
+    EXPECT_EQ(written["bindings"].size(), 3u);
+    EXPECT_EQ(written["bindings"][1]["action"], "Pause");
+    EXPECT_EQ(written["bindings"][2]["scan_code"], 157);
+    EXPECT_EQ(written["bindings"][2]["extended"], true);
+    // A binding a line, as show --json prints it.
+    EXPECT_NE(text.find("\n    {\"row\": 2, \"scan_code\": 25, "), std::string::npos) << text;
+
+    KeyDocument to;
+    to.open(test::file09(0x45415202, 0, {{30, 0, 7}, {31, 0, 0}, {32, 0, 5}}), Edition::Tovek09);
+    const SetupResult result =
+        resolveSetup(parseSetup(text, "\"keys.json\""), "\"keys.json\"", to, Edition::Tovek09);
+    EXPECT_EQ(result.codes, (std::map<std::size_t, std::uint32_t>{{0, 157}, {2, 25}}));
+    EXPECT_EQ(result.skipped, (std::vector<std::string>{
+                                  "skipped \"Pass/Switch\" (binding 1): standard input has no "
+                                  "binding for it"}));
 }
 
 TEST(SetupTest, KeysByCodeOrName)

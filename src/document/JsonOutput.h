@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace tovek::cli {
+namespace tovek::document {
 
 // The JSON the commands print: members in the order they are added.
 using JsonValue = nlohmann::ordered_json;
@@ -24,8 +24,8 @@ std::string jsonText(std::string_view utf8);
 std::string jsonText(std::u16string_view text);
 
 // The members that show --json and check --json open with: "file" (null for standard
-// input), "edition" (null for none) and "layout".
-JsonValue jsonFileMembers(const document::KeyDocument& document,
-                          const document::OpenedFile& opened);
+// input), "edition" (null for none) and "layout", of the document read as `edition`.
+JsonValue jsonFileMembers(const KeyDocument& document, std::optional<Edition> edition);
+JsonValue jsonFileMembers(const KeyDocument& document, const OpenedFile& opened);
 
-} // namespace tovek::cli
+} // namespace tovek::document

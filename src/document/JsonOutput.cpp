@@ -1,4 +1,4 @@
-#include "cli/JsonOutput.h"
+#include "document/JsonOutput.h"
 
 #include "document/Edition.h"
 #include "document/FileAccess.h"
@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-namespace tovek::cli {
+namespace tovek::document {
 namespace {
 
 // nlohmann's compact form, which has no blanks outside strings, with one after each ","
@@ -63,24 +63,28 @@ void writeJson(const JsonValue& value, int openLevels, std::ostream& out)
 
 std::string jsonText(std::string_view utf8)
 {
-    return document::toUtf8(document::fromUtf8(utf8));
+    return toUtf8(fromUtf8(utf8));
 }
 
 std::string jsonText(std::u16string_view text)
 {
-    return document::toUtf8(text);
+    return toUtf8(text);
 }
 
-JsonValue jsonFileMembers(const document::KeyDocument& document, const document::OpenedFile& opened)
+JsonValue jsonFileMembers(const KeyDocument& document, std::optional<Edition> edition)
 {
     JsonValue members = JsonValue::object();
     members["file"] = document.fileName().empty()
                           ? JsonValue()
-                          : JsonValue(jsonText(document::displayPath(document.fileName())));
-    members["edition"] =
-        opened.edition ? JsonValue(document::editionName(opened.edition)) : JsonValue();
-    members["layout"] = document::layoutName(document::layoutFor(opened.edition));
+                          : JsonValue(jsonText(displayPath(document.fileName())));
+    members["edition"] = edition ? JsonValue(editionName(edition)) : JsonValue();
+    members["layout"] = layoutName(layoutFor(edition));
     return members;
 }
 
-} // namespace tovek::cli
+JsonValue jsonFileMembers(const KeyDocument& document, const OpenedFile& opened)
+{
+    return jsonFileMembers(document, opened.edition);
+}
+
+} // namespace tovek::document

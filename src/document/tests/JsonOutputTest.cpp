@@ -1,4 +1,4 @@
-#include "cli/JsonOutput.h"
+#include "document/JsonOutput.h"
 
 #include "document/Utf.h"
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace tovek::cli {
+namespace tovek::document {
 namespace {
 
 std::string written(const JsonValue& value, int openLevels)
@@ -115,9 +115,8 @@ TEST(JsonOutputTest, StringsAreEscapedAndWellFormed)
     for (char16_t c = 0; c < 0x100; ++c)
         all.push_back(c);
     all += u"\u2028\uFFFF\xD83C\xDFD2";
-    EXPECT_EQ(nlohmann::json::parse(written(jsonText(all), 0)).get<std::string>(),
-              document::toUtf8(all));
+    EXPECT_EQ(nlohmann::json::parse(written(jsonText(all), 0)).get<std::string>(), toUtf8(all));
 }
 
 } // namespace
-} // namespace tovek::cli
+} // namespace tovek::document
