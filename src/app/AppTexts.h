@@ -30,6 +30,26 @@ public:
     static QString saveAsCaption() { return tr("Save &As..."); }
     static QString exitCaption() { return tr("E&xit"); }
     static QString restoreCaption() { return tr("Restore &Backup..."); }
+    static QString importCaption() { return tr("&Import Setup..."); }
+    static QString exportCaption() { return tr("&Export Setup..."); }
+    // The setup dialogs' filters, as the key file dialogs' are; the name an export offers.
+    static QString importFilterSetup() { return tr("Setups (*.json *.txt)"); }
+    static QString exportFilterSetup() { return tr("Setups (*.json)"); }
+    static QString defaultSetupName() { return tr("keys.json"); }
+    // After an import: `setup` is the file as the status bar would name it, `changes` what
+    // it changed ("3 keys changed: Shoot X → F7, ...").
+    static QString importedSetup(const QString& setup, const QString& changes)
+    {
+        return tr("Imported %1: %2.").arg(setup, changes);
+    }
+    // Before the lines the core words for each entry passed over ("skipped \"Deke\" (line
+    // 4): ... has no binding for it").
+    static QString passedOver(int count) { return tr("Passed over, %n of them:", nullptr, count); }
+    static QString importedNothingChanged(const QString& setup)
+    {
+        return tr("Imported %1: every key it names is the key already.").arg(setup);
+    }
+    static QString undoTakesItBack() { return tr("Edit > Undo takes it back."); }
 
     // The Edit menu after it (Alt+E is the edition list's), with the history of changes.
     static QString editMenuCaption() { return tr("E&dit"); }
@@ -44,6 +64,7 @@ public:
     static QString rookieModeOnStep() { return tr("Rookie Mode On"); }
     static QString rookieModeOffStep() { return tr("Rookie Mode Off"); }
     static QString restoreStep() { return tr("Restore Backup"); }
+    static QString importStep() { return tr("Import Setup"); }
 
     // The Restore Backup dialog; `file` is the open file as the status bar shows it.
     static QString restoreTitle() { return tr("Restore Backup"); }

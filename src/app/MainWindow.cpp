@@ -16,9 +16,12 @@
 #include "app/X11IconName.h"
 #include "document/ActionTables.h"
 #include "document/Edition.h"
+#include "document/FileAccess.h"
 #include "document/KeyFileCheck.h"
 #include "document/KeyFileError.h"
+#include "document/MessageText.h"
 #include "document/Restore.h"
+#include "document/Setup.h"
 #include "finder/BackupFolder.h"
 #include "finder/PlaceName.h"
 #include "keys/KeyboardServices.h"
@@ -261,6 +264,13 @@ void MainWindow::createActions()
     m_saveAsAction->setObjectName(QStringLiteral("actFileSaveAs"));
     connect(m_saveAsAction, &QAction::triggered, this, &MainWindow::saveAsFromDialog);
 
+    m_importAction = new QAction(AppTexts::importCaption(), this);
+    m_importAction->setObjectName(QStringLiteral("actFileImport"));
+    connect(m_importAction, &QAction::triggered, this, &MainWindow::importFromDialog);
+    m_exportAction = new QAction(AppTexts::exportCaption(), this);
+    m_exportAction->setObjectName(QStringLiteral("actFileExport"));
+    connect(m_exportAction, &QAction::triggered, this, &MainWindow::exportFromDialog);
+
     m_restoreAction = new QAction(AppTexts::restoreCaption(), this);
     m_restoreAction->setObjectName(QStringLiteral("actFileRestore"));
     connect(m_restoreAction, &QAction::triggered, this, &MainWindow::restoreFromDialog);
@@ -309,6 +319,8 @@ void MainWindow::createBars()
     fileMenu->addAction(m_saveAction);
     fileMenu->addAction(m_saveAsAction);
     fileMenu->addSeparator();
+    fileMenu->addAction(m_importAction);
+    fileMenu->addAction(m_exportAction);
     fileMenu->addAction(m_restoreAction);
     fileMenu->addSeparator();
     fileMenu->addAction(m_exitAction);
@@ -656,6 +668,9 @@ void MainWindow::updateIdleState()
     const bool hasBindings = m_document.bindingCount() > 0;
     m_saveAction->setEnabled(m_document.isModified() && hasBindings);
     m_saveAsAction->setEnabled(hasBindings);
+    // A setup goes into bindings, and comes from them.
+    m_importAction->setEnabled(hasBindings);
+    m_exportAction->setEnabled(hasBindings);
     // Only a file that was read has a content to put a backup into.
     m_restoreAction->setEnabled(m_fileLayout.has_value() && !m_document.fileName().empty());
     const bool showPane = selectedRow() >= 0;
@@ -788,6 +803,7 @@ bool MainWindow::openAs(const QString& fileName, std::optional<document::Edition
                 return currentEdition();
             });
         m_fileLayout = opened.fit.layout;
+        m_openedEdition = opened.edition;
         fillList();
         // A file read in the wrong layout would be saved in that layout: say so while
         // the player can still open it again as the edition that fits.
@@ -1026,6 +1042,77 @@ void MainWindow::restoreFromDialog()
                         document::readBackup(backups[static_cast<std::size_t>(chosen)], layout));
         // The file on disk is what the restore undoes: the next save keeps it first.
         m_backedUp.erase(file);
+    });
+}
+
+void MainWindow::importFromDialog()
+{
+    if (!m_importAction->isEnabled())
+        return;
+    const QString fileName = m_fileDialogs.getOpenFileName(
+        this,
+        {{AppTexts::importFilterSetup(), AppTexts::filterAllFiles()}, QString(), false, {}, {}});
+    if (!fileName.isEmpty())
+        importSetup(fileName);
+}
+
+bool MainWindow::importSetup(const QString& fileName)
+{
+    return runHandler([this, &fileName] {
+        const std::filesystem::path file = toPath(fileName);
+        const std::string name = document::quotedText(finder::homeShortened(file, m_home));
+        const document::SetupResult setup =
+            document::resolveSetup(document::parseSetup(document::loadSetup(file, name), name),
+                                   name, m_document, m_openedEdition);
+        document::KeyContent after = document::withSetup(m_document, setup);
+        const document::RestoreChanges changes =
+            document::restoreChanges(m_document.content(), after);
+        const QString shown = QString::fromStdString(name);
+        QStringList told;
+        if (changes.none()) {
+            told << AppTexts::importedNothingChanged(shown);
+        } else {
+            const document::ActionTable* names = m_model->actionTable();
+            told << AppTexts::importedSetup(
+                shown,
+                QString::fromStdString(document::restoreChangesText(
+                    changes, names != nullptr ? *names : document::actionTableFor(currentEdition()),
+                    3, true)));
+            pushContentStep(AppTexts::importStep(), std::move(after));
+            // Many keys at once: the next save keeps the file as it was again.
+            m_backedUp.erase(m_document.fileName());
+        }
+        if (!setup.skipped.empty())
+            told << AppTexts::passedOver(static_cast<int>(setup.skipped.size()));
+        for (const std::string& line : setup.skipped)
+            told << QString::fromStdString(line);
+        if (!changes.none())
+            told << AppTexts::undoTakesItBack();
+        m_messageBoxes.showInformation(this, told.join(QLatin1Char('\n')));
+    });
+}
+
+void MainWindow::exportFromDialog()
+{
+    if (!m_exportAction->isEnabled())
+        return;
+    const QString fileName = m_fileDialogs.getSaveFileName(
+        this, {{AppTexts::exportFilterSetup(), AppTexts::filterAllFiles()},
+               AppTexts::defaultSetupName(),
+               true,
+               {},
+               {}});
+    if (!fileName.isEmpty())
+        exportSetup(fileName);
+}
+
+bool MainWindow::exportSetup(const QString& fileName)
+{
+    return runHandler([this, &fileName] {
+        const std::string text = document::setupJsonText(m_document, m_openedEdition);
+        const auto* first = reinterpret_cast<const std::byte*>(text.data());
+        document::saveFile(document::normalFilePath(toPath(fileName)),
+                           std::vector<std::byte>(first, first + text.size()));
     });
 }
 

@@ -62,6 +62,11 @@ public:
     bool open(const QString& fileName);
     bool save();
     bool saveAs(const QString& fileName);
+    // File > Import Setup... and Export Setup... once a name is known: the setup a file
+    // holds (as "show --json" writes it, or Action = Key lines) put into the document as
+    // one step, and the document written as a setup. False when it failed.
+    bool importSetup(const QString& fileName);
+    bool exportSetup(const QString& fileName);
     // Asks "Do you want to save changes?" when there are unsaved changes; false when
     // the window is to stay open.
     bool maybeSave();
@@ -144,6 +149,8 @@ private:
     void applyContent(const document::KeyContent& content);
     // File > Restore Backup...: the open file's backups to choose one from.
     void restoreFromDialog();
+    void importFromDialog();
+    void exportFromDialog();
     void onRookieModeToggled(bool checked);
     // Shows `row` as Undo or Redo changed it: selected, its key in the field.
     void revealRow(int row);
@@ -194,8 +201,12 @@ private:
     QAction* m_saveAsAction = nullptr;
     QAction* m_exitAction = nullptr;
     QAction* m_restoreAction = nullptr;
+    QAction* m_importAction = nullptr;
+    QAction* m_exportAction = nullptr;
     // The layout the open file was read in or last written in; none until one was read.
     std::optional<document::FileLayout> m_fileLayout;
+    // The edition the open file was read as, whose names the list shows.
+    std::optional<document::Edition> m_openedEdition;
     ElidedLabel* m_statusFile = nullptr;
     ElidedLabel* m_statusPlace = nullptr;
     QLabel* m_statusLayout = nullptr;

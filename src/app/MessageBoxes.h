@@ -40,6 +40,8 @@ public:
     // says there is none yet and offers only to close.
     virtual int chooseBackup(QWidget* parent, const QString& fileName,
                              const QList<BackupChoice>& backups) = 0;
+    // A box that tells what a command did: application title as caption, one OK button.
+    virtual void showInformation(QWidget* parent, const QString& message) = 0;
     // The error box: application title as caption, error icon, one OK button.
     virtual void showError(QWidget* parent, const QString& message) = 0;
     // The same with a warning icon, for what went wrong beside a task that succeeded.

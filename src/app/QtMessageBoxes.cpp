@@ -63,6 +63,13 @@ int QtMessageBoxes::chooseBackup(QWidget* parent, const QString& fileName,
     return chooser.exec() == QDialog::Accepted ? chooser.chosen() : -1;
 }
 
+void QtMessageBoxes::showInformation(QWidget* parent, const QString& message)
+{
+    QMessageBox box(QMessageBox::Information, AppTexts::applicationTitle(), message,
+                    QMessageBox::Ok, parent);
+    box.exec();
+}
+
 void QtMessageBoxes::showError(QWidget* parent, const QString& message)
 {
     QMessageBox box(QMessageBox::Critical, AppTexts::applicationTitle(), message, QMessageBox::Ok,

@@ -12,6 +12,7 @@ public:
     bool askSaveMisfitFile(QWidget* parent, const QString& question) override;
     int chooseBackup(QWidget* parent, const QString& fileName,
                      const QList<BackupChoice>& backups) override;
+    void showInformation(QWidget* parent, const QString& message) override;
     void showError(QWidget* parent, const QString& message) override;
     void showWarning(QWidget* parent, const QString& message) override;
 };

@@ -110,15 +110,17 @@ RestoreChanges restoreChanges(const KeyContent& now, const KeyContent& then)
 }
 
 std::string restoreChangesText(const RestoreChanges& changes, const ActionTable& actions,
-                               std::size_t listed)
+                               std::size_t listed, bool done)
 {
     if (changes.none())
-        return "the same as now";
+        return done ? "nothing changed" : "the same as now";
     constexpr std::string_view Arrow = " \xE2\x86\x92 "; // a right arrow
     std::vector<std::string> parts;
     if (!changes.keys.empty()) {
-        std::string keys = counted(changes.keys.size(), "key", "keys") +
-                           (changes.keys.size() == 1 ? " differs: " : " differ: ");
+        std::string keys = counted(changes.keys.size(), "key", "keys") + (done ? " changed: "
+                                                                          : changes.keys.size() == 1
+                                                                              ? " differs: "
+                                                                              : " differ: ");
         const std::size_t shown = std::min(changes.keys.size(), listed);
         for (std::size_t i = 0; i < shown; ++i) {
             const KeyChange& change = changes.keys[i];

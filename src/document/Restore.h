@@ -69,7 +69,9 @@ RestoreChanges restoreChanges(const KeyContent& now, const KeyContent& then);
 // `listed` keys named ("... and 2 more"), then what else differs ("Rookie Mode off → on",
 // "27 bindings, now 28", "2 bindings differ in their action or extra word", "another
 // header word"); "the same as now" when nothing does.
+// With `done`, the same for changes made, as an import tells them: "3 keys changed: ...",
+// "Rookie Mode off → on", and "nothing changed".
 std::string restoreChangesText(const RestoreChanges& changes, const ActionTable& actions,
-                               std::size_t listed = 3);
+                               std::size_t listed = 3, bool done = false);
 
 } // namespace tovek::document

@@ -103,8 +103,9 @@ class Accessible:
     def __init__(self, pid):
         import gi
         gi.require_version("Atspi", "2.0")
-        from gi.repository import Atspi
+        from gi.repository import Atspi, GLib
         self.atspi = Atspi
+        self.glib = GLib
         self.app = wait_until("the editor on the accessibility bus", lambda: self._find_app(pid))
         self.app.set_cache_mask(Atspi.Cache.NONE)
         self.table = wait_until("the list on the accessibility bus",
@@ -125,11 +126,20 @@ class Accessible:
 
     def _find(self, matches, node=None, depth=0):
         """The first control below `node` (the editor) for which `matches` is true; the
-        list's cells are not searched."""
-        for child in self._children(node or self.app):
-            if matches(child):
-                return child
-            if depth < 16 and child.get_role() != self.atspi.Role.TABLE:
+        list's cells are not searched. A control that goes while it is looked at (a
+        dialog's list refilled, the dialog closed) is passed over."""
+        try:
+            children = list(self._children(node or self.app))
+        except self.glib.Error:
+            return None
+        for child in children:
+            try:
+                if matches(child):
+                    return child
+                descend = depth < 16 and child.get_role() != self.atspi.Role.TABLE
+            except self.glib.Error:
+                continue
+            if descend:
                 found = self._find(matches, child, depth + 1)
                 if found is not None:
                     return found
@@ -148,6 +158,17 @@ class Accessible:
         """Whether any control of the editor's windows, of whatever role, has this name:
         a dialog's list items among them."""
         return self._find(lambda node: node.get_name() == name) is not None
+
+    def label_texts(self):
+        """The texts of every label of the editor's windows, its boxes' among them."""
+        found = []
+
+        def label(node):
+            if node.get_role() == self.atspi.Role.LABEL:
+                found.append(node.get_name())
+            return False
+        self._find(label)
+        return found
 
     def has_text(self, text):
         """Whether a text field of the editor's windows holds exactly `text`."""
@@ -452,7 +473,15 @@ class EditorSession:
         self.keys("ctrl+o")
         if answer is not None:
             self.answer_question(answer, dialog_follows=True)
-        dialog = self.wait_for_dialog()
+        self.pick_file(self.wait_for_dialog(), path, paste)
+        # The open dialog's list of completions outlives it by a moment, and until it goes,
+        # its keyboard grab takes the keys meant for the editor.
+        self.wait_for_no_popup()
+        self.focus_editor()
+
+    def pick_file(self, dialog, path, paste=False):
+        """Picks the file `path` in the open dialog `dialog` (File > Open, Import Setup):
+        its path, and Enter; until the dialog has gone."""
         if paste:
             self.wine_helper("set-clipboard", self.native_path(path))
             self.keys("ctrl+v")
@@ -462,19 +491,41 @@ class EditorSession:
             # Qt's dialog starts in the folder of the file open. A whole path typed there,
             # to a file of the name of one in that folder, went to the path's folder
             # instead of opening the file while a client read the accessibility bus: the
-            # folder first, then the name, as a player picks them.
+            # folder first, then the name, as a player picks them, once the dialog lists
+            # the folder's files (the name box completes from that list as it comes in).
             folder, name = os.path.split(path)
             self.type(folder + "/")
             self.keys("Return")
+            self.wait_for_state(f"the dialog to list {name}",
+                                lambda: self.accessible.shows(name), True)
             self.type(name)
             self.close_completions(dialog, name)
         self.keys("Return")
         # Enter may first close the file name completion; then the dialog needs another.
         try:
-            wait_until("the dialog to take the file", lambda: not self.dialogs(), timeout=3)
+            wait_until("the dialog to take the file",
+                       lambda: dialog not in self.visible_windows(None), timeout=3)
         except Failure:
             self.keys("Return")
-        self.wait_for_no_dialog()
+        wait_until("the dialog to close", lambda: dialog not in self.visible_windows(None))
+
+    def choose_in_dialog(self, dialog, path):
+        """Names `path` in a file dialog whose name box holds a name already (Save As,
+        Export Setup): the path typed over it, then Enter, and Enter once more where the
+        first one only took an entry of the box's list of completions."""
+        self.keys("End", "shift+Home")
+        self.type(self.native_path(path))
+        if not self.windows:
+            self.close_completions(dialog, path)
+        self.keys("Return")
+        try:
+            wait_until("the dialog to take the file",
+                       lambda: dialog not in self.visible_windows(None), timeout=3)
+        except Failure:
+            self.keys("Return")
+        wait_until("the dialog to close", lambda: dialog not in self.visible_windows(None))
+        self.wait_for_no_popup()
+        self.focus_editor()
 
     def close_completions(self, dialog, typed):
         """Closes the list of completions that the file dialog's name box may have opened

@@ -24,6 +24,7 @@ public:
     {
         return -1;
     }
+    void showInformation(QWidget*, const QString&) override {}
     void showError(QWidget*, const QString& message) override
     {
         qFatal("unexpected error: %s", qPrintable(message));

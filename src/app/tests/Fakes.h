@@ -66,6 +66,8 @@ public:
         backupsOffered = backups;
         return backupAnswer;
     }
+    QStringList informations;
+    void showInformation(QWidget*, const QString& message) override { informations << message; }
     void showError(QWidget*, const QString& message) override { errors << message; }
     void showWarning(QWidget*, const QString& message) override { warnings << message; }
 };

@@ -6,6 +6,7 @@
 #include "document/BackupStore.h"
 #include "finder/BackupFolder.h"
 
+#include <QFile>
 #include <QtTest>
 #include <vector>
 
@@ -25,6 +26,7 @@ enum class Act
     OpenOther,   // File > Open of a file whose Rookie Mode differs from the box
     OpenMissing, // File > Open of a file that is not there
     Restore,     // File > Restore Backup... of a backup made now, `code` its header word
+    Import,      // File > Import Setup... of a setup giving row 1 (#1) the key `code`
 };
 
 struct Step
@@ -125,6 +127,18 @@ private:
             control<QAction>("actFileRestore")->trigger();
             QVERIFY(!m_boxes.backupsOffered.isEmpty());
             break;
+        case Act::Import: {
+            const QString setup = dir().path() + QStringLiteral("/setup.txt");
+            QFile file(setup);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("#1 = ") + QByteArray::number(step.code) + "\n");
+            file.close();
+            window().updateIdleState();
+            m_dialogs.openAnswer = setup;
+            control<QAction>("actFileImport")->trigger();
+            QVERIFY2(m_boxes.errors.isEmpty(), qPrintable(m_boxes.errors.join(QLatin1Char('\n'))));
+            break;
+        }
         case Act::OpenMissing:
             m_boxes.answer = Answer::No;
             open(dir().path() + QStringLiteral("/Tovek09/none.log"));
@@ -209,6 +223,15 @@ private Q_SLOTS:
               {Act::Undo, true},
               {Act::Redo, false}},
              keyFile09(79, 0, Backup)},
+            {"a setup imported, undone, redone, saved",
+             {{Act::Import, true, 0, 16},
+              {Act::Undo, false},
+              {Act::Redo, true},
+              {Act::Save, false}},
+             keyFile09(2, 0, {{16, 0, 0}, {31, 0, 1}, {32, 0, 2}})},
+            {"a commit, a setup imported over it, the import undone",
+             {{Act::Commit, true, 0, 44}, {Act::Import, true, 0, 17}, {Act::Undo, true}},
+             keyFile09(2, 0, {{44, 0, 0}, {31, 0, 1}, {32, 0, 2}})},
             {"a failed Open leaves nothing to undo or save",
              {{Act::Commit, true, 0, 44}, {Act::OpenMissing, false}, {Act::Undo, false}},
              {}},

@@ -141,15 +141,19 @@ private Q_SLOTS:
         QCOMPARE(menus[1]->text(), QStringLiteral("E&dit"));
         QCOMPARE(menus[1]->menu()->actions(), (QList<QAction*>{undoAction(), redoAction()}));
         const QList<QAction*> entries = menus[0]->menu()->actions();
-        QCOMPARE(entries.size(), 7);
+        QCOMPARE(entries.size(), 9);
         QCOMPARE(entries[0], openAction());
         QCOMPARE(entries[1], saveAction());
         QCOMPARE(entries[2], saveAsAction());
         QVERIFY(entries[3]->isSeparator());
-        QCOMPARE(entries[4], control<QAction>("actFileRestore"));
-        QCOMPARE(entries[4]->text(), QStringLiteral("Restore &Backup..."));
-        QVERIFY(entries[5]->isSeparator());
-        QCOMPARE(entries[6], exitAction());
+        QCOMPARE(entries[4], control<QAction>("actFileImport"));
+        QCOMPARE(entries[4]->text(), QStringLiteral("&Import Setup..."));
+        QCOMPARE(entries[5], control<QAction>("actFileExport"));
+        QCOMPARE(entries[5]->text(), QStringLiteral("&Export Setup..."));
+        QCOMPARE(entries[6], control<QAction>("actFileRestore"));
+        QCOMPARE(entries[6]->text(), QStringLiteral("Restore &Backup..."));
+        QVERIFY(entries[7]->isSeparator());
+        QCOMPARE(entries[8], exitAction());
 
         const QList<QAction*> tools = standardToolBar()->actions();
         QCOMPARE(tools.size(), 8);

@@ -151,6 +151,10 @@ TEST(RestoreTest, ChangesAreNamedAsThePlayerSeesThem)
     EXPECT_EQ(back.rookieModeThen, std::optional<bool>(false));
     EXPECT_EQ(restoreChangesText(back, actions),
               "1 key differs: " + shoot + " F7 \xE2\x86\x92 X; Rookie Mode on \xE2\x86\x92 off");
+    // As changes made: an import's.
+    EXPECT_EQ(restoreChangesText(back, actions, 3, true),
+              "1 key changed: " + shoot + " F7 \xE2\x86\x92 X; Rookie Mode on \xE2\x86\x92 off");
+    EXPECT_EQ(restoreChangesText(restoreChanges(now, now), actions, 3, true), "nothing changed");
 }
 
 } // namespace
