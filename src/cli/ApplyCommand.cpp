@@ -125,6 +125,7 @@ private:
         }
 
         std::size_t changed = 0;
+        const keys::TypedKeyNames names;
         for (const auto& [row, code] : codes) {
             const std::uint32_t oldCode = file.binding(row).keyCode;
             if (oldCode == code)
@@ -134,7 +135,7 @@ private:
             details.push_back(
                 "row " + std::to_string(row + 1) + " \"" +
                 document::toUtf8(document::actionNameText(actions, file.binding(row).actionIndex)) +
-                "\": key code " + keyText(oldCode) + " -> " + keyText(code));
+                "\": key code " + keyText(oldCode, names) + " -> " + keyText(code, names));
         }
         std::string summary = "applied " + setupName + ": " +
                               document::counted(changed, "key", "keys") + " changed, " +

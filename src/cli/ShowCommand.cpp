@@ -6,6 +6,7 @@
 #include "document/ActionTables.h"
 #include "document/Utf.h"
 #include "keys/KeyNames.h"
+#include "keys/TypedKeyNames.h"
 
 #include <algorithm>
 #include <array>
@@ -29,6 +30,7 @@ std::string hexWord(std::uint32_t word)
 
 // The action and key names of a listing, made once for each action index and key code
 // that the tables and the keyboard know, so that a long listing names each row quickly.
+// Keys have the names the command line takes back (keys::TypedKeyNames).
 class NameCache final
 {
 public:
@@ -49,9 +51,8 @@ public:
 
     const Name& key(std::uint32_t code)
     {
-        return cached(m_keyNames, m_keyScratch, code, [code] {
-            return document::toUtf8(keys::keyName(static_cast<std::int32_t>(code)));
-        });
+        return cached(m_keyNames, m_keyScratch, code,
+                      [this, code] { return document::toUtf8(m_keys.nameOf(code)); });
     }
 
 private:
@@ -72,6 +73,7 @@ private:
     }
 
     const document::ActionTable& m_actions;
+    const keys::TypedKeyNames m_keys;
     std::vector<std::optional<Name>> m_actionNames = std::vector<std::optional<Name>>(Kept);
     std::vector<std::optional<Name>> m_keyNames = std::vector<std::optional<Name>>(Kept);
     std::optional<Name> m_actionScratch;
@@ -192,13 +194,13 @@ void printJsonHead(const document::KeyDocument& file, const document::OpenedFile
 void printJsonRows(const document::ActionTable& actions,
                    std::span<const document::KeyBinding> records, std::ostream& out)
 {
+    const keys::TypedKeyNames keyNames;
     for (std::size_t i = 0; i < records.size(); ++i) {
         const document::KeyBinding& binding = records[i];
         out << (i == 0 ? "\n" : ",\n") << "    {\"row\": " << i + 1
             << ", \"scan_code\": " << binding.keyCode
             << ", \"extended\": " << (keys::isExtendedKeyCode(binding.keyCode) ? "true" : "false")
-            << ", \"key\": "
-            << jsonQuoted(keys::keyName(static_cast<std::int32_t>(binding.keyCode)))
+            << ", \"key\": " << jsonQuoted(keyNames.nameOf(binding.keyCode))
             << ", \"action_index\": " << binding.actionIndex << ", \"action\": "
             << jsonQuoted(document::actionNameText(actions, binding.actionIndex))
             << ", \"description\": "
@@ -224,7 +226,11 @@ public:
                   "word, the layout, Rookie Mode and one row per binding with its row number "
                   "(counting from 1: the #ROW that \"set\" takes), extended mark (Y for key "
                   "codes 128 to 255), action name (which \"set\" and \"apply\" take as well), "
-                  "key name, key code, action index and extra word.",
+                  "key name, key code, action index and extra word. Each key name is one that "
+                  "\"set\" takes back as that key alone: where the editor gives two keys one "
+                  "name, the other has its own (\"Right Ctrl\" for 157, \"Num 8\" for 72), and "
+                  "a code no key of the layout gives (an extended code of a key that has none, "
+                  "256 and above) has no name here.",
               .options = {{"--json", "", "",
                            "print one JSON object instead: \"file\", \"edition\" (null for "
                            "none), \"layout\" (\"2005-08\" or \"09\"), \"header\", "

@@ -28,6 +28,11 @@ public:
         return current().keyName(scan, extended);
     }
 
+    std::u16string upperCase(std::u16string_view text) const override
+    {
+        return current().upperCase(text);
+    }
+
     // True when the characters differ from those in use: the names changed.
     bool use(const std::optional<KeyCharacters>& characters)
     {

@@ -206,4 +206,33 @@ std::optional<KeyboardLayoutName> readKeyboardSettings(std::istream& settings)
     return parseKeyboardLayoutName(text);
 }
 
+std::u16string upperCase(std::u16string_view text)
+{
+    std::u16string upper;
+    upper.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        const bool pair = c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() &&
+                          text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
+        if (pair)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        // A lone surrogate has no keysym and stays as it is.
+        const xkb_keysym_t keysym = xkb_utf32_to_keysym(c);
+        if (keysym != XKB_KEY_NoSymbol) {
+            // A capital xkb has no character for ("ß" in xkbcommon 1.5) leaves the letter.
+            const char32_t capital = xkb_keysym_to_utf32(xkb_keysym_to_upper(keysym));
+            if (capital != 0)
+                c = capital;
+        }
+        if (c < 0x10000) {
+            upper += static_cast<char16_t>(c);
+        } else {
+            c -= 0x10000;
+            upper += static_cast<char16_t>(0xD800 + (c >> 10));
+            upper += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        }
+    }
+    return upper;
+}
+
 } // namespace tovek::keys::xkb

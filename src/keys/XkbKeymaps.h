@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <istream>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace tovek::keys {
 
@@ -31,6 +33,10 @@ charactersOfSystemSettings(const std::filesystem::path& settingsFile = "/etc/def
 // /etc/default/keyboard (XKBLAYOUT="us,de", XKBVARIANT=",nodeadkeys"); nothing when it
 // names no layout.
 std::optional<KeyboardLayoutName> readKeyboardSettings(std::istream& settings);
+
+// `text` with every character that has a capital as xkb knows it (the keysym's upper
+// case, as keys are named) written as that capital; other characters stay.
+std::u16string upperCase(std::u16string_view text);
 
 } // namespace xkb
 } // namespace tovek::keys
