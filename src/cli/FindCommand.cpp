@@ -4,7 +4,6 @@
 #include "cli/Commands.h"
 #include "cli/FindingOutput.h"
 #include "cli/Json.h"
-#include "cli/TextTable.h"
 #include "document/FileAccess.h"
 #include "document/Utf.h"
 #include "finder/KeyFileFinder.h"
@@ -41,25 +40,35 @@ std::string layoutText(const finder::FoundKeyFile& file)
     return "fits the " + layout + " layout";
 }
 
+// The text a player reads in a terminal: each file as a few labelled lines, every line
+// within the width of the help, as a path alone can be longer than a terminal is wide.
 void printText(const finder::KeyFileSearchResult& result, const std::filesystem::path& home,
                std::ostream& out)
 {
-    TextTable table({TextTable::Align::Left, TextTable::Align::Left, TextTable::Align::Left,
-                     TextTable::Align::Left});
-    table.addRow({"File", "Edition", "Check", "Place"});
+    constexpr std::size_t ValueColumn = 9;
+    const auto labelled = [](std::string_view label, std::string text) {
+        return text.replace(0, label.size(), label);
+    };
+    const char* separator = "";
     for (const finder::FoundKeyFile& file : result.files) {
         std::string check = layoutText(file);
         if (!file.shadowedBy.empty())
-            check += "; the game reads " + shown(file.shadowedBy) + " instead";
-        table.addRow({shown(file.path), document::editionName(file.edition), check,
-                      finder::placeName(file, home)});
+            check += "; the game reads " + printableText(shown(file.shadowedBy)) + " instead";
+        out << separator
+            << labelled("File:", wrapPath(printableText(shown(file.path)), ValueColumn, HelpWidth,
+                                          ValueColumn))
+            << labelled("Edition:", wrapText(document::editionName(file.edition), ValueColumn,
+                                             HelpWidth, ValueColumn))
+            << labelled("Check:", wrapText(check, ValueColumn, HelpWidth, ValueColumn))
+            << labelled("Place:", wrapText(printableText(finder::placeName(file, home)),
+                                           ValueColumn, HelpWidth, ValueColumn));
+        separator = "\n";
     }
     if (result.files.empty())
         out << "No key files found " << SearchedPlaces << ".\n";
-    else
-        table.print(out);
     if (!result.complete)
-        out << "(the search stopped early; there may be more)\n";
+        out << (result.files.empty() ? "" : "\n")
+            << "(the search stopped early; there may be more)\n";
 }
 
 std::string jsonText(std::string_view utf8)

@@ -9,10 +9,15 @@
 
 namespace {
 
+// The streams need not keep in step with C's, which slows every line of a listing.
+// Called first: it gives the standard streams new buffers.
+void unsyncStandardStreams()
+{
+    std::ios::sync_with_stdio(false);
+}
+
 int run(std::vector<std::string> args)
 {
-    // The streams need not keep in step with C's, which slows every line of a listing.
-    std::ios::sync_with_stdio(false);
     // Keys are named by the player's layout, as in the editor, unless
     // --keyboard-layout names another.
     tovek::keys::followPlayerKeyboardLayout(true);
@@ -29,6 +34,8 @@ int run(std::vector<std::string> args)
 } // namespace
 
 #ifdef _WIN32
+#include "cli/ConsoleStreams.h"
+
 #include <fcntl.h>
 #include <io.h>
 
@@ -44,11 +51,15 @@ int wmain(int argc, wchar_t** argv)
         const std::wstring arg(argv[i]);
         args.push_back(tovek::document::toUtf8(std::u16string(arg.begin(), arg.end())));
     }
+    unsyncStandardStreams();
+    // Text for a console as characters, whatever its code page; bytes elsewhere.
+    const tovek::cli::ConsoleStreams consoles;
     return run(std::move(args));
 }
 #else
 int main(int argc, char** argv)
 {
+    unsyncStandardStreams();
     return run(std::vector<std::string>(argv + 1, argv + argc));
 }
 #endif
