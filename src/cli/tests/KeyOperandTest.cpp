@@ -15,12 +15,6 @@ namespace {
 
 using namespace test;
 
-document::KeyBinding withCode(document::KeyBinding binding, std::uint32_t code)
-{
-    binding.keyCode = code;
-    return binding;
-}
-
 struct NameCase
 {
     std::vector<std::string> key; // KEY, and the options that pick among keys

@@ -12,12 +12,6 @@ namespace {
 
 using namespace test;
 
-document::KeyBinding withCode(document::KeyBinding binding, std::uint32_t code)
-{
-    binding.keyCode = code;
-    return binding;
-}
-
 TEST(SetCommandTest, GivesTheRowItsCodeAndSavesInTheEditionsLayout)
 {
     struct Case

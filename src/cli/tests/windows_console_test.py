@@ -16,12 +16,14 @@ Usage: windows_console_test.py CLI.exe WINE
 import fcntl
 import os
 import re
+import select
 import shutil
 import struct
 import subprocess
 import sys
 import tempfile
 import termios
+import time
 from pathlib import Path
 
 CLI, WINE = sys.argv[1], sys.argv[2]
@@ -32,7 +34,7 @@ TIMEOUT = 120
 
 def windows_path(path):
     """A Unix path as wine names it on drive Z:."""
-    return "Z:" + str(path).replace("/", "\\")
+    return "Z:" + str(Path(path).resolve()).replace("/", "\\")
 
 
 CSI = re.compile(r"\x1b\[([0-9;?]*)([@-~])")
@@ -84,13 +86,19 @@ def screen(data):
     return ["".join(line).rstrip() for line in lines]
 
 
+END = re.compile(r"^TOVEK-END (\d+)$")
+
+
 def on_console(code_page, commands, scratch, env):
     """Runs `commands`, lines of a batch file, in cmd on a console of `code_page`; the
     exit status of the last and the lines the console showed. The batch file is ASCII:
-    cmd reads it in the console's code page, so names come in environment variables."""
+    cmd reads it in the console's code page, so names come in environment variables. Its
+    last line says so on the console: all that came before is on the screen then, though
+    the terminal stays open while a service of wine's that started with it holds on to it."""
     batch = scratch / "run.bat"
     batch.write_bytes("\r\n".join(
-        ["@echo off", f"chcp {code_page} >nul", *commands, "exit /b %ERRORLEVEL%", ""]).encode())
+        ["@echo off", f"chcp {code_page} >nul", *commands, "set TOVEK_STATUS=%ERRORLEVEL%",
+         "echo TOVEK-END %TOVEK_STATUS%", "exit /b %TOVEK_STATUS%", ""]).encode())
     master, terminal = os.openpty()
     fcntl.ioctl(terminal, termios.TIOCSWINSZ, struct.pack("HHHH", 50, 250, 0, 0))
     process = subprocess.Popen(
@@ -100,17 +108,32 @@ def on_console(code_page, commands, scratch, env):
         start_new_session=True)
     os.close(terminal)
     data = b""
-    while True:
-        try:
-            chunk = os.read(master, 65536)
-        except OSError:  # the terminal's last writer is gone
-            break
-        if not chunk:
-            break
-        data += chunk
-    os.close(master)
-    status = process.wait(timeout=TIMEOUT)
-    return status, screen(data)
+    status = None
+    deadline = time.monotonic() + TIMEOUT
+    try:
+        while status is None and time.monotonic() < deadline:
+            ready, _, _ = select.select([master], [], [], deadline - time.monotonic())
+            if not ready:
+                break
+            try:
+                chunk = os.read(master, 65536)
+            except OSError:  # every writer is gone
+                chunk = b""
+            if not chunk:
+                break
+            data += chunk
+            ends = [END.match(line) for line in screen(data)]
+            status = next((int(m.group(1)) for m in ends if m), None)
+        process.wait(timeout=max(1, deadline - time.monotonic()))
+    finally:
+        os.close(master)
+        if process.poll() is None:
+            process.kill()
+    lines = [line for line in screen(data) if not END.match(line)]
+    if status is None:
+        lines.append(f"(no end on the console within {TIMEOUT} s)")
+        status = -1
+    return status, lines
 
 
 failures = []
