@@ -83,6 +83,40 @@ TEST_F(KeyboardLayoutOptionTest, SetFindsAKeyByTheLayoutsName)
     EXPECT_EQ(readBytes(file), file0508(Header, {{21, 7, 0}}));
 }
 
+// A name matches in the layout's capitals: small letters beyond a-z too.
+TEST_F(KeyboardLayoutOptionTest, SetTakesANameInTheLayoutsSmallLetters)
+{
+    if (!m_available)
+        GTEST_SKIP() << "this system names keys by its own active layout";
+    struct Case
+    {
+        std::string layout;
+        std::string key;
+        std::uint32_t code;
+        std::string printed;
+    };
+    const std::vector<Case> cases = {
+        {"de", "\u00F6", 39, "\u00D6"}, {"de", "\u00D6", 39, "\u00D6"},
+        {"de", "\u00FC", 26, "\u00DC"}, {"de", "z", 21, "Z"},
+        {"fr", "\u00E9", 3, "\u00C9"},  {"ru", "\u0439", 16, "\u0419"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout + " " + c.key);
+        ScratchFolder scratch;
+        const auto file = writeKeyFile(scratch, "Games", file0508(Header, {{30, 7, 0}}));
+        const RunResult result =
+            runOnFile("set", file, {"1", c.key, "--keyboard-layout", c.layout});
+        ASSERT_EQ(result.code, 0) << result.err;
+        EXPECT_EQ(readBytes(file), file0508(Header, {{c.code, 7, 0}}));
+        EXPECT_NE(result.out.find("(\"" + c.printed + "\")"), std::string::npos) << result.out;
+    }
+    // Under the US layout no key is called so.
+    ScratchFolder scratch;
+    const auto file = writeKeyFile(scratch, "Games", file0508(Header, {{30, 7, 0}}));
+    expectError(runOnFile("set", file, {"1", "\u00F6", "--keyboard-layout", "us"}),
+                "is not a key code (a decimal number from 0 to 4294967295) nor the name of a key");
+}
+
 TEST_F(KeyboardLayoutOptionTest, RefusesWhatNamesNoLayoutAndWritesNothing)
 {
     ScratchFolder scratch;
