@@ -79,24 +79,6 @@ char32_t characterOf(xkb_keysym_t keysym)
     return c;
 }
 
-KeyCharacters charactersOf(xkb_keymap* keymap, xkb_state* state)
-{
-    KeyCharacters characters{};
-    for (std::int32_t scan = 0; scan < 128; ++scan) {
-        const xkb_keycode_t keycode = x11KeycodeFromKeyCode(scan);
-        if (keycode == 0)
-            continue;
-        // The layout the key types in now: the state's group, kept in range as xkb does.
-        const xkb_layout_index_t layout = xkb_state_key_get_layout(state, keycode);
-        if (layout == XKB_LAYOUT_INVALID)
-            continue;
-        const xkb_keysym_t* keysyms = nullptr;
-        if (xkb_keymap_key_get_syms_by_level(keymap, keycode, layout, 0, &keysyms) == 1)
-            characters[static_cast<std::size_t>(scan)] = characterOf(keysyms[0]);
-    }
-    return characters;
-}
-
 std::optional<KeyCharacters> charactersOfNames(xkb_context* context, const xkb_rule_names* names)
 {
     if (context == nullptr)
@@ -124,6 +106,24 @@ std::string_view firstOfList(std::string_view value)
 }
 
 } // namespace
+
+KeyCharacters charactersOf(xkb_keymap* keymap, xkb_state* state)
+{
+    KeyCharacters characters{};
+    for (std::int32_t scan = 0; scan < 128; ++scan) {
+        const xkb_keycode_t keycode = x11KeycodeFromKeyCode(scan);
+        if (keycode == 0)
+            continue;
+        // The layout the key types in now: the state's group, kept in range as xkb does.
+        const xkb_layout_index_t layout = xkb_state_key_get_layout(state, keycode);
+        if (layout == XKB_LAYOUT_INVALID)
+            continue;
+        const xkb_keysym_t* keysyms = nullptr;
+        if (xkb_keymap_key_get_syms_by_level(keymap, keycode, layout, 0, &keysyms) == 1)
+            characters[static_cast<std::size_t>(scan)] = characterOf(keysyms[0]);
+    }
+    return characters;
+}
 
 std::optional<KeyCharacters> charactersOfLayout(const KeyboardLayoutName& name)
 {

@@ -529,6 +529,27 @@ private Q_SLOTS:
         QCOMPARE(keyEdit()->text(), QStringLiteral("Z"));
         QCOMPARE(bindingList()->columnWidth(2), 3 * widest);
     }
+
+    // The compositor's keymap, for one, has changed the names by the time its notice
+    // reaches the window.
+    void keysAreRenamedAtTheNoticeOfANewLayoutThatIsInUseAlready()
+    {
+        if (tovek::keys::useKeyboardLayout({"de", {}}) == tovek::keys::LayoutChoice::NotAvailable)
+            QSKIP("this system names keys by its own active layout");
+        tovek::keys::useUsKeyboardLayout();
+        struct UsNamesAgain
+        {
+            ~UsNamesAgain() { tovek::keys::useUsKeyboardLayout(); }
+        } usNamesAgain;
+
+        open(QStringLiteral("Tovek06"), keyFile2005(1, {{21, 0, 0}, {44, 0, 1}}));
+        QCOMPARE(cell(0, 2), QStringLiteral("Y"));
+        QCOMPARE(tovek::keys::useKeyboardLayout({"de", {}}), tovek::keys::LayoutChoice::Done);
+        QEvent notice(QEvent::KeyboardLayoutChange);
+        QCoreApplication::sendEvent(&window(), &notice);
+        QCOMPARE(cell(0, 2), QStringLiteral("Z"));
+        QCOMPARE(cell(1, 2), QStringLiteral("Y"));
+    }
 };
 
 QTEST_MAIN(BindingListTest)
