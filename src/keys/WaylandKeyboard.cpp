@@ -1,6 +1,7 @@
 #include "keys/WaylandKeyboard.h"
 
 #include "keys/FollowedLayout.h"
+#include "keys/XkbHandles.h"
 #include "keys/XkbKeymaps.h"
 
 #include <algorithm>
@@ -15,13 +16,8 @@ namespace tovek::keys {
 
 namespace {
 
-template <auto Free> struct Deleter
-{
-    template <typename T> void operator()(T* object) const { Free(object); }
-};
-using Context = std::unique_ptr<xkb_context, Deleter<xkb_context_unref>>;
-using Keymap = std::unique_ptr<xkb_keymap, Deleter<xkb_keymap_unref>>;
-using State = std::unique_ptr<xkb_state, Deleter<xkb_state_unref>>;
+using xkb::Keymap;
+using xkb::State;
 
 // Every request and event used here is in version 5 of wl_seat and wl_keyboard; a
 // higher version would bring events that the listeners below do not know.
@@ -69,7 +65,7 @@ struct WaylandKeyboard::Seat
     wl_seat* seat = nullptr;
     std::uint32_t version = 0;
     wl_keyboard* keyboard = nullptr;
-    Context context;
+    xkb::Context context;
     Keymap keymap;
     // The layout active in the keymap, as the compositor last told it.
     std::uint32_t layout = 0;
@@ -179,12 +175,8 @@ WaylandKeyboard::WaylandKeyboard(wl_registry* registry, std::uint32_t name, std:
     : m_seat(std::make_shared<Seat>())
 {
     // A keymap from the compositor is complete: it includes no files.
-    m_seat->context.reset(xkb_context_new(static_cast<xkb_context_flags>(
-        XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES)));
-    // A keymap that xkb cannot read is an answer here (the names fall back), not something
-    // to print.
-    if (m_seat->context)
-        xkb_context_set_log_level(m_seat->context.get(), XKB_LOG_LEVEL_CRITICAL);
+    m_seat->context = xkb::newContext(static_cast<xkb_context_flags>(
+        XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES));
     m_seat->version = std::min(version, highestSeatVersion);
     m_seat->seat = static_cast<wl_seat*>(
         wl_registry_bind(registry, name, &wl_seat_interface, m_seat->version));

@@ -1,6 +1,7 @@
 #include "keys/XkbKeymaps.h"
 
 #include "keys/NativeKeyCode.h"
+#include "keys/XkbHandles.h"
 
 #include <array>
 #include <cstdlib>
@@ -17,23 +18,7 @@ namespace tovek::keys::xkb {
 
 namespace {
 
-template <auto Free> struct Deleter
-{
-    template <typename T> void operator()(T* object) const { Free(object); }
-};
-using Context = std::unique_ptr<xkb_context, Deleter<xkb_context_unref>>;
-using Keymap = std::unique_ptr<xkb_keymap, Deleter<xkb_keymap_unref>>;
-using State = std::unique_ptr<xkb_state, Deleter<xkb_state_unref>>;
 using Connection = std::unique_ptr<xcb_connection_t, Deleter<xcb_disconnect>>;
-
-Context newContext(xkb_context_flags flags)
-{
-    Context context(xkb_context_new(flags));
-    // An unknown layout is an answer here, not something to print.
-    if (context)
-        xkb_context_set_log_level(context.get(), XKB_LOG_LEVEL_CRITICAL);
-    return context;
-}
 
 // The spacing characters that dead keys are printed with on their key caps.
 struct DeadKey
@@ -106,6 +91,14 @@ std::string_view firstOfList(std::string_view value)
 }
 
 } // namespace
+
+Context newContext(xkb_context_flags flags)
+{
+    Context context(xkb_context_new(flags));
+    if (context)
+        xkb_context_set_log_level(context.get(), XKB_LOG_LEVEL_CRITICAL);
+    return context;
+}
 
 KeyCharacters charactersOf(xkb_keymap* keymap, xkb_state* state)
 {
