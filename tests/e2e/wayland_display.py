@@ -47,9 +47,11 @@ class SessionError(Exception):
 
 
 def private_folder(prefix, owner=None):
-    folder = tempfile.mkdtemp(prefix=prefix)
-    if owner is not None:
-        os.chown(folder, owner.pw_uid, owner.pw_gid)
+    if owner is None:
+        return tempfile.mkdtemp(prefix=prefix)
+    # In /tmp, which every user may enter, whatever TMPDIR names for the caller.
+    folder = tempfile.mkdtemp(prefix=prefix, dir="/tmp")
+    os.chown(folder, owner.pw_uid, owner.pw_gid)
     return folder
 
 
