@@ -10,9 +10,9 @@ a client of it is a Wayland client or nothing. Its seat gets its keyboard from w
 codes of that layout and presses them through a virtual keyboard, and the pointer from
 wayvnc too; wayvnc listens on a Unix socket.
 
-sway will not run as root, as CI does: there sway and wayvnc run as the user "nobody",
-in a runtime folder of their own that only that user may enter; root's clients reach
-their sockets all the same. The command runs as the caller, with
+sway refuses to run as root, and CI runs as root: there sway and wayvnc run as the user
+"nobody", in a runtime folder of their own that only that user may enter; root's
+clients reach their sockets all the same. The command runs as the caller, with
 
   WAYLAND_DISPLAY   the absolute path of sway's socket
   SWAYSOCK          sway's IPC socket, for swaymsg (e.g. to switch the keyboard's layout)
