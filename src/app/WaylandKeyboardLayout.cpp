@@ -34,8 +34,8 @@ public:
     explicit SeatKeyboard(QObject* owner) : QWaylandClientExtension(seatVersion)
     {
         setParent(owner);
-        // The seat's global may go (its keyboard unplugged as a whole); the names then
-        // fall back to the system's settings.
+        // The compositor may take the seat away; the names then fall back to the
+        // system's settings.
         connect(this, &QWaylandClientExtension::activeChanged, this, [this] {
             if (!isActive() && m_keyboard) {
                 m_keyboard.reset();
