@@ -58,6 +58,10 @@ expect 'Num\ Enter' set "$file" '#1' 'num e'
 expect 'Digit\ 1' set "$file" 1 'digit\ 1'
 expect 'Ö' set --keyboard-layout de "$file" '#1' ö
 expect '' set "$file" '#1' ö
+# Help takes a command's name, and nothing after it.
+expect $'set\nshow' --help s
+expect $'check\nconvert' help c
+expect '' help show ''
 # Where a file name goes the shell completes it.
 expect '' show ''
 expect '' set "$file" Speed 57 ''
