@@ -1,12 +1,14 @@
 #include "app/KeyFileNotice.h"
 
 #include "app/AccessibleEvents.h"
+#include "app/AppTexts.h"
 
 #include <QAccessible>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QStyle>
@@ -28,40 +30,30 @@ QString editionsText(document::FileLayout layout)
     QString text = editionText(editions.front().edition);
     if (editions.size() > 1) {
         const std::string_view last = editions.back().number;
-        text += QStringLiteral(" to ") +
-                QString::fromLatin1(last.data(), static_cast<qsizetype>(last.size()));
+        text = AppTexts::editionRange(
+            text, QString::fromLatin1(last.data(), static_cast<qsizetype>(last.size())));
     }
     return text;
 }
 
-QString noticeText(const document::LayoutFit& fit, const QString& fileName,
+QString noticeText(const document::KeyFileFit& fit, const QString& fileName,
                    std::optional<document::Edition> readAs)
 {
-    if (fit.fittingLayout == document::FileLayout::Layout09) {
-        const auto editions = document::editionsUsing(*fit.fittingLayout);
-        return QStringLiteral("This file's size fits the %1 layout. %2")
-            .arg(editionsText(*fit.fittingLayout),
-                 editions.size() == 1
-                     ? QStringLiteral("Pick \"%1\" and open it again.")
-                           .arg(editionText(editions.front().edition))
-                     : QStringLiteral("Pick the game's edition and open it again."));
+    if (const std::optional<document::FileLayout> fitting = fit.fittingLayout()) {
+        // One edition that fits is named as the one to pick.
+        const auto editions = fit.editions();
+        if (editions.size() == 1)
+            return AppTexts::sizeFitsLayout(
+                editionsText(*fitting),
+                AppTexts::pickEditionAndOpenAgain(editionText(editions.front().edition)));
+        return AppTexts::sizeFitsOtherLayout(editionsText(*fitting), editionsText(fit.layout));
     }
-    if (fit.fittingLayout)
-        return QStringLiteral("This file's size fits the layout of %1, not that of %2. Pick the "
-                              "game's edition and open it again.")
-            .arg(editionsText(*fit.fittingLayout), editionsText(document::layoutFor(readAs)));
-    if (!fit.sizeFits)
-        return QStringLiteral("This file's size fits no edition's layout: it may be damaged. "
-                              "Saving keeps only the whole bindings read.");
+    if (!fit.sizeFits())
+        return AppTexts::sizeFitsNoLayout();
     const QString folder = QFileInfo(fileName).dir().dirName();
     if (!readAs)
-        return QStringLiteral("The folder \"%1\" names no edition, so the file was read without "
-                              "one. Pick the game's edition and open it again.")
-            .arg(folder);
-    return QStringLiteral("The folder \"%1\" names no edition; the file was read as \"%2\", the "
-                          "edition selected. If the game is another one, pick it and open the "
-                          "file again.")
-        .arg(folder, editionText(*readAs));
+        return AppTexts::folderNamesNoEdition(folder);
+    return AppTexts::folderNamesNoEditionReadAs(folder, editionText(*readAs));
 }
 
 } // namespace
@@ -73,7 +65,7 @@ KeyFileNotice::KeyFileNotice(QWidget* parent) : QFrame(parent)
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::ToolTipBase);
     setForegroundRole(QPalette::ToolTipText);
-    setAccessibleName(QStringLiteral("File notice"));
+    setAccessibleName(AppTexts::noticeName());
 
     m_icon = new QLabel(this);
     m_icon->setObjectName(QStringLiteral("lblNoticeIcon"));
@@ -81,7 +73,7 @@ KeyFileNotice::KeyFileNotice(QWidget* parent) : QFrame(parent)
     m_icon->setPixmap(style()
                           ->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this)
                           .pixmap(iconSize, iconSize));
-    m_icon->setAccessibleName(QStringLiteral("Warning"));
+    m_icon->setAccessibleName(AppTexts::noticeIconName());
 
     m_text = new QLabel(this);
     m_text->setObjectName(QStringLiteral("lblNoticeText"));
@@ -96,7 +88,6 @@ KeyFileNotice::KeyFileNotice(QWidget* parent) : QFrame(parent)
     // Tab runs through the window's four controls only; Alt+O reaches the button from
     // anywhere, the key field included, whose capture lets Alt keys pass.
     m_action->setFocusPolicy(Qt::ClickFocus);
-    m_action->setAccessibleDescription(QStringLiteral("Alt+O"));
     m_editionMenu = new QMenu(m_action);
     m_editionMenu->setObjectName(QStringLiteral("mnuNoticeEditions"));
 
@@ -105,8 +96,8 @@ KeyFileNotice::KeyFileNotice(QWidget* parent) : QFrame(parent)
     m_close->setAutoRaise(true);
     m_close->setFocusPolicy(Qt::NoFocus);
     m_close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, this));
-    m_close->setAccessibleName(QStringLiteral("Close the notice"));
-    m_close->setToolTip(QStringLiteral("Close the notice"));
+    m_close->setAccessibleName(AppTexts::closeNotice());
+    m_close->setToolTip(AppTexts::closeNotice());
     connect(m_close, &QToolButton::clicked, this, &QWidget::hide);
 
     auto* layout = new QHBoxLayout(this);
@@ -123,40 +114,46 @@ QString KeyFileNotice::text() const
     return m_text->text();
 }
 
-void KeyFileNotice::offer(const std::vector<document::Edition>& editions)
+void KeyFileNotice::offer(std::span<const document::EditionInfo> editions)
 {
     m_editionMenu->clear();
     disconnect(m_action, &QToolButton::clicked, nullptr, nullptr);
     if (editions.size() == 1) {
-        const document::Edition edition = editions.front();
+        const document::Edition edition = editions.front().edition;
         m_action->setMenu(nullptr);
         m_action->setPopupMode(QToolButton::DelayedPopup);
-        m_action->setText(QStringLiteral("&Open as %1").arg(editionText(edition)));
+        m_action->setText(AppTexts::openAsEdition(editionText(edition)));
         connect(m_action, &QToolButton::clicked, this,
                 [this, edition] { Q_EMIT reopenRequested(edition); });
         return;
     }
-    for (const document::Edition edition : editions) {
+    for (const document::EditionInfo& row : editions) {
+        const document::Edition edition = row.edition;
         QAction* entry = m_editionMenu->addAction(editionText(edition));
         connect(entry, &QAction::triggered, this,
                 [this, edition] { Q_EMIT reopenRequested(edition); });
     }
-    m_action->setText(QStringLiteral("&Open As"));
+    m_action->setText(AppTexts::openAsMenu());
     m_action->setMenu(m_editionMenu);
     m_action->setPopupMode(QToolButton::InstantPopup);
 }
 
-void KeyFileNotice::showFor(const document::LayoutFit& fit, const QString& fileName,
-                            std::optional<document::Edition> readAs, Findings findings)
+void KeyFileNotice::showFor(const document::KeyFileFit& fit, bool editionNamed,
+                            const QString& fileName, std::optional<document::Edition> readAs,
+                            Findings findings)
 {
     m_findings = std::move(findings);
-    if (!fit.doubtful()) {
+    // A wrong trailer alone is for Save to ask about: the file was read as written.
+    if (fit.sizeFits() && editionNamed) {
         hide();
         return;
     }
     m_text->setText(noticeText(fit, fileName, readAs));
     setAccessibleDescription(m_text->text());
-    offer(fit.candidates);
+    offer(fit.editions());
+    // Screen readers say the shortcut: the one the button's text marks, in any language.
+    m_action->setAccessibleDescription(
+        QKeySequence::mnemonic(m_action->text()).toString(QKeySequence::NativeText));
     show();
     // Screen readers read an alert out at once, wherever the focus is.
     QAccessibleEvent alert(this, QAccessible::Alert);
