@@ -1,4 +1,5 @@
 #include "document/FileAccess.h"
+#include "document/FileDescriptor.h"
 #include "document/FileErrors.h"
 #include "document/FileLock.h"
 
@@ -51,41 +52,6 @@ std::string newTemporaryName()
     thread_local std::mt19937_64 random{std::random_device{}()};
     return std::string(TemporaryPrefix) + std::to_string(random());
 }
-
-class Descriptor final
-{
-public:
-    Descriptor() = default;
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(Descriptor&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
-    Descriptor& operator=(Descriptor&& other) noexcept
-    {
-        if (this != &other) {
-            reset();
-            m_fd = other.m_fd;
-            other.m_fd = -1;
-        }
-        return *this;
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return m_fd; }
-    explicit operator bool() const { return m_fd >= 0; }
-    void reset()
-    {
-        if (m_fd >= 0) {
-            const int saved = errno;
-            ::close(m_fd);
-            errno = saved;
-        }
-        m_fd = -1;
-    }
-
-private:
-    int m_fd = -1;
-};
 
 // The name handed to the system. A path past PATH_MAX, which a long relative name can
 // become once made absolute, is given relative to the current folder instead: that

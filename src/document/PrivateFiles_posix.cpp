@@ -1,4 +1,5 @@
 #include "document/FileAccess.h"
+#include "document/FileDescriptor.h"
 #include "document/FileErrors.h"
 #include "document/PrivateFiles.h"
 
@@ -6,37 +7,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 
 namespace tovek::document::privatefiles {
 namespace {
 
 namespace fs = std::filesystem;
 using fileerrors::systemMessage;
-
-class Descriptor final
-{
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    Descriptor& operator=(Descriptor&& other) noexcept
-    {
-        std::swap(m_fd, other.m_fd);
-        return *this;
-    }
-
-    int get() const { return m_fd; }
-    explicit operator bool() const { return m_fd >= 0; }
-
-private:
-    int m_fd = -1;
-};
 
 bool trusted(uid_t owner)
 {
