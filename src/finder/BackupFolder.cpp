@@ -6,8 +6,9 @@ namespace fs = std::filesystem;
 document::BackupLocation backupLocation(const KeyFileEnvironment& environment)
 {
 #ifdef _WIN32
-    const fs::path home = environment.localAppData;
-    const fs::path dataHome = home;
+    // %LOCALAPPDATA% is made if it is missing; the folder that holds it is not.
+    const fs::path dataHome = environment.localAppData;
+    const fs::path home = dataHome.parent_path();
 #else
     // A relative XDG_DATA_HOME is to be ignored, as the XDG base directories say. One that
     // is not there yet is made, as they say too; the folder that would hold it is not.

@@ -272,7 +272,10 @@ TEST(BackupStoreTest, ListsAndCountsOnlyWholeBackups)
         {"an empty copy without its record", "2026-12-16T00-00-02.000Z/Tovek09/user.log", false,
          false},
         {"a backup being made", ".new-12345/Tovek09/user.log", false, true},
+#ifndef _WIN32
+        // (Windows sets no folder's time through the standard library.)
         {"a backup its maker left an hour ago", ".new-67890/Tovek09/user.log", true, false},
+#endif
     };
     for (const auto& leftover : leftovers) {
         writeBytes(folder / leftover.file,

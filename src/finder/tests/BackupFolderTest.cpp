@@ -16,7 +16,7 @@ TEST(BackupFolder, ComesFromTheEnvironment)
     environment.localAppData = "C:\\Users\\p\\AppData\\Local";
     EXPECT_EQ(backupFolder(environment),
               fs::path("C:\\Users\\p\\AppData\\Local\\tovek-keys\\Backups"));
-    EXPECT_EQ(backupLocation(environment).home, fs::path("C:\\Users\\p\\AppData\\Local"));
+    EXPECT_EQ(backupLocation(environment).home, fs::path("C:\\Users\\p\\AppData"));
 #else
     // The home is what must be there already: the backups never make it.
     const struct
