@@ -158,8 +158,9 @@ bool readAll(int fd, std::vector<std::byte>& bytes, std::size_t limit = MaxKeyFi
 // into the page cache a page (or folio) at a time, and a fatal signal stops it only
 // before it copies one (generic_perform_write of ext4 and most others, iomap of XFS),
 // never between a page's copy and the size change that ends it: a write of at most one
-// page at a page boundary lands whole or not at all, and what lands is the kernel's,
-// kept when the process dies. What else could cut it short is ruled out before it
+// page at a page boundary lands whole or not at all (Linux's pages are 4096 bytes or a
+// multiple, so 4096 bytes at a multiple of 4096 lie in one), and what lands is the
+// kernel's, kept when the process dies. What else could cut it short is ruled out before it
 // starts: the file size limit is checked (the kernel would shorten the write to it),
 // the room is reserved where the file system can (fallocate), and the bytes come from a
 // page-aligned buffer locked in memory, whose copy does not fault midway (and a short
@@ -167,7 +168,8 @@ bool readAll(int fd, std::vector<std::byte>& bytes, std::size_t limit = MaxKeyFi
 // that fails or comes back short anyway is cut off at once, as is a stage whose flush
 // fails. The flushes keep the steps in order on disk too, where the file system does.
 //
-// The old bytes are put back the same way when steps 2 or 3 fail. So the old file as
+// Whoever rewrites or finishes a file holds its FileLock, so no two interleave their
+// steps. The old bytes are put back the same way when steps 2 or 3 fail. So the old file as
 // well as the new must fit in the page, less the seal (MaxInPlaceSaveSize): a key file
 // is a few hundred bytes, and any larger file that cannot be replaced is refused.
 
