@@ -421,12 +421,16 @@ void MainWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     // X does not tell Qt when the player switches layouts in another window, so the
-    // layout is read again whenever the window becomes active; Qt's own notice is
-    // taken where a platform sends it.
+    // layout is read again whenever the window becomes active. A notice of a new layout
+    // (a platform's, or the Wayland compositor's keymap) renames the keys even when the
+    // names had already changed before it came.
     const bool activated = event->type() == QEvent::ActivationChange && isActiveWindow();
-    if ((activated || event->type() == QEvent::KeyboardLayoutChange) &&
-        keys::refreshPlayerKeyboardLayout())
+    if (event->type() == QEvent::KeyboardLayoutChange) {
+        keys::refreshPlayerKeyboardLayout();
         keyboardLayoutChanged();
+    } else if (activated && keys::refreshPlayerKeyboardLayout()) {
+        keyboardLayoutChanged();
+    }
 }
 
 void MainWindow::keyboardLayoutChanged()
