@@ -147,6 +147,13 @@ def check(what, condition, shown):
 
 def main():
     scratch = Path(tempfile.mkdtemp(prefix="tovek-console-"))
+    try:
+        return check_console(scratch)
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+def check_console(scratch):
     folder = scratch / "Spiele" / NAME / "Tovek09"
     folder.mkdir(parents=True)
     # A Tovek 09 file: header, Rookie Mode, one binding (S), trailer.
@@ -217,7 +224,6 @@ def main():
         check(f"{code_page}: nothing of it on the console",
               not any(NAME in line for line in lines), lines)
 
-    shutil.rmtree(scratch, ignore_errors=True)
     if failures:
         print(f"{len(failures)} of the console checks failed")
         return 1
