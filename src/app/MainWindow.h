@@ -21,7 +21,6 @@ class QComboBox;
 class QDragEnterEvent;
 class QDropEvent;
 class QItemSelection;
-class QLabel;
 class QMenuBar;
 class QSplitter;
 class QToolBar;
@@ -30,6 +29,7 @@ namespace tovek::app {
 
 class BindingListModel;
 class BindingListView;
+class DetailsPane;
 class FileDialogs;
 class KeyCaptureEdit;
 class KeyFileNotice;
@@ -83,7 +83,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -91,7 +90,6 @@ private:
     void createActions();
     void createBars();
     void createListAndPane();
-    void layOutPane();
 
     void openFromDialog();
     // Lists the key files the search found on the start page, while it shows.
@@ -136,12 +134,8 @@ private:
     QCheckBox* m_rookieModeBox = nullptr;
     QSplitter* m_splitter = nullptr;
     BindingListView* m_bindingList = nullptr;
-    QWidget* m_pane = nullptr;
-    QLabel* m_actionLabel = nullptr;
-    QLabel* m_newKeyLabel = nullptr;
-    KeyCaptureEdit* m_keyEdit = nullptr;
-    QLabel* m_extendedLabel = nullptr;
-    QLabel* m_sharedKeyLabel = nullptr;       // "Also bound to: ..." beside the key field
+    DetailsPane* m_pane = nullptr;
+    KeyCaptureEdit* m_keyEdit = nullptr;      // the pane's
     KeyFileNotice* m_keyFileNotice = nullptr; // above the list after a doubtful Open
     KeyFileSearch* m_keyFileSearch = nullptr;
     // Over the list until a file has been opened.
