@@ -1,9 +1,13 @@
 // The editor's window under the measurements of BenchHarness.h.
 
 #include "BenchHarness.h"
+#include "app/EditorStartUp.h"
 #include "app/FileDialogs.h"
 #include "app/MainWindow.h"
 #include "app/MessageBoxes.h"
+#include "app/StartArguments.h"
+
+#include <cstring>
 
 namespace {
 
@@ -35,6 +39,12 @@ public:
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    // As a player starts it, without a file.
+    if (argc == 2 && std::strcmp(argv[1], "--start-up") == 0) {
+        tovek::app::describeApplication(QStringLiteral("bench"));
+        tovek::bench::exitAfterFirstFrame();
+        return tovek::app::runEditor({});
+    }
     if (argc < 4)
         return 2;
     NoDialogs dialogs;
