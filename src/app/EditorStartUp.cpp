@@ -1,5 +1,6 @@
 #include "app/EditorStartUp.h"
 
+#include "app/AfterFirstFrame.h"
 #include "app/Icons.h"
 #include "app/MainWindow.h"
 #include "app/QtFileDialogs.h"
@@ -10,6 +11,17 @@
 #include <QApplication>
 
 namespace tovek::app {
+namespace {
+
+// Keys are named by the player's own layout: on X the server's, which the window reads
+// again when it becomes active. True when the names changed.
+bool followPlayersLayout()
+{
+    return keys::followPlayerKeyboardLayout(QGuiApplication::platformName() ==
+                                            QLatin1String("xcb"));
+}
+
+} // namespace
 
 void describeApplication(const QString& version)
 {
@@ -22,18 +34,25 @@ void describeApplication(const QString& version)
 
 int runEditor(const StartArguments& start)
 {
-    // Keys are named by the player's own layout: on X the server's, which the window
-    // reads again when it becomes active.
-    keys::followPlayerKeyboardLayout(QGuiApplication::platformName() == QLatin1String("xcb"));
-
+    // A file named on the command line shows its keys by name in the first frame, and the
+    // list's columns are made wide enough for the names of the player's layout.
+    const bool named = !start.fileName.isEmpty();
+    if (named)
+        followPlayersLayout();
     QtFileDialogs fileDialogs;
     QtMessageBoxes messageBoxes;
     MainWindow window(fileDialogs, messageBoxes);
-    window.startKeyFileSearch(finder::systemKeyFileEnvironment());
     window.show();
     // As File > Open of that name: a file that cannot be read is told in the error box.
-    if (!start.fileName.isEmpty())
+    if (named)
         window.open(start.fileName);
+    // What the first frame does not show waits until it has been shown: the empty list
+    // names no key, and the key files found go to the start page and the dialogs.
+    new AfterFirstFrame(window, [&window, named] {
+        if (!named && followPlayersLayout())
+            window.keyboardLayoutChanged();
+        window.startKeyFileSearch(finder::systemKeyFileEnvironment());
+    });
     return QApplication::exec();
 }
 

@@ -132,7 +132,6 @@ MainWindow::MainWindow(FileDialogs& fileDialogs, MessageBoxes& messageBoxes, QWi
     // caption (the X11 icon name); Windows has no such text and shows the caption.
     setWindowIconText(AppTexts::applicationTitle());
     X11IconName::follow(this);
-    setWindowIcon(icon(QStringLiteral("tovek-keys")));
     resize(632, 426);
     setAcceptDrops(true);
 
@@ -159,6 +158,9 @@ MainWindow::MainWindow(FileDialogs& fileDialogs, MessageBoxes& messageBoxes, QWi
     if (auto* dispatcher = QAbstractEventDispatcher::instance(thread()))
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
                 &MainWindow::updateIdleState);
+    // The first frame comes before the first idle moment: it shows that moment's state,
+    // not a pane and commands that the idle rule would take away at once.
+    updateIdleState();
 #ifndef QT_NO_SESSIONMANAGER
     // Log-off and shutdown ask the same question as a close request; the answer goes
     // back to the system, which ends the program when the session ends.

@@ -115,6 +115,7 @@ private Q_SLOTS:
         QVERIFY(m_dialogs.openRequests.back().initialFileName.isEmpty());
 
         open(QStringLiteral("Tovek09"), keyFile09(1, 1, {{30, 0, 0}}));
+        window().updateIdleState();
         saveAsAction()->trigger();
         QCOMPARE(m_dialogs.saveRequests.back().sidebarFolders, expected);
         QCOMPARE(m_dialogs.saveRequests.back().sidebarNames, names);
