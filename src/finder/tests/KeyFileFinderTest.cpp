@@ -122,8 +122,9 @@ TEST_F(KeyFileFinderTest, FindsTheKeyFilesOfEveryPrefixWithTheirEditionAndCheck)
         ASSERT_NE(file, nullptr);
         EXPECT_EQ(file->edition, e.edition);
         EXPECT_TRUE(file->readable);
-        EXPECT_EQ(file->sizeFits, e.sizeFits);
-        EXPECT_EQ(file->fittingLayout, e.fittingLayout);
+        ASSERT_TRUE(file->fit);
+        EXPECT_EQ(file->fit->sizeFits(), e.sizeFits);
+        EXPECT_EQ(file->fit->fittingLayout(), e.fittingLayout);
         EXPECT_EQ(file->size, e.fittingLayout || e.edition == Edition::Tovek09 ? File09.size()
                                                                                : File2005.size());
         EXPECT_TRUE(file->shadowedBy.empty());
@@ -151,6 +152,8 @@ TEST_F(KeyFileFinderTest, AFileTooShortToReadKeepsItsSizeFinding)
     EXPECT_EQ(file->findings[0].kind, FindingKind::TooShort);
     EXPECT_EQ(file->findings[0].layout, FileLayout::Layout09);
     EXPECT_EQ(file->findings[0].fileSize, 4u);
+    ASSERT_TRUE(file->fit);
+    EXPECT_EQ(file->fit->fit, Fit::FitsNeither);
 }
 
 TEST_F(KeyFileFinderTest, ListsEachPlaceOnceAndOnlyPlacesThatExist)
@@ -202,7 +205,7 @@ TEST_F(KeyFileFinderTest, WalksAllOfDriveCButWindowsOwnFolders)
         const FoundKeyFile* file = findPath(result, game);
         ASSERT_NE(file, nullptr) << game;
         EXPECT_EQ(file->edition, Edition::Tovek06);
-        EXPECT_TRUE(file->readable && file->sizeFits);
+        EXPECT_TRUE(file->readable && file->fit && file->fit->sizeFits());
     }
     const FoundKeyFile* inner = findPath(result, innerGame);
     ASSERT_NE(inner, nullptr);
