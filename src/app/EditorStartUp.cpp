@@ -6,6 +6,7 @@
 #include "app/QtFileDialogs.h"
 #include "app/QtMessageBoxes.h"
 #include "app/StartArguments.h"
+#include "app/WaylandKeyboardLayout.h"
 #include "keys/KeyboardServices.h"
 
 #include <QApplication>
@@ -14,7 +15,8 @@ namespace tovek::app {
 namespace {
 
 // Keys are named by the player's own layout: on X the server's, which the window reads
-// again when it becomes active. True when the names changed.
+// again when it becomes active; under Wayland the compositor's keymap once it comes
+// (WaylandKeyboardLayout), until then the system's settings. True when the names changed.
 bool followPlayersLayout()
 {
     return keys::followPlayerKeyboardLayout(QGuiApplication::platformName() ==
@@ -42,6 +44,9 @@ int runEditor(const StartArguments& start)
     QtFileDialogs fileDialogs;
     QtMessageBoxes messageBoxes;
     MainWindow window(fileDialogs, messageBoxes);
+    // Under Wayland the compositor's keymap, once it comes, takes over from the settings.
+    if (named)
+        WaylandKeyboardLayout::follow(&window);
     window.show();
     // As File > Open of that name: a file that cannot be read is told in the error box.
     if (named)
@@ -49,8 +54,11 @@ int runEditor(const StartArguments& start)
     // What the first frame does not show waits until it has been shown: the empty list
     // names no key, and the key files found go to the start page and the dialogs.
     new AfterFirstFrame(window, [&window, named] {
-        if (!named && followPlayersLayout())
-            window.keyboardLayoutChanged();
+        if (!named) {
+            if (followPlayersLayout())
+                window.keyboardLayoutChanged();
+            WaylandKeyboardLayout::follow(&window);
+        }
         window.startKeyFileSearch(finder::systemKeyFileEnvironment());
     });
     return QApplication::exec();

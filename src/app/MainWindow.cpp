@@ -322,12 +322,16 @@ void MainWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     // X does not tell Qt when the player switches layouts in another window, so the
-    // layout is read again whenever the window becomes active; Qt's own notice is
-    // taken where a platform sends it.
+    // layout is read again whenever the window becomes active. A notice of a new layout
+    // (a platform's, or the Wayland compositor's keymap) renames the keys even when the
+    // names had already changed before it came.
     const bool activated = event->type() == QEvent::ActivationChange && isActiveWindow();
-    if ((activated || event->type() == QEvent::KeyboardLayoutChange) &&
-        keys::refreshPlayerKeyboardLayout())
+    if (event->type() == QEvent::KeyboardLayoutChange) {
+        keys::refreshPlayerKeyboardLayout();
         keyboardLayoutChanged();
+    } else if (activated && keys::refreshPlayerKeyboardLayout()) {
+        keyboardLayoutChanged();
+    }
 }
 
 void MainWindow::keyboardLayoutChanged()
@@ -374,7 +378,7 @@ void MainWindow::updateIdleState()
 void MainWindow::startKeyFileSearch(const finder::KeyFileEnvironment& environment)
 {
     if (!m_backups)
-        m_backups.emplace(finder::backupFolder(environment));
+        m_backups.emplace(finder::backupLocation(environment));
     if (m_keyFileSearch == nullptr) {
         m_home = environment.home;
         m_keyFileSearch = new KeyFileSearch(this);
@@ -527,11 +531,14 @@ bool MainWindow::save()
 
 QString MainWindow::keepBackup(const std::filesystem::path& file)
 {
-    std::error_code error;
-    if (!m_backups || !std::filesystem::is_regular_file(file, error) ||
-        !m_backedUp.insert(file).second)
+    if (!m_backups || m_backedUp.contains(file))
         return {};
-    const document::BackupResult kept = m_backups->keep(file);
+    // Until a backup holds the file (one that is not there yet, or could not be kept, as
+    // under a file size limit), every save over it tries again.
+    const document::BackupResult kept = m_backups->keepBeforeSaving(file);
+    if (kept.outcome == document::BackupResult::Outcome::Kept ||
+        kept.outcome == document::BackupResult::Outcome::AlreadyKept)
+        m_backedUp.insert(file);
     return kept ? QString() : QString::fromStdString(kept.failure);
 }
 

@@ -1,6 +1,7 @@
 #include "app/AppTexts.h"
 #include "app/EditorStartUp.h"
 #include "app/StartArguments.h"
+#include "document/FileAccess.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -29,6 +30,9 @@ void report(const tovek::app::StartArguments& start)
 
 int main(int argc, char** argv)
 {
+    // A file size limit (ulimit -f) makes Save fail with a message; it never ends the
+    // editor, and with it the player's unsaved changes.
+    tovek::document::platform::keepFileSizeLimitFromKilling();
     QApplication application(argc, argv);
     tovek::app::describeApplication(QStringLiteral(TOVEK_VERSION));
 
