@@ -15,12 +15,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <system_error>
 #include <utility>
-
-#include <nlohmann/json.hpp>
 
 namespace tovek::finder {
 namespace fs = std::filesystem;
@@ -277,8 +276,7 @@ void addLutrisPrefixes(PlaceList& list, const KeyFileEnvironment& environment)
     for (const fs::path& config : baseFolders(environment.configHome, home, ".config"))
         settings.push_back(config / "lutris" / "games");
     settings.push_back(home / ".var" / "app" / "net.lutris.Lutris" / "data" / "lutris" / "games");
-    settings.push_back(home / ".var" / "app" / "net.lutris.Lutris" / "config" / "lutris" /
-                       "games");
+    settings.push_back(home / ".var" / "app" / "net.lutris.Lutris" / "config" / "lutris" / "games");
     for (const fs::path& folder : settings) {
         for (const fs::path& file : filesEndingIn(folder, ".yml")) {
             for (const std::string& prefix : lutrisPrefixes(readText(file)))
@@ -626,7 +624,8 @@ KeyFileSearchResult findKeyFiles(const std::vector<SearchPlace>& places,
             if (copy.place->group != place.group)
                 continue;
             const fs::path relative = copy.path.lexically_relative(copy.place->root);
-            if (relative.empty() || !equalsAsciiNoCase<char16_t>(relative.begin()->u16string(), top))
+            if (relative.empty() ||
+                !equalsAsciiNoCase<char16_t>(relative.begin()->u16string(), top))
                 continue;
             fs::path copyRest;
             for (auto part = std::next(relative.begin()); part != relative.end(); ++part)

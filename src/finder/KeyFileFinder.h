@@ -105,7 +105,7 @@ struct KeyFileSearchResult
 {
     // In the order found, which puts VirtualStore copies before the copies they shadow.
     std::vector<FoundKeyFile> files;
-    bool complete = true; // false when the depth-first walk ran out of time or was stopped
+    bool complete = true;    // false when the depth-first walk ran out of time or was stopped
     std::size_t entries = 0; // directory entries looked at
     // Entries looked up one by one (a stat): those whose kind the listing left unknown,
     // and links named user.log, to learn whether they lead to a file.

@@ -321,7 +321,8 @@ TEST(KeyFileFinder, SearchesTheGamesFolderOfEachDrive)
 TEST_F(KeyFileFinderTest, StopsWhenAskedOrOutOfEntries)
 {
     const std::vector<SearchPlace> places = keyFileSearchPlaces(environment());
-    const KeyFileSearchResult stopped = findKeyFiles(places, {}, {.stopRequested = [] { return true; }, .found = {}});
+    const KeyFileSearchResult stopped =
+        findKeyFiles(places, {}, {.stopRequested = [] { return true; }, .found = {}});
     EXPECT_FALSE(stopped.complete);
     EXPECT_TRUE(stopped.files.empty());
 
@@ -490,14 +491,16 @@ TEST_F(KeyFileFinderTest, HandsOverEachFileAsItIsFound)
         EXPECT_EQ(heard[i], whole.files[i].path);
 
     bool first = false;
-    const KeyFileSearchResult stopped =
-        findKeyFiles(places, {},
-                     {.stopRequested = [&first] { return first; },
-                      .found = [&first](const FoundKeyFile&) { first = true; }});
+    const KeyFileSearchResult stopped = findKeyFiles(places, {},
+                                                     {.stopRequested = [&first] { return first; },
+                                                      .found =
+                                                          [&first](const FoundKeyFile&) {
+                                                              first = true;
+                                                          }});
     EXPECT_FALSE(stopped.complete);
     ASSERT_EQ(stopped.files.size(), 1u);
-    EXPECT_EQ(stopped.files[0].path, fs::weakly_canonical(envPrefix) /
-                                         "drive_c/Program Files/Tovek 2005/user.log");
+    EXPECT_EQ(stopped.files[0].path,
+              fs::weakly_canonical(envPrefix) / "drive_c/Program Files/Tovek 2005/user.log");
     EXPECT_LT(stopped.entries, whole.entries);
 }
 
@@ -581,8 +584,8 @@ TEST_F(KeyFileFinderTest, TellsPlacesThatReadAlikeApartByTheirFolders)
         {games09, wine + document::displayPath("drive_c/Games/Tovek09")},
         {documents09, wine + document::displayPath("drive_c/users/p/Documents/Tovek09")},
         // Alone in its prefix: as ever.
-        {copy09, "Tovek 09 \u2014 Wine prefix " +
-                     document::displayPath(fs::weakly_canonical(envPrefix))},
+        {copy09,
+         "Tovek 09 \u2014 Wine prefix " + document::displayPath(fs::weakly_canonical(envPrefix))},
         {proton06, "Tovek 06 \u2014 Steam (Proton), library ~/.local/share/Steam"},
     };
     for (const auto& [file, name] : cases)
