@@ -207,8 +207,8 @@ TEST_F(FindCommandTest, NothingFoundIsExitOneAndSaysWhereItLooked)
     const RunResult text = runCommand({"find"});
     EXPECT_EQ(text.code, 1);
     EXPECT_EQ(text.err, "");
-    EXPECT_EQ(text.out, "No key files found in the Wine, Proton, Lutris or Bottles prefixes or "
-                        "the Steam libraries.\n");
+    EXPECT_EQ(text.out, "No key files found in the Wine, Proton, Lutris, Heroic, PlayOnLinux, "
+                        "CrossOver or Bottles prefixes or the Steam and Heroic games.\n");
 
     const RunResult json = runCommand({"find", "--json"});
     EXPECT_EQ(json.code, 1);
