@@ -1,68 +1,206 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 
 namespace tovek::app {
 
-// Fixed texts of the editor, in one place so tests compare against the same strings.
-namespace AppTexts {
+// Every text the editor shows, or gives screen readers, in one place. English is the
+// source; each text goes through tr() when it is asked for, so a translator installed
+// before the window is made translates all of them. Texts with parts take the parts as
+// arguments, so that a translation can put them where its language wants them.
+// The names of editions, actions and keys, and the core's sentences (the file check's
+// findings, the errors of Open and Save), come from the core in English.
+class AppTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(AppTexts)
 
-// The task bar and error box title; the window's own caption reads "2005-09".
-inline const QString ApplicationTitle = QStringLiteral("Tovek 2005-08 Configure Keyboard");
-inline const QString WindowCaption = QStringLiteral("Tovek 2005-09 Configure Keyboard");
+public:
+    AppTexts() = delete;
 
-// The File menu and its commands, which the tool bar offers too.
-inline const QString FileMenuCaption = QStringLiteral("&File");
-inline const QString OpenCaption = QStringLiteral("&Open...");
-inline const QString SaveCaption = QStringLiteral("&Save");
-inline const QString SaveAsCaption = QStringLiteral("Save &As...");
-inline const QString ExitCaption = QStringLiteral("E&xit");
+    // The task bar and error box title; the window's own caption reads "2005-09".
+    static QString applicationTitle() { return tr("Tovek 2005-08 Configure Keyboard"); }
+    static QString windowCaption() { return tr("Tovek 2005-09 Configure Keyboard"); }
 
-inline const QString ConfirmCaption = QStringLiteral("Confirm");
-inline const QString SaveChangesQuestion = QStringLiteral("Do you want to save changes?");
-inline const QString ChangedOnDiskQuestion =
-    QStringLiteral("The file has changed on disk since it was opened. Save anyway?");
-// A file that does not fit the layout it was read in; %1 says how ("size, 352 bytes,
-// fits the 09 layout, not the 2005-08 layout it was read in"), %2 names the layout Save
-// writes ("2005-08").
-inline const QString MisfitQuestion =
-    QStringLiteral("This file's %1. Save it in the %2 layout anyway?");
+    // The File menu and its commands, which the tool bar offers too.
+    static QString fileMenuCaption() { return tr("&File"); }
+    static QString openCaption() { return tr("&Open..."); }
+    static QString saveCaption() { return tr("&Save"); }
+    static QString saveAsCaption() { return tr("Save &As..."); }
+    static QString exitCaption() { return tr("E&xit"); }
 
-// After a save whose backup could not be made; follows the reason.
-inline const QString SavedWithoutBackup = QStringLiteral("The file was saved without a backup.");
+    // The bands above the list, as the menu of bands lists them; the edition list's and
+    // the Rookie Mode box's bands go by their controls' names.
+    static QString menuBarBand() { return tr("Menu bar"); }
+    static QString toolBarBand() { return tr("Tool bar"); }
 
-inline const QString OpenFilterKeyFile =
-    QStringLiteral("Tovek 2005-09 Key Configuration (user.log)");
-inline const QString SaveFilterKeyFile = QStringLiteral("Tovek Key Configuration (user.log)");
-inline const QString FilterAllFiles = QStringLiteral("All Files (*.*)");
-inline const QString DefaultFileName = QStringLiteral("user.log");
+    // The question boxes and their buttons.
+    static QString confirmCaption() { return tr("Confirm"); }
+    static QString yesButton() { return tr("&Yes"); }
+    static QString noButton() { return tr("&No"); }
+    static QString cancelButton() { return tr("Cancel"); }
+    static QString saveChangesQuestion() { return tr("Do you want to save changes?"); }
+    static QString changedOnDiskQuestion()
+    {
+        return tr("The file has changed on disk since it was opened. Save anyway?");
+    }
+    // A file that does not fit the layout it was read in: `how` says how ("size, 352
+    // bytes, fits the 09 layout, not the 2005-08 layout it was read in"), `layout` names
+    // the layout Save writes ("2005-08").
+    static QString misfitQuestion(const QString& how, const QString& layout)
+    {
+        return tr("This file's %1. Save it in the %2 layout anyway?").arg(how, layout);
+    }
+    // After a save whose backup could not be made; follows the reason.
+    static QString savedWithoutBackup() { return tr("The file was saved without a backup."); }
+    // The error box's message when a handler runs out of memory.
+    static QString outOfMemory() { return tr("Out of memory"); }
 
-inline const QString RookieModeCaption = QStringLiteral("Rookie Mode");
-inline const QString RookieModeHint = QStringLiteral("This option only has effect for Tovek 09");
+    // The file dialogs' filters: a description and, in brackets, its pattern.
+    static QString openFilterKeyFile() { return tr("Tovek 2005-09 Key Configuration (user.log)"); }
+    static QString saveFilterKeyFile() { return tr("Tovek Key Configuration (user.log)"); }
+    static QString filterAllFiles() { return tr("All Files (*.*)"); }
+    // The name the game reads its key file by: a name, not a text to translate.
+    static QString defaultFileName() { return QStringLiteral("user.log"); }
 
-// The edition list's name, which screen readers say and the notice's findings refer to.
-inline const QString EditionListCaption = QStringLiteral("Game edition");
-// Ends a finding of a size that fits the other layout: %1 names the editions of that
-// layout ("\"Tovek 09\""), %2 is EditionListCaption.
-inline const QString FittingEditionHint =
-    QStringLiteral(" (choose %1 in the %2 list and open the file again)");
+    static QString rookieModeCaption() { return tr("Rookie Mode"); }
+    static QString rookieModeHint() { return tr("This option only has effect for Tovek 09"); }
 
-inline const QString ActionPlaceholder = QStringLiteral("Action");
-inline const QString NewKeyCaption = QStringLiteral("New &Key");
-// Every key without Alt is the field's to capture, Tab and Esc too: these are the ways
-// out of it for the keyboard alone.
-inline const QString NewKeyHint =
-    QStringLiteral("Press the new key; it is taken when the focus leaves the field. "
-                   "Alt+L: back to the list, Alt+E: to the edition list (both take the key).");
+    // The edition list's name, which screen readers say and the notice's findings refer to.
+    static QString editionListCaption() { return tr("Game edition"); }
+    // Ends a finding of a size that fits the other layout: `editions` names the editions
+    // of that layout ("\"Tovek 09\"").
+    static QString fittingEditionHint(const QString& editions)
+    {
+        return tr(" (choose %1 in the %2 list and open the file again)")
+            .arg(editions, editionListCaption());
+    }
+    // "A", "A or B", "A, B or C".
+    static QString eitherOf(QStringList names)
+    {
+        if (names.isEmpty())
+            return {};
+        const QString last = names.takeLast();
+        return names.isEmpty() ? last : tr("%1 or %2").arg(names.join(listSeparator()), last);
+    }
+    // Between the names of a list: "A, B, C".
+    static QString listSeparator() { return tr(", "); }
 
-// Lines joined by single carriage returns, like every multi-line text of the editor.
-inline const QString ExtendedExplanation =
-    QStringLiteral("The following buttons are considered Extended:\r"
-                   "Right Alt, Right Ctrl\r"
-                   "Insert, Home, Page Up, Delete, End, Page Down beside Backspace\r"
-                   "Arrow Keys beside Right Ctrl\r"
-                   "Divide (/) and Enter on numeric keypad");
+    // The binding list: its name for screen readers and its columns.
+    static QString bindingListName() { return tr("Key bindings"); }
+    static QString extendedColumn() { return tr("Extended"); }
+    static QString actionColumn() { return tr("Action", "the column"); }
+    static QString keyColumn() { return tr("Key"); }
+    // What screen readers read for the shared-key mark beside `extended` ("Y").
+    static QString sharedKeyMark(const QString& extended)
+    {
+        return tr("%1, shared key").arg(extended);
+    }
+    // Beside the key field and in the row's tool tip: the actions bound to the same key,
+    // `more` of them left unnamed.
+    static QString alsoBoundTo(const QStringList& actions, int more)
+    {
+        QString text = tr("Also bound to: %1").arg(actions.join(listSeparator()));
+        if (more > 0)
+            text += tr(" and %n more", nullptr, more);
+        return text;
+    }
 
-} // namespace AppTexts
+    // The details pane.
+    // What the description shows before the first selection.
+    static QString actionPlaceholder() { return tr("Action", "no binding selected yet"); }
+    static QString newKeyCaption() { return tr("New &Key"); }
+    // The key field's name for screen readers.
+    static QString newKeyName() { return tr("New key"); }
+    // Every key without Alt is the field's to capture, Tab and Esc too: these are the ways
+    // out of it for the keyboard alone.
+    static QString newKeyHint()
+    {
+        return tr("Press the new key; it is taken when the focus leaves the field. "
+                  "Alt+L: back to the list, Alt+E: to the edition list (both take the key).");
+    }
+    // Lines joined by single carriage returns, like every multi-line text of the editor.
+    static QString extendedExplanation()
+    {
+        return tr("The following buttons are considered Extended:\r"
+                  "Right Alt, Right Ctrl\r"
+                  "Insert, Home, Page Up, Delete, End, Page Down beside Backspace\r"
+                  "Arrow Keys beside Right Ctrl\r"
+                  "Divide (/) and Enter on numeric keypad");
+    }
+
+    // The notice above the list after an Open the editor doubts.
+    static QString noticeName() { return tr("File notice"); }
+    static QString noticeIconName() { return tr("Warning"); }
+    static QString closeNotice() { return tr("Close the notice"); }
+    static QString openAsEdition(const QString& edition) { return tr("&Open as %1").arg(edition); }
+    static QString openAsMenu() { return tr("&Open As"); }
+    // "Tovek 2005 to 08": the editions of one layout, by the first one's name and the
+    // last one's number.
+    static QString editionRange(const QString& first, const QString& lastNumber)
+    {
+        return tr("%1 to %2").arg(first, lastNumber);
+    }
+    // A size that fits the 09 layout; `advice` is pickEditionAndOpenAgain's.
+    static QString sizeFitsLayout(const QString& editions, const QString& advice)
+    {
+        return tr("This file's size fits the %1 layout. %2").arg(editions, advice);
+    }
+    static QString pickEditionAndOpenAgain(const QString& edition)
+    {
+        return tr("Pick \"%1\" and open it again.").arg(edition);
+    }
+    static QString pickTheEditionAndOpenAgain()
+    {
+        return tr("Pick the game's edition and open it again.");
+    }
+    static QString sizeFitsOtherLayout(const QString& fitting, const QString& readAs)
+    {
+        return tr("This file's size fits the layout of %1, not that of %2. Pick the game's "
+                  "edition and open it again.")
+            .arg(fitting, readAs);
+    }
+    static QString sizeFitsNoLayout()
+    {
+        return tr("This file's size fits no edition's layout: it may be damaged. Saving keeps "
+                  "only the whole bindings read.");
+    }
+    static QString folderNamesNoEdition(const QString& folder)
+    {
+        return tr("The folder \"%1\" names no edition, so the file was read without one. Pick "
+                  "the game's edition and open it again.")
+            .arg(folder);
+    }
+    static QString folderNamesNoEditionReadAs(const QString& folder, const QString& edition)
+    {
+        return tr("The folder \"%1\" names no edition; the file was read as \"%2\", the edition "
+                  "selected. If the game is another one, pick it and open the file again.")
+            .arg(folder, edition);
+    }
+
+    // The start page over the empty list.
+    static QString startHint() { return tr("Open your key file with File > Open (Ctrl+O)."); }
+    static QString startHintWithFiles()
+    {
+        return tr("Open your key file with File > Open (Ctrl+O), or one of these key files "
+                  "found on this computer with a double click or Enter:");
+    }
+    static QString foundKeyFilesName() { return tr("Key files found"); }
+
+    // The editor's command line, `tovek-keys [file]`.
+    static QString commandLineDescription()
+    {
+        return tr("Edits the key bindings of the Tovek hockey games (user.log).");
+    }
+    static QString fileArgumentName() { return tr("file"); }
+    static QString fileArgumentDescription() { return tr("The key file (user.log) to open."); }
+    static QString fileArgumentSyntax() { return tr("[file]"); }
+    static QString oneFileOnly() { return tr("only one file can be opened at a time."); }
+    static QString usageError(const QString& program, const QString& message)
+    {
+        return tr("%1: %2\nTry '%1 --help' for more information.\n").arg(program, message);
+    }
+};
 
 } // namespace tovek::app

@@ -1,5 +1,6 @@
 #include "app/BindingListModel.h"
 
+#include "app/AppTexts.h"
 #include "app/Icons.h"
 #include "document/Edition.h"
 #include "keys/KeyNames.h"
@@ -45,7 +46,7 @@ QVariant BindingListModel::data(const QModelIndex& index, int role) const
         if (index.column() != ExtendedColumn || !hasSharedKey(index.row()))
             return {};
         return role == Qt::AccessibleTextRole
-                   ? QVariant(extendedText(index.row()) + QStringLiteral(", shared key"))
+                   ? QVariant(AppTexts::sharedKeyMark(extendedText(index.row())))
                    : QVariant(sharedKeyText(index.row()));
     }
     if (role == Qt::DecorationRole) {
@@ -74,11 +75,11 @@ QVariant BindingListModel::headerData(int section, Qt::Orientation orientation, 
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
     case ExtendedColumn:
-        return QStringLiteral("Extended");
+        return AppTexts::extendedColumn();
     case ActionColumn:
-        return QStringLiteral("Action");
+        return AppTexts::actionColumn();
     case KeyColumn:
-        return QStringLiteral("Key");
+        return AppTexts::keyColumn();
     default:
         return {};
     }
@@ -139,10 +140,8 @@ QString BindingListModel::sharedKeyText(int row) const
     QStringList names;
     for (const std::size_t other : others)
         names << actionText(static_cast<int>(other));
-    QString text = QStringLiteral("Also bound to: ") + names.join(QStringLiteral(", "));
-    if (otherCount > MaxNames)
-        text += QStringLiteral(" and %1 more").arg(otherCount - MaxNames);
-    return text;
+    return AppTexts::alsoBoundTo(
+        names, otherCount > MaxNames ? static_cast<int>(otherCount - MaxNames) : 0);
 }
 
 QStringList BindingListModel::columnTexts(Column column)

@@ -1,12 +1,14 @@
 #include "app/KeyFileNotice.h"
 
 #include "app/AccessibleEvents.h"
+#include "app/AppTexts.h"
 
 #include <QAccessible>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QStyle>
@@ -28,8 +30,8 @@ QString editionsText(document::FileLayout layout)
     QString text = editionText(editions.front().edition);
     if (editions.size() > 1) {
         const std::string_view last = editions.back().number;
-        text += QStringLiteral(" to ") +
-                QString::fromLatin1(last.data(), static_cast<qsizetype>(last.size()));
+        text = AppTexts::editionRange(
+            text, QString::fromLatin1(last.data(), static_cast<qsizetype>(last.size())));
     }
     return text;
 }
@@ -39,29 +41,21 @@ QString noticeText(const document::LayoutFit& fit, const QString& fileName,
 {
     if (fit.fittingLayout == document::FileLayout::Layout09) {
         const auto editions = document::editionsUsing(*fit.fittingLayout);
-        return QStringLiteral("This file's size fits the %1 layout. %2")
-            .arg(editionsText(*fit.fittingLayout),
-                 editions.size() == 1
-                     ? QStringLiteral("Pick \"%1\" and open it again.")
-                           .arg(editionText(editions.front().edition))
-                     : QStringLiteral("Pick the game's edition and open it again."));
+        return AppTexts::sizeFitsLayout(
+            editionsText(*fit.fittingLayout),
+            editions.size() == 1
+                ? AppTexts::pickEditionAndOpenAgain(editionText(editions.front().edition))
+                : AppTexts::pickTheEditionAndOpenAgain());
     }
     if (fit.fittingLayout)
-        return QStringLiteral("This file's size fits the layout of %1, not that of %2. Pick the "
-                              "game's edition and open it again.")
-            .arg(editionsText(*fit.fittingLayout), editionsText(document::layoutFor(readAs)));
+        return AppTexts::sizeFitsOtherLayout(editionsText(*fit.fittingLayout),
+                                             editionsText(document::layoutFor(readAs)));
     if (!fit.sizeFits)
-        return QStringLiteral("This file's size fits no edition's layout: it may be damaged. "
-                              "Saving keeps only the whole bindings read.");
+        return AppTexts::sizeFitsNoLayout();
     const QString folder = QFileInfo(fileName).dir().dirName();
     if (!readAs)
-        return QStringLiteral("The folder \"%1\" names no edition, so the file was read without "
-                              "one. Pick the game's edition and open it again.")
-            .arg(folder);
-    return QStringLiteral("The folder \"%1\" names no edition; the file was read as \"%2\", the "
-                          "edition selected. If the game is another one, pick it and open the "
-                          "file again.")
-        .arg(folder, editionText(*readAs));
+        return AppTexts::folderNamesNoEdition(folder);
+    return AppTexts::folderNamesNoEditionReadAs(folder, editionText(*readAs));
 }
 
 } // namespace
@@ -73,7 +67,7 @@ KeyFileNotice::KeyFileNotice(QWidget* parent) : QFrame(parent)
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::ToolTipBase);
     setForegroundRole(QPalette::ToolTipText);
-    setAccessibleName(QStringLiteral("File notice"));
+    setAccessibleName(AppTexts::noticeName());
 
     m_icon = new QLabel(this);
     m_icon->setObjectName(QStringLiteral("lblNoticeIcon"));
@@ -81,7 +75,7 @@ KeyFileNotice::KeyFileNotice(QWidget* parent) : QFrame(parent)
     m_icon->setPixmap(style()
                           ->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this)
                           .pixmap(iconSize, iconSize));
-    m_icon->setAccessibleName(QStringLiteral("Warning"));
+    m_icon->setAccessibleName(AppTexts::noticeIconName());
 
     m_text = new QLabel(this);
     m_text->setObjectName(QStringLiteral("lblNoticeText"));
@@ -96,7 +90,6 @@ KeyFileNotice::KeyFileNotice(QWidget* parent) : QFrame(parent)
     // Tab runs through the window's four controls only; Alt+O reaches the button from
     // anywhere, the key field included, whose capture lets Alt keys pass.
     m_action->setFocusPolicy(Qt::ClickFocus);
-    m_action->setAccessibleDescription(QStringLiteral("Alt+O"));
     m_editionMenu = new QMenu(m_action);
     m_editionMenu->setObjectName(QStringLiteral("mnuNoticeEditions"));
 
@@ -105,8 +98,8 @@ KeyFileNotice::KeyFileNotice(QWidget* parent) : QFrame(parent)
     m_close->setAutoRaise(true);
     m_close->setFocusPolicy(Qt::NoFocus);
     m_close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, this));
-    m_close->setAccessibleName(QStringLiteral("Close the notice"));
-    m_close->setToolTip(QStringLiteral("Close the notice"));
+    m_close->setAccessibleName(AppTexts::closeNotice());
+    m_close->setToolTip(AppTexts::closeNotice());
     connect(m_close, &QToolButton::clicked, this, &QWidget::hide);
 
     auto* layout = new QHBoxLayout(this);
@@ -131,7 +124,7 @@ void KeyFileNotice::offer(const std::vector<document::Edition>& editions)
         const document::Edition edition = editions.front();
         m_action->setMenu(nullptr);
         m_action->setPopupMode(QToolButton::DelayedPopup);
-        m_action->setText(QStringLiteral("&Open as %1").arg(editionText(edition)));
+        m_action->setText(AppTexts::openAsEdition(editionText(edition)));
         connect(m_action, &QToolButton::clicked, this,
                 [this, edition] { Q_EMIT reopenRequested(edition); });
         return;
@@ -141,7 +134,7 @@ void KeyFileNotice::offer(const std::vector<document::Edition>& editions)
         connect(entry, &QAction::triggered, this,
                 [this, edition] { Q_EMIT reopenRequested(edition); });
     }
-    m_action->setText(QStringLiteral("&Open As"));
+    m_action->setText(AppTexts::openAsMenu());
     m_action->setMenu(m_editionMenu);
     m_action->setPopupMode(QToolButton::InstantPopup);
 }
@@ -157,6 +150,9 @@ void KeyFileNotice::showFor(const document::LayoutFit& fit, const QString& fileN
     m_text->setText(noticeText(fit, fileName, readAs));
     setAccessibleDescription(m_text->text());
     offer(fit.candidates);
+    // Screen readers say the shortcut: the one the button's text marks, in any language.
+    m_action->setAccessibleDescription(
+        QKeySequence::mnemonic(m_action->text()).toString(QKeySequence::NativeText));
     show();
     // Screen readers read an alert out at once, wherever the focus is.
     QAccessibleEvent alert(this, QAccessible::Alert);

@@ -1,5 +1,7 @@
 #include "app/KeyFileStartPage.h"
 
+#include "app/AppTexts.h"
+
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QLabel>
@@ -7,15 +9,6 @@
 #include <QVBoxLayout>
 
 namespace tovek::app {
-namespace {
-
-const QString HintText = QStringLiteral("Open your key file with File > Open (Ctrl+O).");
-const QString FoundHintText =
-    QStringLiteral("Open your key file with File > Open (Ctrl+O), or one of these key files "
-                   "found on this computer with a double click or Enter:");
-
-} // namespace
-
 KeyFileStartPage::KeyFileStartPage(QAbstractScrollArea* list)
     : QWidget(list->parentWidget()), m_list(list)
 {
@@ -24,7 +17,7 @@ KeyFileStartPage::KeyFileStartPage(QAbstractScrollArea* list)
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
 
-    m_hint = new QLabel(HintText, this);
+    m_hint = new QLabel(AppTexts::startHint(), this);
     m_hint->setObjectName(QStringLiteral("lblStartHint"));
     m_hint->setWordWrap(true);
     m_hint->setTextFormat(Qt::PlainText);
@@ -32,7 +25,7 @@ KeyFileStartPage::KeyFileStartPage(QAbstractScrollArea* list)
 
     m_files = new QListWidget(this);
     m_files->setObjectName(QStringLiteral("lstFoundKeyFiles"));
-    m_files->setAccessibleName(QStringLiteral("Key files found"));
+    m_files->setAccessibleName(AppTexts::foundKeyFilesName());
     m_files->setFrameShape(QFrame::NoFrame);
     m_files->setSelectionMode(QAbstractItemView::SingleSelection);
     // Long folders wrap within the list's width rather than scroll out of sight.
@@ -69,7 +62,7 @@ void KeyFileStartPage::setEntries(const QList<Entry>& entries)
         item->setData(Qt::UserRole, entry.fileName);
         item->setToolTip(entry.fileName);
     }
-    m_hint->setText(entries.isEmpty() ? HintText : FoundHintText);
+    m_hint->setText(entries.isEmpty() ? AppTexts::startHint() : AppTexts::startHintWithFiles());
     m_files->setVisible(!entries.isEmpty());
     if (!entries.isEmpty() && m_files->currentRow() < 0)
         m_files->setCurrentRow(0);

@@ -115,10 +115,7 @@ QString noticeFindingText(const document::Finding& finding)
     QStringList names;
     for (const document::EditionInfo& edition : document::editionsUsing(*finding.fittingLayout))
         names << QLatin1Char('"') + toQString(edition.name) + QLatin1Char('"');
-    const QString last = names.takeLast();
-    const QString editions =
-        names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
-    return text + AppTexts::FittingEditionHint.arg(editions, AppTexts::EditionListCaption);
+    return text + AppTexts::fittingEditionHint(AppTexts::eitherOf(names));
 }
 
 // The file a drop brings: exactly one, and a local one; empty otherwise.
@@ -132,9 +129,10 @@ QString droppedFile(const QMimeData* data)
     return urls.constFirst().toLocalFile();
 }
 
-QToolBar* makeBand(QMainWindow* window, const QString& name)
+// A band's title names it in the window's menu of bands and to screen readers.
+QToolBar* makeBand(QMainWindow* window, const QString& name, const QString& title)
 {
-    auto* band = new QToolBar(name, window);
+    auto* band = new QToolBar(title, window);
     band->setObjectName(name);
     band->setFloatable(false);
     band->setMovable(true);
@@ -149,10 +147,10 @@ MainWindow::MainWindow(FileDialogs& fileDialogs, MessageBoxes& messageBoxes, QWi
     : QMainWindow(parent), m_fileDialogs(fileDialogs), m_messageBoxes(messageBoxes)
 {
     setObjectName(QStringLiteral("frmConfigControl"));
-    setWindowTitle(AppTexts::WindowCaption);
+    setWindowTitle(AppTexts::windowCaption());
     // What task bars and icon boxes show where the system keeps it apart from the
     // caption (the X11 icon name); Windows has no such text and shows the caption.
-    setWindowIconText(AppTexts::ApplicationTitle);
+    setWindowIconText(AppTexts::applicationTitle());
     X11IconName::follow(this);
     setWindowIcon(icon(QStringLiteral("tovek-keys")));
     resize(632, 426);
@@ -177,7 +175,7 @@ MainWindow::MainWindow(FileDialogs& fileDialogs, MessageBoxes& messageBoxes, QWi
     setTabOrder(m_editionList, m_rookieModeBox);
     // The list takes the focus when the window is first activated.
     m_bindingList->setFocus();
-    m_extendedLabel->setText(labelText(AppTexts::ExtendedExplanation));
+    m_extendedLabel->setText(labelText(AppTexts::extendedExplanation()));
 
     if (auto* dispatcher = QAbstractEventDispatcher::instance(thread()))
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
@@ -204,21 +202,21 @@ MainWindow::~MainWindow()
 
 void MainWindow::createActions()
 {
-    m_openAction = new QAction(icon(QStringLiteral("open")), AppTexts::OpenCaption, this);
+    m_openAction = new QAction(icon(QStringLiteral("open")), AppTexts::openCaption(), this);
     m_openAction->setObjectName(QStringLiteral("actFileOpen"));
     m_openAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(m_openAction, &QAction::triggered, this, &MainWindow::openFromDialog);
 
-    m_saveAction = new QAction(icon(QStringLiteral("save")), AppTexts::SaveCaption, this);
+    m_saveAction = new QAction(icon(QStringLiteral("save")), AppTexts::saveCaption(), this);
     m_saveAction->setObjectName(QStringLiteral("actFileSave"));
     m_saveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(m_saveAction, &QAction::triggered, this, &MainWindow::save);
 
-    m_saveAsAction = new QAction(icon(QStringLiteral("save-as")), AppTexts::SaveAsCaption, this);
+    m_saveAsAction = new QAction(icon(QStringLiteral("save-as")), AppTexts::saveAsCaption(), this);
     m_saveAsAction->setObjectName(QStringLiteral("actFileSaveAs"));
     connect(m_saveAsAction, &QAction::triggered, this, &MainWindow::saveAsFromDialog);
 
-    m_exitAction = new QAction(icon(QStringLiteral("exit")), AppTexts::ExitCaption, this);
+    m_exitAction = new QAction(icon(QStringLiteral("exit")), AppTexts::exitCaption(), this);
     m_exitAction->setObjectName(QStringLiteral("actFileExit"));
     connect(m_exitAction, &QAction::triggered, this, &QWidget::close);
 
@@ -229,11 +227,11 @@ void MainWindow::createActions()
 void MainWindow::createBars()
 {
     // The band bar: movable bands in two rows above the list.
-    m_controlBarMenu = makeBand(this, QStringLiteral("ControlBarMenu"));
+    m_controlBarMenu = makeBand(this, QStringLiteral("ControlBarMenu"), AppTexts::menuBarBand());
     m_mainMenu = new QMenuBar(m_controlBarMenu);
     m_mainMenu->setObjectName(QStringLiteral("tbrMainMenu"));
     m_mainMenu->setNativeMenuBar(false);
-    QMenu* fileMenu = m_mainMenu->addMenu(AppTexts::FileMenuCaption);
+    QMenu* fileMenu = m_mainMenu->addMenu(AppTexts::fileMenuCaption());
     fileMenu->addAction(m_openAction);
     fileMenu->addAction(m_saveAction);
     fileMenu->addAction(m_saveAsAction);
@@ -241,10 +239,11 @@ void MainWindow::createBars()
     fileMenu->addAction(m_exitAction);
     m_controlBarMenu->addWidget(m_mainMenu);
 
-    m_controlBarEdition = makeBand(this, QStringLiteral("ControlBarEdition"));
+    m_controlBarEdition =
+        makeBand(this, QStringLiteral("ControlBarEdition"), AppTexts::editionListCaption());
     m_editionList = new QComboBox(m_controlBarEdition);
     m_editionList->setObjectName(QStringLiteral("cmbTovekMode"));
-    m_editionList->setAccessibleName(AppTexts::EditionListCaption);
+    m_editionList->setAccessibleName(AppTexts::editionListCaption());
     for (const document::EditionInfo& edition : document::Editions)
         m_editionList->addItem(toQString(edition.name));
     m_editionList->setCurrentIndex(-1);
@@ -253,18 +252,19 @@ void MainWindow::createBars()
     connect(m_editionList, &QComboBox::activated, this,
             [this](int) { runHandler([this] { showSelectedBinding(); }); });
 
-    m_controlBarRookie = makeBand(this, QStringLiteral("ControlBarRookie"));
-    m_rookieModeBox = new QCheckBox(AppTexts::RookieModeCaption, m_controlBarRookie);
+    m_controlBarRookie =
+        makeBand(this, QStringLiteral("ControlBarRookie"), AppTexts::rookieModeCaption());
+    m_rookieModeBox = new QCheckBox(AppTexts::rookieModeCaption(), m_controlBarRookie);
     m_rookieModeBox->setObjectName(QStringLiteral("chkRookieMode"));
-    m_rookieModeBox->setAccessibleName(AppTexts::RookieModeCaption);
-    m_rookieModeBox->setAccessibleDescription(AppTexts::RookieModeHint);
-    m_rookieModeBox->setToolTip(AppTexts::RookieModeHint);
+    m_rookieModeBox->setAccessibleName(AppTexts::rookieModeCaption());
+    m_rookieModeBox->setAccessibleDescription(AppTexts::rookieModeHint());
+    m_rookieModeBox->setToolTip(AppTexts::rookieModeHint());
     m_controlBarRookie->addWidget(m_rookieModeBox);
     connect(m_rookieModeBox, &QCheckBox::toggled, this,
             [this](bool checked) { m_document.setRookieMode(checked); });
 
     addToolBarBreak(Qt::TopToolBarArea);
-    m_standardToolBar = makeBand(this, QStringLiteral("tbrStandard"));
+    m_standardToolBar = makeBand(this, QStringLiteral("tbrStandard"), AppTexts::toolBarBand());
     m_standardToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_standardToolBar->setIconSize(QSize(16, 16));
     m_standardToolBar->addAction(m_openAction);
@@ -287,7 +287,7 @@ void MainWindow::createListAndPane()
     m_model = new BindingListModel(m_document, this);
     m_bindingList = new BindingListView(m_splitter);
     m_bindingList->setObjectName(QStringLiteral("lstScanCodes"));
-    m_bindingList->setAccessibleName(QStringLiteral("Key bindings"));
+    m_bindingList->setAccessibleName(AppTexts::bindingListName());
     m_bindingList->setModel(m_model);
     connect(m_bindingList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &MainWindow::onSelectionChanged);
@@ -300,7 +300,7 @@ void MainWindow::createListAndPane()
     m_pane->setObjectName(QStringLiteral("Panel"));
     hostLayout->addWidget(m_pane);
 
-    m_actionLabel = new QLabel(AppTexts::ActionPlaceholder, m_pane);
+    m_actionLabel = new QLabel(AppTexts::actionPlaceholder(), m_pane);
     m_actionLabel->setObjectName(QStringLiteral("lblAction"));
     m_actionLabel->setWordWrap(true);
     m_actionLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -308,9 +308,9 @@ void MainWindow::createListAndPane()
 
     m_keyEdit = new KeyCaptureEdit(m_pane);
     m_keyEdit->setObjectName(QStringLiteral("edtNewKey2"));
-    m_keyEdit->setAccessibleName(QStringLiteral("New key"));
-    m_keyEdit->setAccessibleDescription(AppTexts::NewKeyHint);
-    m_keyEdit->setToolTip(AppTexts::NewKeyHint);
+    m_keyEdit->setAccessibleName(AppTexts::newKeyName());
+    m_keyEdit->setAccessibleDescription(AppTexts::newKeyHint());
+    m_keyEdit->setToolTip(AppTexts::newKeyHint());
     // The field takes keys, not text: a file dropped on it goes to the window, to open.
     m_keyEdit->setAcceptDrops(false);
     // Alt keys pass the field's capture, so these leave it, and commit, from the keyboard.
@@ -325,7 +325,7 @@ void MainWindow::createListAndPane()
     connect(m_keyEdit, &KeyCaptureEdit::keyCodeCommitted, this,
             [this](std::int32_t code) { runHandler([this, code] { commitKeyCode(code); }); });
 
-    m_newKeyLabel = new QLabel(AppTexts::NewKeyCaption, m_pane);
+    m_newKeyLabel = new QLabel(AppTexts::newKeyCaption(), m_pane);
     m_newKeyLabel->setObjectName(QStringLiteral("lblNewKey"));
     m_newKeyLabel->setBuddy(m_keyEdit);
 
@@ -461,7 +461,7 @@ bool MainWindow::runHandler(const std::function<void()>& handler)
         handler();
         return true;
     } catch (const std::bad_alloc&) {
-        message = QStringLiteral("Out of memory");
+        message = AppTexts::outOfMemory();
     } catch (const std::exception& error) {
         message = QString::fromUtf8(error.what());
     }
@@ -548,7 +548,7 @@ QStringList MainWindow::keyFileFolderNames() const
 void MainWindow::openFromDialog()
 {
     const QString fileName = m_fileDialogs.getOpenFileName(
-        this, {{AppTexts::OpenFilterKeyFile, AppTexts::FilterAllFiles},
+        this, {{AppTexts::openFilterKeyFile(), AppTexts::filterAllFiles()},
                QString(),
                false,
                keyFileFolders(),
@@ -614,7 +614,7 @@ bool MainWindow::confirmMisfitSave()
         return true;
     const std::string_view layout = document::layoutName(document::layoutFor(currentEdition()));
     return m_messageBoxes.askSaveMisfitFile(
-        this, AppTexts::MisfitQuestion.arg(
+        this, AppTexts::misfitQuestion(
                   QString::fromStdString(misfit),
                   QString::fromLatin1(layout.data(), static_cast<qsizetype>(layout.size()))));
 }
@@ -654,15 +654,15 @@ bool MainWindow::saveKeepingBackup(const std::filesystem::path& file,
         return false;
     if (!backupFailure.isEmpty())
         m_messageBoxes.showWarning(this, withFinalPeriod(backupFailure) + QLatin1Char(' ') +
-                                             AppTexts::SavedWithoutBackup);
+                                             AppTexts::savedWithoutBackup());
     return true;
 }
 
 void MainWindow::saveAsFromDialog()
 {
     const QString fileName = m_fileDialogs.getSaveFileName(
-        this, {{AppTexts::SaveFilterKeyFile, AppTexts::FilterAllFiles},
-               AppTexts::DefaultFileName,
+        this, {{AppTexts::saveFilterKeyFile(), AppTexts::filterAllFiles()},
+               AppTexts::defaultFileName(),
                true,
                keyFileFolders(),
                keyFileFolderNames()});

@@ -24,7 +24,7 @@ public:
     // No; Escape answers No. True for Yes.
     virtual bool askSaveOverChangedFile(QWidget* parent) = 0;
     // `question`, a file that does not fit the layout it was read in
-    // (AppTexts::MisfitQuestion), with Yes and No; Escape answers No. True for Yes.
+    // (AppTexts::misfitQuestion), with Yes and No; Escape answers No. True for Yes.
     virtual bool askSaveMisfitFile(QWidget* parent, const QString& question) = 0;
     // The error box: application title as caption, error icon, one OK button.
     virtual void showError(QWidget* parent, const QString& message) = 0;

@@ -11,12 +11,12 @@ namespace {
 // A save that may lose something: Yes and No, and No unless the player chooses Yes.
 bool askYesNo(QWidget* parent, const QString& question)
 {
-    QMessageBox box(QMessageBox::Warning, AppTexts::ConfirmCaption, question, QMessageBox::NoButton,
-                    parent);
+    QMessageBox box(QMessageBox::Warning, AppTexts::confirmCaption(), question,
+                    QMessageBox::NoButton, parent);
     QPushButton* yes = box.addButton(QMessageBox::Yes);
     QPushButton* no = box.addButton(QMessageBox::No);
-    yes->setText(QStringLiteral("&Yes"));
-    no->setText(QStringLiteral("&No"));
+    yes->setText(AppTexts::yesButton());
+    no->setText(AppTexts::noButton());
     box.setDefaultButton(no);
     box.setEscapeButton(no);
     box.exec();
@@ -27,14 +27,14 @@ bool askYesNo(QWidget* parent, const QString& question)
 
 MessageBoxes::Answer QtMessageBoxes::askSaveChanges(QWidget* parent)
 {
-    QMessageBox box(QMessageBox::Question, AppTexts::ConfirmCaption, AppTexts::SaveChangesQuestion,
-                    QMessageBox::NoButton, parent);
+    QMessageBox box(QMessageBox::Question, AppTexts::confirmCaption(),
+                    AppTexts::saveChangesQuestion(), QMessageBox::NoButton, parent);
     QPushButton* yes = box.addButton(QMessageBox::Yes);
     QPushButton* no = box.addButton(QMessageBox::No);
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
-    yes->setText(QStringLiteral("&Yes"));
-    no->setText(QStringLiteral("&No"));
-    cancel->setText(QStringLiteral("Cancel"));
+    yes->setText(AppTexts::yesButton());
+    no->setText(AppTexts::noButton());
+    cancel->setText(AppTexts::cancelButton());
     box.setDefaultButton(yes);
     box.setEscapeButton(cancel);
     box.exec();
@@ -47,7 +47,7 @@ MessageBoxes::Answer QtMessageBoxes::askSaveChanges(QWidget* parent)
 
 bool QtMessageBoxes::askSaveOverChangedFile(QWidget* parent)
 {
-    return askYesNo(parent, AppTexts::ChangedOnDiskQuestion);
+    return askYesNo(parent, AppTexts::changedOnDiskQuestion());
 }
 
 bool QtMessageBoxes::askSaveMisfitFile(QWidget* parent, const QString& question)
@@ -57,14 +57,14 @@ bool QtMessageBoxes::askSaveMisfitFile(QWidget* parent, const QString& question)
 
 void QtMessageBoxes::showError(QWidget* parent, const QString& message)
 {
-    QMessageBox box(QMessageBox::Critical, AppTexts::ApplicationTitle, message, QMessageBox::Ok,
+    QMessageBox box(QMessageBox::Critical, AppTexts::applicationTitle(), message, QMessageBox::Ok,
                     parent);
     box.exec();
 }
 
 void QtMessageBoxes::showWarning(QWidget* parent, const QString& message)
 {
-    QMessageBox box(QMessageBox::Warning, AppTexts::ApplicationTitle, message, QMessageBox::Ok,
+    QMessageBox box(QMessageBox::Warning, AppTexts::applicationTitle(), message, QMessageBox::Ok,
                     parent);
     box.exec();
 }

@@ -1,5 +1,7 @@
 #include "app/StartArguments.h"
 
+#include "app/AppTexts.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -14,9 +16,7 @@ StartArguments usageError(const QString& message)
 {
     StartArguments result;
     result.exitCode = UsageExitCode;
-    result.error = QCoreApplication::applicationName() + QStringLiteral(": ") + message +
-                   QStringLiteral("\nTry '") + QCoreApplication::applicationName() +
-                   QStringLiteral(" --help' for more information.\n");
+    result.error = AppTexts::usageError(QCoreApplication::applicationName(), message);
     return result;
 }
 
@@ -25,13 +25,11 @@ StartArguments usageError(const QString& message)
 StartArguments parseStartArguments(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Edits the key bindings of the Tovek hockey games (user.log)."));
+    parser.setApplicationDescription(AppTexts::commandLineDescription());
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("file"),
-                                 QStringLiteral("The key file (user.log) to open."),
-                                 QStringLiteral("[file]"));
+    parser.addPositionalArgument(AppTexts::fileArgumentName(), AppTexts::fileArgumentDescription(),
+                                 AppTexts::fileArgumentSyntax());
 
     StartArguments result;
     if (!parser.parse(arguments))
@@ -49,7 +47,7 @@ StartArguments parseStartArguments(const QStringList& arguments)
     }
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)
-        return usageError(QStringLiteral("only one file can be opened at a time."));
+        return usageError(AppTexts::oneFileOnly());
     // Absolute, so that the folder's name tells the edition as it does in the dialog.
     if (!files.isEmpty())
         result.fileName = QFileInfo(files.constFirst()).absoluteFilePath();

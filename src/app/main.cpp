@@ -20,9 +20,9 @@ void report(const tovek::app::StartArguments& start)
 {
 #ifdef Q_OS_WIN
     if (!start.output.isEmpty())
-        QMessageBox::information(nullptr, tovek::app::AppTexts::ApplicationTitle, start.output);
+        QMessageBox::information(nullptr, tovek::app::AppTexts::applicationTitle(), start.output);
     if (!start.error.isEmpty())
-        QMessageBox::warning(nullptr, tovek::app::AppTexts::ApplicationTitle, start.error);
+        QMessageBox::warning(nullptr, tovek::app::AppTexts::applicationTitle(), start.error);
 #else
     std::fputs(start.output.toLocal8Bit().constData(), stdout);
     std::fputs(start.error.toLocal8Bit().constData(), stderr);

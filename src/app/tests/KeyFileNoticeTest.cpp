@@ -186,6 +186,8 @@ private Q_SLOTS:
     {
         QVERIFY(activate(window()));
         open(QStringLiteral("Games"), keyFile09(2, 1, m_records));
+        // Screen readers tell the shortcut, as the button is out of Tab's way.
+        QCOMPARE(noticeActionButton()->accessibleDescription(), QStringLiteral("Alt+O"));
         bindingList()->setFocus(Qt::OtherFocusReason);
         // Sent, not posted as the window system's: Qt then runs the shortcut map first.
         QKeyEvent altO(QEvent::KeyPress, Qt::Key_O, Qt::AltModifier, QStringLiteral("o"));

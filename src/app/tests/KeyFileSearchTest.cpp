@@ -112,14 +112,14 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs.openRequests.back().sidebarNames, names);
         // The rest of the request stays as it was.
         QCOMPARE(m_dialogs.openRequests.back().nameFilters,
-                 (QStringList{AppTexts::OpenFilterKeyFile, AppTexts::FilterAllFiles}));
+                 (QStringList{AppTexts::openFilterKeyFile(), AppTexts::filterAllFiles()}));
         QVERIFY(m_dialogs.openRequests.back().initialFileName.isEmpty());
 
         open(QStringLiteral("Tovek09"), keyFile09(1, 1, {{30, 0, 0}}));
         saveAsAction()->trigger();
         QCOMPARE(m_dialogs.saveRequests.back().sidebarFolders, expected);
         QCOMPARE(m_dialogs.saveRequests.back().sidebarNames, names);
-        QCOMPARE(m_dialogs.saveRequests.back().initialFileName, AppTexts::DefaultFileName);
+        QCOMPARE(m_dialogs.saveRequests.back().initialFileName, AppTexts::defaultFileName());
     }
 
     void backupFolderIsAPlaceOnceItHoldsABackup()
@@ -185,10 +185,11 @@ private Q_SLOTS:
             poll.start(50);
             QTimer::singleShot(20000, &poll, &QTimer::stop); // never stay open for good
             QtFileDialogs dialogs;
-            const FileDialogRequest request{{AppTexts::OpenFilterKeyFile, AppTexts::FilterAllFiles},
-                                            save ? AppTexts::DefaultFileName : QString(),
-                                            save,
-                                            { QUrl::fromLocalFile(folder) }};
+            const FileDialogRequest request{
+                {AppTexts::openFilterKeyFile(), AppTexts::filterAllFiles()},
+                save ? AppTexts::defaultFileName() : QString(),
+                save,
+                { QUrl::fromLocalFile(folder) }};
             const QString answer = save ? dialogs.getSaveFileName(&window(), request)
                                         : dialogs.getOpenFileName(&window(), request);
             QVERIFY2(shown != nullptr, save ? "no Save As dialog" : "no Open dialog");
@@ -231,7 +232,7 @@ private Q_SLOTS:
         });
         QtFileDialogs dialogs;
         const QString answer = dialogs.getOpenFileName(
-            nullptr, {{AppTexts::OpenFilterKeyFile, AppTexts::FilterAllFiles},
+            nullptr, {{AppTexts::openFilterKeyFile(), AppTexts::filterAllFiles()},
                       {},
                       false,
                       {folder, backups}});
@@ -240,7 +241,8 @@ private Q_SLOTS:
         QVERIFY(shown.contains(backups));
         QCOMPARE(backupsName, QStringLiteral("Backups"));
         QVERIFY(filter.testFlag(QDir::Hidden));
-        QCOMPARE(nameFilters, (QStringList{AppTexts::OpenFilterKeyFile, AppTexts::FilterAllFiles}));
+        QCOMPARE(nameFilters,
+                 (QStringList{AppTexts::openFilterKeyFile(), AppTexts::filterAllFiles()}));
     }
 
     // Two prefixes' copies of one edition are both "Tovek09" in the side bar, which takes
@@ -274,7 +276,7 @@ private Q_SLOTS:
             dialog->reject();
         });
         QtFileDialogs dialogs;
-        FileDialogRequest request{{AppTexts::OpenFilterKeyFile},
+        FileDialogRequest request{{AppTexts::openFilterKeyFile()},
                                   {},
                                   false,
                                   {QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)},
@@ -334,7 +336,7 @@ private Q_SLOTS:
         });
         QtFileDialogs dialogs;
         const QString answer = dialogs.getOpenFileName(
-            nullptr, {{AppTexts::OpenFilterKeyFile, AppTexts::FilterAllFiles},
+            nullptr, {{AppTexts::openFilterKeyFile(), AppTexts::filterAllFiles()},
                       {},
                       false,
                       {QUrl::fromLocalFile(folder)}});

@@ -1,7 +1,6 @@
 #include "app/MainWindow.h"
 
 #include "WindowFixture.h"
-#include "app/AppTexts.h"
 #include "app/KeyCaptureEdit.h"
 #include "app/QtMessageBoxes.h"
 #include "finder/BackupFolder.h"
@@ -71,27 +70,33 @@ private Q_SLOTS:
     void startsEmptyWithNothingSelected()
     {
         window().updateIdleState();
-        QCOMPARE(window().windowTitle(), AppTexts::WindowCaption);
+        QCOMPARE(window().windowTitle(), QStringLiteral("Tovek 2005-09 Configure Keyboard"));
+        // What task bars show where the system keeps it apart from the caption.
+        QCOMPARE(window().windowIconText(), QStringLiteral("Tovek 2005-08 Configure Keyboard"));
         QCOMPARE(editionList()->currentIndex(), -1);
         QCOMPARE(editionList()->count(), 5);
         QCOMPARE(editionList()->itemText(0), QStringLiteral("Tovek 2005"));
         QCOMPARE(editionList()->itemText(4), QStringLiteral("Tovek 09"));
         QVERIFY(!rookieMode()->isChecked());
-        QCOMPARE(rookieMode()->text(), AppTexts::RookieModeCaption);
-        QCOMPARE(rookieMode()->toolTip(), AppTexts::RookieModeHint);
+        QCOMPARE(rookieMode()->text(), QStringLiteral("Rookie Mode"));
+        QCOMPARE(rookieMode()->toolTip(),
+                 QStringLiteral("This option only has effect for Tovek 09"));
         QCOMPARE(bindingList()->model()->rowCount(), 0);
         QVERIFY(!saveAction()->isEnabled());
         QVERIFY(!saveAsAction()->isEnabled());
         QVERIFY(openAction()->isEnabled());
         QVERIFY(exitAction()->isEnabled());
         QVERIFY(control<QWidget>("Panel")->isHidden());
-        QCOMPARE(actionLabel()->text(), AppTexts::ActionPlaceholder);
+        QCOMPARE(actionLabel()->text(), QStringLiteral("Action"));
         QCOMPARE(keyEdit()->text(), QString());
         QCOMPARE(keyEdit()->keyCode(), 0);
-        // The text's carriage returns break the label's lines as line feeds.
-        QCOMPARE(
-            extendedLabel()->text(),
-            QString(AppTexts::ExtendedExplanation).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+        // Five lines, broken by the label at line feeds.
+        QCOMPARE(extendedLabel()->text(),
+                 QStringLiteral("The following buttons are considered Extended:\n"
+                                "Right Alt, Right Ctrl\n"
+                                "Insert, Home, Page Up, Delete, End, Page Down beside Backspace\n"
+                                "Arrow Keys beside Right Ctrl\n"
+                                "Divide (/) and Enter on numeric keypad"));
         QCOMPARE(window().document().header(), 0x45415202u);
         QVERIFY(!window().document().isModified());
         QVERIFY(window().document().fileName().empty());
@@ -102,20 +107,20 @@ private Q_SLOTS:
 
     void commandsHaveTheirCaptionsShortcutsAndPlaces()
     {
-        QCOMPARE(openAction()->text(), AppTexts::OpenCaption);
+        QCOMPARE(openAction()->text(), QStringLiteral("&Open..."));
         QCOMPARE(openAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
-        QCOMPARE(saveAction()->text(), AppTexts::SaveCaption);
+        QCOMPARE(saveAction()->text(), QStringLiteral("&Save"));
         QCOMPARE(saveAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
-        QCOMPARE(saveAsAction()->text(), AppTexts::SaveAsCaption);
+        QCOMPARE(saveAsAction()->text(), QStringLiteral("Save &As..."));
         QVERIFY(saveAsAction()->shortcut().isEmpty());
-        QCOMPARE(exitAction()->text(), AppTexts::ExitCaption);
+        QCOMPARE(exitAction()->text(), QStringLiteral("E&xit"));
         QVERIFY(exitAction()->shortcut().isEmpty());
         for (QAction* action : {openAction(), saveAction(), saveAsAction(), exitAction()})
             QVERIFY2(!action->icon().pixmap(16).isNull(), qPrintable(action->text()));
 
         const QList<QAction*> menus = mainMenu()->actions();
         QCOMPARE(menus.size(), 1);
-        QCOMPARE(menus[0]->text(), AppTexts::FileMenuCaption);
+        QCOMPARE(menus[0]->text(), QStringLiteral("&File"));
         const QList<QAction*> entries = menus[0]->menu()->actions();
         QCOMPARE(entries.size(), 5);
         QCOMPARE(entries[0], openAction());
@@ -132,7 +137,7 @@ private Q_SLOTS:
         QVERIFY(tools[3]->isSeparator());
         QCOMPARE(tools[4], exitAction());
         QCOMPARE(standardToolBar()->toolButtonStyle(), Qt::ToolButtonIconOnly);
-        QCOMPARE(newKeyLabel()->text(), AppTexts::NewKeyCaption);
+        QCOMPARE(newKeyLabel()->text(), QStringLiteral("New &Key"));
         QCOMPARE(newKeyLabel()->buddy(), keyEdit());
     }
 
@@ -159,7 +164,8 @@ private Q_SLOTS:
         openAction()->trigger();
         QCOMPARE(m_dialogs.openRequests.size(), std::size_t(1));
         QCOMPARE(m_dialogs.openRequests[0].nameFilters,
-                 (QStringList{AppTexts::OpenFilterKeyFile, AppTexts::FilterAllFiles}));
+                 (QStringList{QStringLiteral("Tovek 2005-09 Key Configuration (user.log)"),
+                              QStringLiteral("All Files (*.*)")}));
         QVERIFY(m_dialogs.openRequests[0].initialFileName.isEmpty());
 
         open(writeKeyFile(dir().path(), QStringLiteral("plain"), keyFile2005(7, {{1, 2, 3}})));
@@ -167,8 +173,9 @@ private Q_SLOTS:
         saveAsAction()->trigger();
         QCOMPARE(m_dialogs.saveRequests.size(), std::size_t(1));
         QCOMPARE(m_dialogs.saveRequests[0].nameFilters,
-                 (QStringList{AppTexts::SaveFilterKeyFile, AppTexts::FilterAllFiles}));
-        QCOMPARE(m_dialogs.saveRequests[0].initialFileName, AppTexts::DefaultFileName);
+                 (QStringList{QStringLiteral("Tovek Key Configuration (user.log)"),
+                              QStringLiteral("All Files (*.*)")}));
+        QCOMPARE(m_dialogs.saveRequests[0].initialFileName, QStringLiteral("user.log"));
         QVERIFY(m_dialogs.saveRequests[0].confirmOverwrite);
     }
 
@@ -365,12 +372,22 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("user.log")});
     }
 
-    void controlsHaveAccessibleNames()
+    // What screen readers call the four controls and the bands that hold them, which the
+    // window's menu of bands lists too.
+    void controlsAndBandsHaveTheirNames()
     {
-        for (QWidget* control :
-             {static_cast<QWidget*>(bindingList()), static_cast<QWidget*>(keyEdit()),
-              static_cast<QWidget*>(editionList()), static_cast<QWidget*>(rookieMode())})
-            QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+        QCOMPARE(bindingList()->accessibleName(), QStringLiteral("Key bindings"));
+        QCOMPARE(keyEdit()->accessibleName(), QStringLiteral("New key"));
+        QCOMPARE(editionList()->accessibleName(), QStringLiteral("Game edition"));
+        QCOMPARE(rookieMode()->accessibleName(), QStringLiteral("Rookie Mode"));
+        QStringList bands;
+        for (const QToolBar* band : window().findChildren<QToolBar*>())
+            bands << band->objectName() + QStringLiteral(": ") + band->windowTitle();
+        bands.sort();
+        QCOMPARE(bands, (QStringList{QStringLiteral("ControlBarEdition: Game edition"),
+                                     QStringLiteral("ControlBarMenu: Menu bar"),
+                                     QStringLiteral("ControlBarRookie: Rookie Mode"),
+                                     QStringLiteral("tbrStandard: Tool bar")}));
     }
 
     void cancelledDialogsChangeNothing()
@@ -488,8 +505,9 @@ private Q_SLOTS:
         saveAction()->trigger();
         QVERIFY(m_boxes.errors.isEmpty());
         QCOMPARE(m_boxes.warnings.size(), 1);
-        QVERIFY2(m_boxes.warnings[0].endsWith(AppTexts::SavedWithoutBackup),
-                 qPrintable(m_boxes.warnings[0]));
+        QVERIFY2(
+            m_boxes.warnings[0].endsWith(QStringLiteral(". The file was saved without a backup.")),
+            qPrintable(m_boxes.warnings[0]));
         QVERIFY(!window().document().isModified());
     }
 
@@ -771,9 +789,11 @@ private Q_SLOTS:
     void realYesNoBoxesDefaultToNo()
     {
         QFETCH(bool, misfit);
-        const QString question = misfit ? QStringLiteral("This file's size, 41 bytes, fits "
-                                                         "neither. Save it anyway?")
-                                        : AppTexts::ChangedOnDiskQuestion;
+        const QString question =
+            misfit ? QStringLiteral("This file's size, 41 bytes, fits "
+                                    "neither. Save it anyway?")
+                   : QStringLiteral("The file has changed on disk since it was opened. "
+                                    "Save anyway?");
         QtMessageBoxes boxes;
         QString text;
         QString caption;

@@ -106,7 +106,8 @@ private Q_SLOTS:
     {
         QVERIFY(startPage()->isVisibleTo(&window()));
         QVERIFY(!foundKeyFiles()->isVisibleTo(&window()));
-        QVERIFY(control<QLabel>("lblStartHint")->text().contains(QStringLiteral("Ctrl+O")));
+        QCOMPARE(control<QLabel>("lblStartHint")->text(),
+                 QStringLiteral("Open your key file with File > Open (Ctrl+O)."));
         // The list itself stays in place under the page, with the focus at start.
         QVERIFY(bindingList()->isVisibleTo(&window()));
         QVERIFY(activate(window()));
@@ -128,6 +129,9 @@ private Q_SLOTS:
         QCOMPARE(foundKeyFiles()->item(rowOf(m_wine2005))->text(),
                  QStringLiteral("Tovek 2005 \u2014 Wine prefix ~/.wine"));
         QCOMPARE(foundKeyFiles()->accessibleName(), QStringLiteral("Key files found"));
+        QCOMPARE(control<QLabel>("lblStartHint")->text(),
+                 QStringLiteral("Open your key file with File > Open (Ctrl+O), or one of these "
+                                "key files found on this computer with a double click or Enter:"));
         // The empty list hands the keyboard to the files found.
         QTRY_COMPARE(QApplication::focusWidget(), foundKeyFiles());
         verifyStartState();
