@@ -5,11 +5,11 @@
 #include "document/KeyFileCheck.h"
 #include "document/KeyFileError.h"
 #include "document/LayoutFit.h"
+#include "document/Utf.h"
 #include "finder/FixedDrives.h"
 #include "finder/FolderListing.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -96,15 +96,15 @@ fs::path canonicalOr(const fs::path& path)
     return error ? path : canonical;
 }
 
-// A folder a launcher's settings name: absolute, or "~/..." for the home. Anything else
-// would be read against whatever folder the program was started in.
+// A folder a launcher's settings name (UTF-8): absolute, or "~/..." for the home.
+// Anything else would be read against whatever folder the program was started in.
 fs::path configuredFolder(std::string_view value, const fs::path& home)
 {
     if (value == "~")
         return home;
     if (value.starts_with("~/"))
-        return home.empty() ? fs::path() : home / fs::path(value.substr(2));
-    const fs::path folder(value);
+        return home.empty() ? fs::path() : home / fs::path(document::fromUtf8(value.substr(2)));
+    const fs::path folder(document::fromUtf8(value));
     return folder.is_absolute() ? folder : fs::path();
 }
 
@@ -251,13 +251,14 @@ std::vector<std::string> lutrisPrefixes(const std::string& yaml)
 }
 
 // The regular files directly in `folder` whose names end in `extension`, in name order.
-std::vector<fs::path> filesEndingIn(const fs::path& folder, std::string_view extension)
+std::vector<fs::path> filesEndingIn(const fs::path& folder, std::u16string_view extension)
 {
     std::vector<fs::path> files;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::error_code kindError;
-        if (it->path().filename().string().ends_with(extension) && it->is_regular_file(kindError))
+        if (it->path().filename().u16string().ends_with(extension) &&
+            it->is_regular_file(kindError))
             files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
@@ -278,7 +279,7 @@ void addLutrisPrefixes(PlaceList& list, const KeyFileEnvironment& environment)
     settings.push_back(home / ".var" / "app" / "net.lutris.Lutris" / "data" / "lutris" / "games");
     settings.push_back(home / ".var" / "app" / "net.lutris.Lutris" / "config" / "lutris" / "games");
     for (const fs::path& folder : settings) {
-        for (const fs::path& file : filesEndingIn(folder, ".yml")) {
+        for (const fs::path& file : filesEndingIn(folder, u".yml")) {
             for (const std::string& prefix : lutrisPrefixes(readText(file)))
                 list.addPrefix(configuredFolder(prefix, home), SearchPlace::Owner::LutrisPrefix);
         }
@@ -335,11 +336,11 @@ void addHeroicPrefixes(PlaceList& list, const KeyFileEnvironment& environment)
                 gameFolders.push_back(std::move(folder));
         }
         // One object per game, named by the game's id, beside a few plain values.
-        for (const fs::path& file : filesEndingIn(config / "GamesConfig", ".json")) {
+        for (const fs::path& file : filesEndingIn(config / "GamesConfig", u".json")) {
             const nlohmann::json games = readJson(file);
             if (!games.is_object())
                 continue;
-            for (const auto& [name, game] : games.items()) {
+            for (const nlohmann::json& game : games) {
                 if (fs::path prefix = configuredFolder(jsonString(game, "winePrefix"), home);
                     !prefix.empty())
                     addPrefix(prefix);
@@ -442,13 +443,14 @@ struct Walk
                 } else if ((entry.kind == Kind::File || entry.kind == Kind::Link) &&
                            isKeyFileName<fs::path::value_type>(entry.name.native())) {
                     fs::path path = folder / entry.name;
-                    std::error_code kindError;
-                    if (entry.kind == Kind::Link) {
+                    bool file = entry.kind == Kind::File;
+                    if (!file) {
                         ++lookups;
-                        if (!fs::is_regular_file(path, kindError))
-                            return entries <= limits.entries;
+                        std::error_code kindError;
+                        file = fs::is_regular_file(path, kindError);
                     }
-                    files.push_back(std::move(path));
+                    if (file)
+                        files.push_back(std::move(path));
                 }
                 return entries <= limits.entries;
             });
