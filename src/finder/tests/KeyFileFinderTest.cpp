@@ -436,7 +436,10 @@ TEST(KeyFileFinderLaunchers, FindsEachLaunchersPrefixes)
         EXPECT_EQ(result.files[0].path, keyFile);
         EXPECT_TRUE(result.files[0].readable);
         EXPECT_TRUE(result.files[0].sizeFits);
-        std::string place = atRoot(c.place);
+        // A folder outside the home ends the name, written as the system writes paths.
+        std::string place = c.place;
+        if (const std::size_t at = place.find('@'); at != std::string::npos)
+            place = place.substr(0, at) + document::displayPath(root / place.substr(at + 2));
         EXPECT_EQ(placeName(result.files[0], environment.home), place);
     }
 }
