@@ -427,7 +427,8 @@ struct Walk
         std::vector<std::pair<fs::path, int>> below;
         std::vector<fs::path> files;
         while (!pending.empty() && !mustStop()) {
-            const auto [folder, depth] = pending.back();
+            const fs::path folder = std::move(pending.back().first);
+            const int depth = pending.back().second;
             pending.pop_back();
             below.clear();
             files.clear();
