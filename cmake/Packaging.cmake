@@ -3,31 +3,12 @@
 set(TOVEK_DEVELOPERS "The Tovek Configure Keyboard developers")
 set(TOVEK_MAINTAINER "${TOVEK_DEVELOPERS} <developers@tovekkeys.org>")
 
-# The release date comes from the sources, never from the clock, so two builds of one
-# commit are the same: TOVEK_RELEASE_DATE when given, else SOURCE_DATE_EPOCH (which
-# package builders set), else the date of the last commit, else (a source archive
-# without git) the time of CMakeLists.txt, which git archive sets to the commit's.
-set(TOVEK_RELEASE_DATE "" CACHE STRING
-  "Release date, YYYY-MM-DD (empty: from SOURCE_DATE_EPOCH or the last commit)")
+# The release date is that of the version's section in CHANGELOG.md (so two builds of
+# one commit are the same), unless TOVEK_RELEASE_DATE gives another.
+set(TOVEK_RELEASE_DATE "" CACHE STRING "Release date, YYYY-MM-DD (empty: CHANGELOG.md's)")
 set(tovek_release_date "${TOVEK_RELEASE_DATE}")
 if(NOT tovek_release_date)
-  set(epoch "$ENV{SOURCE_DATE_EPOCH}")
-  if(NOT epoch)
-    find_package(Git QUIET)
-    if(Git_FOUND)
-      execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
-        WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-        OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-    endif()
-  endif()
-  if(epoch)
-    set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
-    set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
-    string(TIMESTAMP tovek_release_date "%Y-%m-%d" UTC)
-    set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
-  else()
-    file(TIMESTAMP ${CMAKE_SOURCE_DIR}/CMakeLists.txt tovek_release_date "%Y-%m-%d" UTC)
-  endif()
+  set(tovek_release_date "${TOVEK_CHANGELOG_DATE}")
 endif()
 if(NOT tovek_release_date MATCHES "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$")
   message(FATAL_ERROR "TOVEK_RELEASE_DATE must read YYYY-MM-DD, not \"${tovek_release_date}\"")
@@ -123,8 +104,12 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TOVEK_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The icons of the tool bar and the window are SVG, drawn by plugins no library links.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
+# Plugins no library links: the icons of the tool bar and the window are SVG, and the
+# window needs the platform plugins (X11 among them), which libqt6gui6 only recommends.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, qt6-qpa-plugins")
+# Qt's Wayland platform, a plugin too: with it the editor runs natively on a Wayland
+# desktop and names keys by the compositor's keymap; without it, under XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

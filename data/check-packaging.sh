@@ -47,6 +47,18 @@ fi
 
 desktop-file-validate "$prefix/share/applications/$app_id.desktop"
 appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml"
+# One release, with its notes, for every section of CHANGELOG.md, newest first.
+sections=$(sed -n 's/^## \[\([0-9.]*\)\] - \([0-9-]*\)$/\1 \2/p' "$source_dir/CHANGELOG.md")
+releases=$(sed -n 's/^ *<release version="\([^"]*\)" date="\([^"]*\)">$/\1 \2/p' \
+  "$prefix/share/metainfo/$app_id.metainfo.xml")
+if [ -z "$sections" ] || [ "$sections" != "$releases" ]; then
+  echo "the metainfo's releases are not CHANGELOG.md's sections:" >&2
+  diff <(echo "$sections") <(echo "$releases") >&2 || true
+  exit 1
+fi
+descriptions=$(grep -c '<description>' "$prefix/share/metainfo/$app_id.metainfo.xml")
+[ "$descriptions" -eq $(($(wc -l <<<"$sections") + 1)) ] ||
+  { echo "a release of the metainfo has no description" >&2; exit 1; }
 
 # windres preprocesses with a mingw C compiler; Debian names it by its threads model.
 windres_cc=$(command -v x86_64-w64-mingw32-gcc || command -v x86_64-w64-mingw32-gcc-posix || true)

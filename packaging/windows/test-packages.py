@@ -2,7 +2,9 @@
 """The Windows downloads, tried as a player would, under wine on an X display:
 
 - their sizes are reported, and fail the test above the goals (SIZE_GOALS_MB);
-- README.txt, the players' guide, is in both and is plain text for Notepad;
+- README.txt, the players' guide, is in both and is plain text for Notepad, and names
+  the licenses folder, which holds the licence of every program and DLL
+  (packaging/check-licenses.py);
 - no program or DLL in them carries debugging information (they are stripped);
 - the ZIP, unzipped into a folder whose name has spaces: the command line answers and
   the editor's window appears;
@@ -15,6 +17,7 @@ Usage: test-packages.py PACKAGE-DIR   (with DISPLAY set; uses a wine prefix of i
 
 import glob
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -121,6 +124,20 @@ def check_guide(data, where):
             raise Failure(f"{where}: README.txt line {number} is Markdown: {line!r}")
 
 
+def check_licenses(folder, where, *exceptions):
+    """The licenses folder, named in README.txt, covers every program and DLL."""
+    with open(os.path.join(folder, "README.txt"), "rb") as f:
+        if not re.search(rb"\blicenses\b", f.read()):
+            raise Failure(f"{where}: README.txt does not name the licenses folder")
+    check = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "check-licenses.py")
+    arguments = [a for name in exceptions for a in ("--except", name)]
+    result = subprocess.run([sys.executable, check, *arguments, folder], capture_output=True,
+                            text=True, timeout=TIMEOUT)
+    if result.returncode != 0:
+        raise Failure(f"{where}: {result.stdout}{result.stderr}")
+    print(f"{where}: the licences\n{result.stdout}", end="")
+
+
 def section_names(data):
     """The names of a PE file's sections. A name longer than eight characters (as
     ".debug_info") is "/<offset>" into the string table after the COFF symbols."""
@@ -178,6 +195,7 @@ def test_zip(wine, package_dir, work):
     with open(guide, "rb") as f:
         check_guide(f.read(), "ZIP")
     check_stripped(folder, "ZIP")
+    check_licenses(folder, "ZIP")
     usage = wine.run(windows_path(os.path.join(folder, "tovek-keys-cli.exe")), "--help")
     if "Usage: tovek-keys-cli" not in usage:
         raise Failure(f"the unzipped command line printed {usage!r}")
@@ -209,6 +227,8 @@ def test_installer(wine, package_dir, mode):
     with open(os.path.join(folder, "README.txt"), "rb") as f:
         check_guide(f.read(), f"installer, {mode}")
     check_stripped(folder, f"installer, {mode}")
+    # The uninstaller is NSIS's, written by the installer.
+    check_licenses(folder, f"installer, {mode}", "uninstall.exe")
     if not wine.registry_has(root, UNINSTALL_KEY):
         raise Failure(f"{mode}: no uninstall entry under {root}")
     wine.editor_window_appears(windows_path(os.path.join(folder, "tovek-keys.exe")))

@@ -40,6 +40,10 @@ BrandingText "${APP_NAME} ${VERSION}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
 !define MUI_FINISHPAGE_RUN "$INSTDIR\tovek-keys.exe"
+; The page shows the programs' licence; Qt's and the others' are in the folder.
+!define MUI_LICENSEPAGE_TEXT_TOP "Tovek Configure Keyboard is under the MIT licence:"
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "It comes with Qt (LGPL-3.0) and the runtime of its compiler, under their own licences: the licenses folder of the installed program holds them all, and licenses\README.txt names the licence of each file. Click Next to go on."
+!define MUI_LICENSEPAGE_BUTTON "&Next >"
 
 !insertmacro MULTIUSER_PAGE_INSTALLMODE
 !insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"

@@ -142,7 +142,7 @@ public:
     {
         return tr("%1 to %2").arg(first, lastNumber);
     }
-    // A size that fits the 09 layout; `advice` is pickEditionAndOpenAgain's.
+    // A size that fits the layout of one edition only; `advice` is pickEditionAndOpenAgain's.
     static QString sizeFitsLayout(const QString& editions, const QString& advice)
     {
         return tr("This file's size fits the %1 layout. %2").arg(editions, advice);
@@ -150,10 +150,6 @@ public:
     static QString pickEditionAndOpenAgain(const QString& edition)
     {
         return tr("Pick \"%1\" and open it again.").arg(edition);
-    }
-    static QString pickTheEditionAndOpenAgain()
-    {
-        return tr("Pick the game's edition and open it again.");
     }
     static QString sizeFitsOtherLayout(const QString& fitting, const QString& readAs)
     {

@@ -2,12 +2,15 @@
 
 #include "app/AppTexts.h"
 #include "app/Icons.h"
+#include "document/DuplicateKeys.h"
 #include "document/Edition.h"
 #include "keys/KeyNames.h"
 
 #include <QIcon>
 #include <QStringList>
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace tovek::app {
 namespace {
@@ -89,7 +92,6 @@ void BindingListModel::clear()
 {
     beginResetModel();
     m_rowCount = 0;
-    m_named.reset();
     m_table = nullptr;
     endResetModel();
 }
@@ -97,16 +99,13 @@ void BindingListModel::clear()
 void BindingListModel::refill(const document::ActionTable& table)
 {
     beginResetModel();
-    m_named.reset();
     m_table = &table;
     m_rowCount = static_cast<int>(m_document.bindingCount());
     endResetModel();
 }
 
-void BindingListModel::keyCodeChanged(int row)
+void BindingListModel::keyCodeChanged(int)
 {
-    const std::uint32_t code = m_document.binding(static_cast<std::size_t>(row)).keyCode;
-    m_named.reset(code & 127u);
     // Sharing can start or end for any row that holds either code, and its mark sits
     // in the first column: refresh every row.
     Q_EMIT dataChanged(index(0, ExtendedColumn), index(rowCount() - 1, KeyColumn));
@@ -114,34 +113,28 @@ void BindingListModel::keyCodeChanged(int row)
 
 void BindingListModel::renameKeys()
 {
-    // Rows keep no names of their own: forgetting the ones made is enough.
-    m_named.reset();
+    // Rows keep no names of their own: the view asks for them afresh.
     if (m_rowCount > 0)
         Q_EMIT dataChanged(index(0, KeyColumn), index(rowCount() - 1, KeyColumn));
 }
 
 bool BindingListModel::hasSharedKey(int row) const
 {
-    return m_document.duplicateKeys().isShared(static_cast<std::size_t>(row));
+    return document::isSharedKey(m_document.bindings(), static_cast<std::size_t>(row));
 }
 
 QString BindingListModel::sharedKeyText(int row) const
 {
-    if (!hasSharedKey(row))
-        return {};
     constexpr std::size_t MaxNames = 10;
-    static_assert(MaxNames < document::DuplicateKeys::KeptRows);
-    // The names shown and the number of rows: both known without a look at every row.
-    const document::DuplicateKeys& duplicates = m_document.duplicateKeys();
-    const auto selected = static_cast<std::size_t>(row);
-    const std::vector<std::size_t> others = duplicates.othersOf(selected, MaxNames);
-    const std::size_t otherCount =
-        duplicates.rowsWithCode(m_document.binding(selected).keyCode) - 1;
+    const std::vector<std::size_t> others =
+        document::rowsSharingKey(m_document.bindings(), static_cast<std::size_t>(row));
+    if (others.empty())
+        return {};
     QStringList names;
-    for (const std::size_t other : others)
-        names << actionText(static_cast<int>(other));
+    for (std::size_t i = 0; i < std::min(others.size(), MaxNames); ++i)
+        names << actionText(static_cast<int>(others[i]));
     return AppTexts::alsoBoundTo(
-        names, otherCount > MaxNames ? static_cast<int>(otherCount - MaxNames) : 0);
+        names, others.size() > MaxNames ? static_cast<int>(others.size() - MaxNames) : 0);
 }
 
 QStringList BindingListModel::columnTexts(Column column)
@@ -182,17 +175,8 @@ QString BindingListModel::actionText(int row) const
 
 QString BindingListModel::keyText(int row) const
 {
-    return keyName(m_document.binding(static_cast<std::size_t>(row)).keyCode);
-}
-
-const QString& BindingListModel::keyName(std::uint32_t code) const
-{
-    const std::uint32_t scan = code & 127u;
-    if (!m_named.test(scan)) {
-        m_keyNames[scan] = toQString(keys::keyName(static_cast<std::int32_t>(code)));
-        m_named.set(scan);
-    }
-    return m_keyNames[scan];
+    const std::uint32_t code = m_document.binding(static_cast<std::size_t>(row)).keyCode;
+    return toQString(keys::keyName(static_cast<std::int32_t>(code)));
 }
 
 } // namespace tovek::app

@@ -6,9 +6,6 @@
 #include <QAbstractTableModel>
 #include <QString>
 #include <QStringList>
-#include <array>
-#include <bitset>
-#include <cstdint>
 
 namespace tovek::app {
 
@@ -16,11 +13,9 @@ namespace tovek::app {
 // model reads the document and is told when it changed: refill() after an Open,
 // clear() before one, keyCodeChanged() after a binding took a new key.
 //
-// Rows hold nothing of their own, so that a file at the size bound (87,000 rows) costs
-// no more than its records: each text is made from the binding when it is shown, the action
-// name from the constant table of the edition that was current when the list was
-// filled and the key name from the names made for each scan code since then (only the
-// low 7 bits of a code name the key).
+// Rows hold nothing of their own: each text is made from the binding when it is shown,
+// the action name from the constant table of the edition that was current when the list
+// was filled, the key name from the keyboard layout in use.
 class BindingListModel final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -71,14 +66,9 @@ public:
     QString keyText(int row) const;
 
 private:
-    const QString& keyName(std::uint32_t code) const;
-
     const document::KeyDocument& m_document;
     int m_rowCount = 0;
     const document::ActionTable* m_table = nullptr;
-    // Made on first use after a fill; a new key is named afresh.
-    mutable std::array<QString, 128> m_keyNames;
-    mutable std::bitset<128> m_named;
 };
 
 } // namespace tovek::app

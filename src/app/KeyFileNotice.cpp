@@ -36,21 +36,19 @@ QString editionsText(document::FileLayout layout)
     return text;
 }
 
-QString noticeText(const document::LayoutFit& fit, const QString& fileName,
+QString noticeText(const document::KeyFileFit& fit, const QString& fileName,
                    std::optional<document::Edition> readAs)
 {
-    if (fit.fittingLayout == document::FileLayout::Layout09) {
-        const auto editions = document::editionsUsing(*fit.fittingLayout);
-        return AppTexts::sizeFitsLayout(
-            editionsText(*fit.fittingLayout),
-            editions.size() == 1
-                ? AppTexts::pickEditionAndOpenAgain(editionText(editions.front().edition))
-                : AppTexts::pickTheEditionAndOpenAgain());
+    if (const std::optional<document::FileLayout> fitting = fit.fittingLayout()) {
+        // One edition that fits is named as the one to pick.
+        const auto editions = fit.editions();
+        if (editions.size() == 1)
+            return AppTexts::sizeFitsLayout(
+                editionsText(*fitting),
+                AppTexts::pickEditionAndOpenAgain(editionText(editions.front().edition)));
+        return AppTexts::sizeFitsOtherLayout(editionsText(*fitting), editionsText(fit.layout));
     }
-    if (fit.fittingLayout)
-        return AppTexts::sizeFitsOtherLayout(editionsText(*fit.fittingLayout),
-                                             editionsText(document::layoutFor(readAs)));
-    if (!fit.sizeFits)
+    if (!fit.sizeFits())
         return AppTexts::sizeFitsNoLayout();
     const QString folder = QFileInfo(fileName).dir().dirName();
     if (!readAs)
@@ -116,12 +114,12 @@ QString KeyFileNotice::text() const
     return m_text->text();
 }
 
-void KeyFileNotice::offer(const std::vector<document::Edition>& editions)
+void KeyFileNotice::offer(std::span<const document::EditionInfo> editions)
 {
     m_editionMenu->clear();
     disconnect(m_action, &QToolButton::clicked, nullptr, nullptr);
     if (editions.size() == 1) {
-        const document::Edition edition = editions.front();
+        const document::Edition edition = editions.front().edition;
         m_action->setMenu(nullptr);
         m_action->setPopupMode(QToolButton::DelayedPopup);
         m_action->setText(AppTexts::openAsEdition(editionText(edition)));
@@ -129,7 +127,8 @@ void KeyFileNotice::offer(const std::vector<document::Edition>& editions)
                 [this, edition] { Q_EMIT reopenRequested(edition); });
         return;
     }
-    for (const document::Edition edition : editions) {
+    for (const document::EditionInfo& row : editions) {
+        const document::Edition edition = row.edition;
         QAction* entry = m_editionMenu->addAction(editionText(edition));
         connect(entry, &QAction::triggered, this,
                 [this, edition] { Q_EMIT reopenRequested(edition); });
@@ -139,17 +138,19 @@ void KeyFileNotice::offer(const std::vector<document::Edition>& editions)
     m_action->setPopupMode(QToolButton::InstantPopup);
 }
 
-void KeyFileNotice::showFor(const document::LayoutFit& fit, const QString& fileName,
-                            std::optional<document::Edition> readAs, Findings findings)
+void KeyFileNotice::showFor(const document::KeyFileFit& fit, bool editionNamed,
+                            const QString& fileName, std::optional<document::Edition> readAs,
+                            Findings findings)
 {
     m_findings = std::move(findings);
-    if (!fit.doubtful()) {
+    // A wrong trailer alone is for Save to ask about: the file was read as written.
+    if (fit.sizeFits() && editionNamed) {
         hide();
         return;
     }
     m_text->setText(noticeText(fit, fileName, readAs));
     setAccessibleDescription(m_text->text());
-    offer(fit.candidates);
+    offer(fit.editions());
     // Screen readers say the shortcut: the one the button's text marks, in any language.
     m_action->setAccessibleDescription(
         QKeySequence::mnemonic(m_action->text()).toString(QKeySequence::NativeText));

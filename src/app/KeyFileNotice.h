@@ -1,12 +1,13 @@
 #pragma once
 
 #include "document/Edition.h"
-#include "document/LayoutFit.h"
+#include "document/KeyFileFit.h"
 
 #include <QFrame>
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <span>
 
 class QLabel;
 class QMenu;
@@ -29,9 +30,10 @@ public:
     // the check reads every binding, and most notices are never hovered.
     using Findings = std::function<QStringList()>;
 
-    // Shows what `fit` says of the file just opened from `fileName`, read as `readAs`;
-    // hides when there is nothing to say. `findings` give the tool tip.
-    void showFor(const document::LayoutFit& fit, const QString& fileName,
+    // Shows what `fit` says of the file just opened from `fileName`, read as `readAs`,
+    // and that no edition was named for it unless `editionNamed` (by its folder or the
+    // player); hides when there is nothing to say. `findings` give the tool tip.
+    void showFor(const document::KeyFileFit& fit, bool editionNamed, const QString& fileName,
                  std::optional<document::Edition> readAs, Findings findings);
 
     QString text() const;
@@ -44,7 +46,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void offer(const std::vector<document::Edition>& editions);
+    void offer(std::span<const document::EditionInfo> editions);
 
     QLabel* m_icon = nullptr;
     QLabel* m_text = nullptr;

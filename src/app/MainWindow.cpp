@@ -16,7 +16,6 @@
 #include "document/Edition.h"
 #include "document/KeyFileCheck.h"
 #include "document/KeyFileError.h"
-#include "document/LayoutFit.h"
 #include "finder/BackupFolder.h"
 #include "keys/KeyboardServices.h"
 
@@ -421,12 +420,16 @@ void MainWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     // X does not tell Qt when the player switches layouts in another window, so the
-    // layout is read again whenever the window becomes active; Qt's own notice is
-    // taken where a platform sends it.
+    // layout is read again whenever the window becomes active. A notice of a new layout
+    // (a platform's, or the Wayland compositor's keymap) renames the keys even when the
+    // names had already changed before it came.
     const bool activated = event->type() == QEvent::ActivationChange && isActiveWindow();
-    if ((activated || event->type() == QEvent::KeyboardLayoutChange) &&
-        keys::refreshPlayerKeyboardLayout())
+    if (event->type() == QEvent::KeyboardLayoutChange) {
+        keys::refreshPlayerKeyboardLayout();
         keyboardLayoutChanged();
+    } else if (activated && keys::refreshPlayerKeyboardLayout()) {
+        keyboardLayoutChanged();
+    }
 }
 
 void MainWindow::keyboardLayoutChanged()
@@ -589,17 +592,17 @@ bool MainWindow::openAs(const QString& fileName, std::optional<document::Edition
         fillList();
         // A file read in the wrong layout would be saved in that layout: say so while
         // the player can still open it again as the edition that fits.
-        document::LayoutFit fit = document::checkLayoutFit(opened);
-        if (edition)
-            fit.editionNamed = true; // the player has just named it
+        // An edition the player has just named is as good as one the folder names.
         // The findings go into the notice's tool tip: a few rows of each say enough.
-        m_keyFileNotice->showFor(fit, fileName, opened.edition, [this, opened] {
-            QStringList findings;
-            for (const document::Finding& finding :
-                 document::checkKeyFile(m_document, opened, ListedFindingRows))
-                findings << noticeFindingText(finding);
-            return findings;
-        });
+        const bool editionNamed = opened.recognised || edition.has_value();
+        m_keyFileNotice->showFor(
+            opened.fit, editionNamed, fileName, opened.edition, [this, opened] {
+                QStringList findings;
+                for (const document::Finding& finding :
+                     document::checkKeyFile(m_document, opened, ListedFindingRows))
+                    findings << noticeFindingText(finding);
+                return findings;
+            });
     });
     // A file that could not be read leaves the start page up, to pick another.
     if (succeeded)
@@ -609,7 +612,7 @@ bool MainWindow::openAs(const QString& fileName, std::optional<document::Edition
 
 bool MainWindow::confirmMisfitSave()
 {
-    const std::string misfit = m_document.misfitText();
+    const std::string misfit = m_document.fit().text();
     if (misfit.empty())
         return true;
     const std::string_view layout = document::layoutName(document::layoutFor(currentEdition()));

@@ -4,6 +4,7 @@
 #include "app/QtFileDialogs.h"
 #include "app/QtMessageBoxes.h"
 #include "app/StartArguments.h"
+#include "app/WaylandKeyboardLayout.h"
 #include "keys/KeyboardServices.h"
 
 #include <QApplication>
@@ -48,13 +49,15 @@ int main(int argc, char** argv)
     }
 
     // Keys are named by the player's own layout: on X the server's, which the window
-    // reads again when it becomes active.
+    // reads again when it becomes active; under Wayland the compositor's keymap, which
+    // the window hears of whenever it changes.
     tovek::keys::followPlayerKeyboardLayout(QGuiApplication::platformName() ==
                                             QLatin1String("xcb"));
 
     tovek::app::QtFileDialogs fileDialogs;
     tovek::app::QtMessageBoxes messageBoxes;
     tovek::app::MainWindow window(fileDialogs, messageBoxes);
+    tovek::app::WaylandKeyboardLayout::follow(&window);
     window.startKeyFileSearch(tovek::finder::systemKeyFileEnvironment());
     window.show();
     // As File > Open of that name: a file that cannot be read is told in the error box.

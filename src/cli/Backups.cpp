@@ -1,6 +1,6 @@
 #include "cli/Backups.h"
 
-#include "cli/Json.h"
+#include "cli/JsonOutput.h"
 #include "cli/Paths.h"
 #include "cli/TextTable.h"
 #include "document/FileAccess.h"
@@ -15,10 +15,9 @@
 namespace tovek::cli {
 namespace {
 
-std::string jsonPath(const std::filesystem::path& path)
+JsonValue jsonPath(const std::filesystem::path& path)
 {
-    return path.empty() ? std::string("null")
-                        : jsonQuoted(document::fromUtf8(document::displayPath(path)));
+    return path.empty() ? JsonValue() : JsonValue(jsonText(document::displayPath(path)));
 }
 
 } // namespace
@@ -48,15 +47,14 @@ ExitCode printBackups(const document::BackupStore& store, bool json, std::ostrea
 {
     const std::vector<document::Backup> backups = store.list();
     if (json) {
-        out << "{\n  \"folder\": " << jsonPath(store.folder()) << ",\n  \"backups\": [";
-        const char* separator = "\n";
-        for (const document::Backup& backup : backups) {
-            out << separator << "    {\n      \"time\": \"" << document::isoTimeText(backup.time)
-                << "\",\n      \"file\": " << jsonPath(backup.file)
-                << ",\n      \"source\": " << jsonPath(backup.source) << "\n    }";
-            separator = ",\n";
-        }
-        out << (backups.empty() ? "]\n" : "\n  ]\n") << "}\n";
+        JsonValue listing = JsonValue::object();
+        listing["folder"] = jsonPath(store.folder());
+        JsonValue& listed = listing["backups"] = JsonValue::array();
+        for (const document::Backup& backup : backups)
+            listed.push_back({{"time", document::isoTimeText(backup.time)},
+                              {"file", jsonPath(backup.file)},
+                              {"source", jsonPath(backup.source)}});
+        writeJson(listing, 3, out);
     } else if (backups.empty()) {
         out << "No backups found in " << printableText(document::displayPath(store.folder()))
             << ".\n";

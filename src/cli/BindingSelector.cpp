@@ -78,13 +78,7 @@ std::string candidateText(const Candidate& candidate)
 BindingSelector::BindingSelector(const document::KeyDocument& document,
                                  std::optional<document::Edition> edition)
     : m_document(document), m_edition(edition)
-{
-    const document::ActionTable& actions = document::actionTableFor(edition);
-    for (const document::KeyBinding& binding : document.bindings()) {
-        m_names.push_back(document::toUtf8(document::actionNameText(actions, binding.actionIndex)));
-        m_foldedNames.push_back(folded(m_names.back()));
-    }
-}
+{}
 
 std::size_t BindingSelector::row(std::string_view text) const
 {
@@ -128,16 +122,24 @@ std::size_t BindingSelector::numberedRow(std::string_view digits, std::string_vi
 
 std::optional<std::size_t> BindingSelector::namedRow(std::string_view text, bool startsToo) const
 {
+    // The rows' names as "show" prints them, made only for a name to look up.
+    const document::ActionTable& actions = document::actionTableFor(m_edition);
+    std::vector<std::string> names;
+    names.reserve(m_document.bindingCount());
+    for (const document::KeyBinding& binding : m_document.bindings())
+        names.push_back(document::toUtf8(document::actionNameText(actions, binding.actionIndex)));
+
     const std::string wanted = folded(text);
     std::vector<std::size_t> exact;
     std::vector<std::size_t> starting;
-    for (std::size_t i = 0; i < m_foldedNames.size(); ++i) {
-        if (m_foldedNames[i] == wanted)
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string name = folded(names[i]);
+        if (name == wanted)
             exact.push_back(i);
-        else if (startsToo && m_foldedNames[i].starts_with(wanted))
+        else if (startsToo && name.starts_with(wanted))
             starting.push_back(i);
     }
-    const std::vector<Candidate> candidates = byAction(m_names, exact.empty() ? starting : exact);
+    const std::vector<Candidate> candidates = byAction(names, exact.empty() ? starting : exact);
     if (candidates.empty())
         return std::nullopt;
     if (candidates.size() == 1) {

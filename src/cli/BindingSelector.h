@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace tovek::cli {
 
@@ -45,8 +44,6 @@ private:
 
     const document::KeyDocument& m_document;
     std::optional<document::Edition> m_edition;
-    std::vector<std::string> m_names;       // of each row, as "show" prints it
-    std::vector<std::string> m_foldedNames; // the same in lower case
 };
 
 } // namespace tovek::cli

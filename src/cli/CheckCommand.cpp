@@ -2,7 +2,7 @@
 #include "cli/Commands.h"
 #include "cli/FileCommand.h"
 #include "cli/FindingOutput.h"
-#include "cli/Json.h"
+#include "cli/JsonOutput.h"
 #include "document/KeyFileCheck.h"
 
 #include <memory>
@@ -13,14 +13,11 @@ namespace {
 void printJson(const document::KeyDocument& document, const document::OpenedFile& opened,
                const std::vector<document::Finding>& findings, std::ostream& out)
 {
-    out << "{\n" << jsonFileMembers(document, opened) << "  \"findings\": [";
-    const char* separator = "\n";
-    for (const document::Finding& finding : findings) {
-        out << separator << "    ";
-        printFindingJson(finding, out);
-        separator = ",\n";
-    }
-    out << (findings.empty() ? "]\n" : "\n  ]\n") << "}\n";
+    JsonValue json = jsonFileMembers(document, opened);
+    JsonValue& listed = json["findings"] = JsonValue::array();
+    for (const document::Finding& finding : findings)
+        listed.push_back(findingJson(finding));
+    writeJson(json, 2, out); // a finding a line
 }
 
 class CheckCommand final : public FileCommand

@@ -4,6 +4,7 @@
 #include "document/Edition.h"
 
 #include <algorithm>
+#include <string>
 
 namespace tovek::cli {
 namespace {
@@ -13,6 +14,23 @@ std::string unknownCommand(std::string_view name)
     return std::string(ProgramName) + ": unknown " +
            (name.starts_with('-') ? "option" : "command") + " \"" + std::string(name) +
            "\" (see \"" + std::string(ProgramName) + " --help\")\n";
+}
+
+// The program's own options take nothing after them but, for help, a command's name:
+// more is refused as a command refuses operands it does not take.
+bool refusesOperands(std::span<const std::string> args, std::size_t allowed,
+                     std::string_view synopsis, std::ostream& err)
+{
+    if (args.size() <= 1 + allowed)
+        return false;
+    err << ProgramName << ": too many operands, expected: " << synopsis << " (see \"" << ProgramName
+        << " --help\")\n";
+    return true;
+}
+
+bool isHelp(std::string_view name)
+{
+    return name == "--help" || name == "-h" || name == "help";
 }
 
 } // namespace
@@ -82,11 +100,15 @@ int runCli(std::span<const std::string> args, std::istream& in, std::ostream& ou
     }
     const std::string_view name = args.front();
     if (name == "--version") {
+        if (refusesOperands(args, 0, "--version", err))
+            return ExitFailure;
         out << ProgramName << " " << TOVEK_VERSION << '\n';
         return ExitDone;
     }
-    if (name == "--help" || name == "-h" || name == "help") {
-        if (name == "help" && args.size() > 1) {
+    if (isHelp(name)) {
+        if (refusesOperands(args, 1, std::string(name) + " [COMMAND]", err))
+            return ExitFailure;
+        if (args.size() > 1) {
             const Command* command = findCommand(args[1]);
             if (command == nullptr) {
                 err << unknownCommand(args[1]);

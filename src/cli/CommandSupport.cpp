@@ -202,8 +202,8 @@ document::OpenedFile openKeyFile(document::KeyDocument& document, const std::str
         // The core's message alone does not say which file failed or why.
         throw document::KeyFileError(
             "Cannot read " + std::string(standardInput ? "" : "file ") + shownFileName(document) +
-            " (" + document::counted(error.fileSize(), "byte", "bytes") + ") in the " +
-            std::string(document::layoutName(error.layout())) + " layout. " + error.what());
+            " (" + document::counted(error.fit().size, "byte", "bytes") + ") in the " +
+            std::string(document::layoutName(error.fit().layout)) + " layout. " + error.what());
     } catch (const std::bad_alloc&) {
         document.clear();
         throw outOfMemory(shownName, "read it");

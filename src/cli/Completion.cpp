@@ -135,8 +135,13 @@ std::vector<std::string> completions(std::span<const std::string> words, std::si
     }
     const Command* command = findCommand(words[0]);
     if (command == nullptr) {
-        if (words[0] == "help" && index == 1)
-            return completions(words.subspan(0, 1), 0);
+        // Help takes a command's name, and nothing after it.
+        if ((words[0] == "help" || words[0] == "--help" || words[0] == "-h") && index == 1) {
+            std::vector<std::string> names;
+            for (const auto& named : commands())
+                names.emplace_back(named->name());
+            return matching(names, word);
+        }
         return {};
     }
 

@@ -76,7 +76,7 @@ const std::string& editionOptionHelp()
             text += first ? " read the " : " the ";
             text += document::layoutName(layout);
             text += " layout";
-            if (layout == document::FileLayout::Layout09)
+            if (document::layoutInfo(layout).hasRookieModeWord)
                 text += " with its Rookie Mode word";
             first = false;
         }

@@ -3,7 +3,7 @@
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/FindingOutput.h"
-#include "cli/Json.h"
+#include "cli/JsonOutput.h"
 #include "cli/TextTable.h"
 #include "document/FileAccess.h"
 #include "document/Utf.h"
@@ -29,15 +29,20 @@ std::string shown(const std::filesystem::path& path)
     return document::displayPath(path);
 }
 
+std::optional<document::FileLayout> fittingLayout(const finder::FoundKeyFile& file)
+{
+    return file.fit ? file.fit->fittingLayout() : std::nullopt;
+}
+
 std::string layoutText(const finder::FoundKeyFile& file)
 {
     const std::string layout(document::layoutName(document::layoutFor(file.edition)));
-    if (file.fittingLayout)
-        return "fits the " + std::string(document::layoutName(*file.fittingLayout)) +
-               " layout, not the " + layout + " layout it is read in";
+    if (const auto fitting = fittingLayout(file))
+        return "fits the " + std::string(document::layoutName(*fitting)) + " layout, not the " +
+               layout + " layout it is read in";
     if (!file.readable)
         return file.reason;
-    if (!file.sizeFits)
+    if (!file.fit->sizeFits())
         return "fits neither layout";
     return "fits the " + layout + " layout";
 }
@@ -63,42 +68,36 @@ void printText(const finder::KeyFileSearchResult& result, const std::filesystem:
         out << "(the search stopped early; there may be more)\n";
 }
 
-std::string jsonText(std::string_view utf8)
+JsonValue jsonPath(const std::filesystem::path& path)
 {
-    return jsonQuoted(document::fromUtf8(utf8));
+    return path.empty() ? JsonValue() : JsonValue(jsonText(shown(path)));
 }
 
 void printJson(const finder::KeyFileSearchResult& result, const std::filesystem::path& home,
                std::ostream& out)
 {
-    out << "{\n  \"complete\": " << (result.complete ? "true" : "false") << ",\n  \"files\": [";
-    const char* separator = "\n";
+    JsonValue json = JsonValue::object();
+    json["complete"] = result.complete;
+    JsonValue& files = json["files"] = JsonValue::array();
     for (const finder::FoundKeyFile& file : result.files) {
-        out << separator << "    {\n      \"file\": " << jsonText(shown(file.path))
-            << ",\n      \"edition\": "
-            << (file.edition ? jsonText(document::editionName(file.edition)) : "null")
-            << ",\n      \"layout\": "
-            << jsonText(document::layoutName(document::layoutFor(file.edition)))
-            << ",\n      \"size\": " << file.size
-            << ",\n      \"fits\": " << (file.readable && file.sizeFits ? "true" : "false")
-            << ",\n      \"fitting_layout\": "
-            << (file.fittingLayout ? jsonText(document::layoutName(*file.fittingLayout)) : "null")
-            << ",\n      \"shadowed_by\": "
-            << (file.shadowedBy.empty() ? "null" : jsonText(shown(file.shadowedBy)))
-            << ",\n      \"findings\": [";
-        const char* findingSeparator = "\n        ";
-        for (const document::Finding& finding : file.findings) {
-            out << findingSeparator;
-            printFindingJson(finding, out);
-            findingSeparator = ",\n        ";
-        }
-        out << (file.findings.empty() ? "]" : "\n      ]")
-            << ",\n      \"place\": " << jsonText(finder::placeName(file, home))
-            << ",\n      \"reason\": " << (file.readable ? "null" : jsonText(file.reason))
-            << "\n    }";
-        separator = ",\n";
+        JsonValue& found = files.emplace_back(JsonValue::object());
+        found["file"] = jsonPath(file.path);
+        found["edition"] =
+            file.edition ? JsonValue(document::editionName(file.edition)) : JsonValue();
+        found["layout"] = std::string(document::layoutName(document::layoutFor(file.edition)));
+        found["size"] = file.size;
+        found["fits"] = file.readable && file.fit->sizeFits();
+        const auto fitting = fittingLayout(file);
+        found["fitting_layout"] =
+            fitting ? JsonValue(std::string(document::layoutName(*fitting))) : JsonValue();
+        found["shadowed_by"] = jsonPath(file.shadowedBy);
+        JsonValue& findings = found["findings"] = JsonValue::array();
+        for (const document::Finding& finding : file.findings)
+            findings.push_back(findingJson(finding));
+        found["place"] = jsonText(finder::placeName(file, home));
+        found["reason"] = file.readable ? JsonValue() : JsonValue(jsonText(file.reason));
     }
-    out << (result.files.empty() ? "]\n" : "\n  ]\n") << "}\n";
+    writeJson(json, 4, out); // a file's members a line each, a finding a line
 }
 
 class FindCommand final : public Command

@@ -1,6 +1,5 @@
 #include "cli/FindingOutput.h"
 
-#include "cli/Json.h"
 #include "document/Edition.h"
 #include "document/KeyFileCheck.h"
 #include "document/KeyFileLayout.h"
@@ -32,14 +31,9 @@ std::string_view kindName(document::FindingKind kind)
     return {};
 }
 
-std::string jsonText(std::string_view utf8)
+JsonValue jsonNumber(std::optional<std::uint32_t> number)
 {
-    return jsonQuoted(document::fromUtf8(utf8));
-}
-
-std::string jsonNumber(std::optional<std::uint32_t> number)
-{
-    return number ? std::to_string(*number) : "null";
+    return number ? JsonValue(*number) : JsonValue();
 }
 
 } // namespace
@@ -53,21 +47,20 @@ std::string findingMessage(const document::Finding& finding)
     return message;
 }
 
-void printFindingJson(const document::Finding& finding, std::ostream& out)
+JsonValue findingJson(const document::Finding& finding)
 {
-    out << "{\"kind\": \"" << kindName(finding.kind) << "\", \"rows\": [";
-    const char* separator = "";
-    for (const std::size_t row : finding.rows) {
-        out << separator << row;
-        separator = ", ";
-    }
-    out << "], \"code\": " << jsonNumber(finding.keyCode)
-        << ", \"action\": " << jsonNumber(finding.actionIndex)
-        << ", \"word\": " << jsonNumber(finding.word)
-        << ", \"layout\": " << jsonText(document::layoutName(finding.layout))
-        << ", \"fitting_layout\": "
-        << (finding.fittingLayout ? jsonText(document::layoutName(*finding.fittingLayout)) : "null")
-        << ", \"message\": " << jsonText(findingMessage(finding)) << "}";
+    JsonValue json = JsonValue::object();
+    json["kind"] = std::string(kindName(finding.kind));
+    json["rows"] = finding.rows;
+    json["code"] = jsonNumber(finding.keyCode);
+    json["action"] = jsonNumber(finding.actionIndex);
+    json["word"] = jsonNumber(finding.word);
+    json["layout"] = std::string(document::layoutName(finding.layout));
+    json["fitting_layout"] =
+        finding.fittingLayout ? JsonValue(std::string(document::layoutName(*finding.fittingLayout)))
+                              : JsonValue();
+    json["message"] = jsonText(findingMessage(finding));
+    return json;
 }
 
 } // namespace tovek::cli

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "cli/JsonOutput.h"
 #include "document/Finding.h"
 
 #include <cstddef>
-#include <ostream>
 #include <string>
 
 namespace tovek::cli {
@@ -16,11 +16,11 @@ inline constexpr std::size_t ListedFindingRows = 10;
 // other layout the --edition that reads it so.
 std::string findingMessage(const document::Finding& finding);
 
-// `finding` as one JSON object on one line, as check --json and find --json list them:
-// "kind", "rows" (every row kept, from 1), "code" (the shared key's code), "action" (the
-// unknown action index), "word" (the odd word's value), each null where it does not
-// apply, "layout", "fitting_layout" (null unless the size fits the other layout) and
-// "message" (findingMessage).
-void printFindingJson(const document::Finding& finding, std::ostream& out);
+// `finding` as the JSON object check --json and find --json list it: "kind", "rows"
+// (every row kept, from 1), "code" (the shared key's code), "action" (the unknown action
+// index), "word" (the odd word's value), each null where it does not apply, "layout",
+// "fitting_layout" (null unless the size fits the other layout) and "message"
+// (findingMessage).
+JsonValue findingJson(const document::Finding& finding);
 
 } // namespace tovek::cli

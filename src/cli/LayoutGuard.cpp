@@ -10,19 +10,14 @@ namespace tovek::cli {
 void refuseMisreadFile(const document::KeyDocument& document, const document::OpenedFile& opened,
                        bool force)
 {
-    const document::Misfit misfit = document.misfit();
-    if (misfit == document::Misfit::None || force)
+    const document::KeyFileFit& fit = document.fit();
+    if (fit.fit == document::Fit::Fits || force)
         return;
-    std::string reason = shownFileName(document) + ": its " + document.misfitText() + " (edition " +
+    std::string reason = shownFileName(document) + ": its " + fit.text() + " (edition " +
                          document::editionName(opened.edition);
-    if (misfit == document::Misfit::FitsOtherLayout) {
-        const document::FileLayout other =
-            document::layoutFor(opened.edition) == document::FileLayout::Layout09
-                ? document::FileLayout::Layout2005to08
-                : document::FileLayout::Layout09;
-        reason += "; --edition " + document::editionNumbers(document::editionsUsing(other)) +
-                  " reads it in the " + std::string(document::layoutName(other)) + " layout";
-    }
+    if (const auto fitting = fit.fittingLayout())
+        reason += "; --edition " + document::editionNumbers(document::editionsUsing(*fitting)) +
+                  " reads it in the " + std::string(document::layoutName(*fitting)) + " layout";
     throw document::KeyFileError(reason + "); nothing was saved (--force saves it anyway)");
 }
 

@@ -16,13 +16,14 @@ inline constexpr std::string_view ForceOptionHelp =
     "layout (it is read as the wrong edition) or neither, or it does not end with the layout's "
     "trailer (it may be damaged)";
 
-// Throws KeyFileError naming the file and its misfit (see KeyDocument::misfit) unless
-// `force`: saving such a file rewrites it in a shape the game may not read as before.
+// Throws KeyFileError naming the file and how it does not fit its layout (see
+// KeyDocument::fit) unless `force`: saving such a file rewrites it in a shape the game
+// may not read as before.
 void refuseMisreadFile(const document::KeyDocument& document, const document::OpenedFile& opened,
                        bool force);
 
-// Opens a key file that set or convert will write back: refuses a misfitting one unless
-// `force`, and gives the edition it was read as.
+// Opens a key file that set or convert will write back: refuses one that does not fit
+// unless `force`, and gives the edition it was read as.
 std::optional<document::Edition> openForRewrite(document::KeyDocument& document,
                                                 const std::string& file,
                                                 const EditionOption& choice, std::istream& in,

@@ -1,7 +1,7 @@
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/FileCommand.h"
-#include "cli/Json.h"
+#include "cli/JsonOutput.h"
 #include "cli/TextTable.h"
 #include "document/ActionTables.h"
 #include "document/Utf.h"
@@ -27,56 +27,29 @@ std::string hexWord(std::uint32_t word)
     return text;
 }
 
-// The action and key names of a listing, made once for each action index and key code
-// that the tables and the keyboard know, so that a long listing names each row quickly.
-class NameCache final
+// A name as a listing's cell shows it, and the terminal columns it takes.
+struct Name
 {
-public:
-    struct Name
-    {
-        std::string text;
-        std::size_t width = 0; // in terminal columns
-    };
-
-    explicit NameCache(const document::ActionTable& actions) : m_actions(actions) {}
-
-    const Name& action(std::uint32_t index)
-    {
-        return cached(m_actionNames, m_actionScratch, index, [this, index] {
-            return document::toUtf8(document::actionNameText(m_actions, index));
-        });
-    }
-
-    const Name& key(std::uint32_t code)
-    {
-        return cached(m_keyNames, m_keyScratch, code, [code] {
-            return document::toUtf8(keys::keyName(static_cast<std::int32_t>(code)));
-        });
-    }
-
-private:
-    // Values below the table's size are kept; any other is made afresh each time.
-    static constexpr std::uint32_t Kept = 256;
-
-    template <typename Make>
-    static const Name& cached(std::vector<std::optional<Name>>& names, std::optional<Name>& scratch,
-                              std::uint32_t value, Make make)
-    {
-        std::optional<Name>& slot = value < Kept ? names[value] : scratch;
-        if (!slot || value >= Kept) {
-            std::string text = make();
-            const std::size_t width = document::displayWidth(text);
-            slot = Name{std::move(text), width};
-        }
-        return *slot;
-    }
-
-    const document::ActionTable& m_actions;
-    std::vector<std::optional<Name>> m_actionNames = std::vector<std::optional<Name>>(Kept);
-    std::vector<std::optional<Name>> m_keyNames = std::vector<std::optional<Name>>(Kept);
-    std::optional<Name> m_actionScratch;
-    std::optional<Name> m_keyScratch;
+    std::string text;
+    std::size_t width = 0;
 };
+
+Name cellName(std::u16string_view name)
+{
+    std::string text = document::toUtf8(name);
+    const std::size_t width = document::displayWidth(text);
+    return {std::move(text), width};
+}
+
+Name actionName(const document::ActionTable& actions, std::uint32_t index)
+{
+    return cellName(document::actionNameText(actions, index));
+}
+
+Name keyName(std::uint32_t code)
+{
+    return cellName(keys::keyName(static_cast<std::int32_t>(code)));
+}
 
 std::string editionLine(const document::KeyDocument& file, const document::OpenedFile& opened,
                         bool chosen)
@@ -107,7 +80,7 @@ public:
     // The edition whose tables name the actions, once it is chosen.
     void setEdition(std::optional<document::Edition> edition)
     {
-        m_names.emplace(document::actionTableFor(edition));
+        m_actions = &document::actionTableFor(edition);
     }
 
     void measure(std::span<const document::KeyBinding> records)
@@ -115,8 +88,8 @@ public:
         for (const document::KeyBinding& binding : records) {
             m_largestCode = std::max(m_largestCode, binding.keyCode);
             m_largestIndex = std::max(m_largestIndex, binding.actionIndex);
-            m_table.widenTo(2, m_names->action(binding.actionIndex).width);
-            m_table.widenTo(3, m_names->key(binding.keyCode).width);
+            m_table.widenTo(2, actionName(*m_actions, binding.actionIndex).width);
+            m_table.widenTo(3, keyName(binding.keyCode).width);
         }
         m_rows += records.size();
     }
@@ -132,12 +105,10 @@ public:
             << "Edition:     " << editionLine(file, opened, chosen) << '\n'
             << "Layout:      " << document::layoutName(layout) << '\n'
             << "Header:      " << hexWord(file.header()) << '\n'
-            << "Rookie Mode: " << (file.rookieMode() ? "on" : "off")
-            << (layout == document::FileLayout::Layout09
-                    ? ""
-                    : " (the 2005-08 layout holds no Rookie Mode)")
-            << '\n'
-            << "Bindings:    " << m_rows << '\n';
+            << "Rookie Mode: " << (file.rookieMode() ? "on" : "off");
+        if (!document::layoutInfo(layout).hasRookieModeWord)
+            out << " (the " << document::layoutName(layout) << " layout holds no Rookie Mode)";
+        out << '\n' << "Bindings:    " << m_rows << '\n';
         if (m_rows == 0)
             return;
         m_table.widenTo(0, std::to_string(m_rows).size());
@@ -157,14 +128,11 @@ public:
             const std::string code = std::to_string(binding.keyCode);
             const std::string index = std::to_string(binding.actionIndex);
             const std::string extra = hexWord(binding.extra);
-            const std::array<std::string_view, 7> cells = {
-                row,
-                keys::isExtendedKeyCode(binding.keyCode) ? "Y" : "N",
-                m_names->action(binding.actionIndex).text,
-                m_names->key(binding.keyCode).text,
-                code,
-                index,
-                extra};
+            const Name action = actionName(*m_actions, binding.actionIndex);
+            const Name key = keyName(binding.keyCode);
+            const std::string_view extended = keys::isExtendedKeyCode(binding.keyCode) ? "Y" : "N";
+            const std::array<std::string_view, 7> cells = {row,  extended, action.text, key.text,
+                                                           code, index,    extra};
             m_table.printRow(out, cells);
         }
     }
@@ -174,42 +142,35 @@ private:
                                                                "Code", "Index",    "Extra"};
 
     TextTable m_table;
-    std::optional<NameCache> m_names;
+    const document::ActionTable* m_actions = nullptr;
     std::uint32_t m_largestCode = 0;
     std::uint32_t m_largestIndex = 0;
     std::size_t m_rows = 0;
 };
 
-void printJsonHead(const document::KeyDocument& file, const document::OpenedFile& opened,
-                   std::ostream& out)
+void printJson(const document::KeyDocument& file, const document::OpenedFile& opened,
+               std::ostream& out)
 {
-    out << "{\n"
-        << jsonFileMembers(file, opened) << "  \"header\": " << file.header() << ",\n"
-        << "  \"rookie_mode\": " << (file.rookieMode() ? "true" : "false") << ",\n"
-        << "  \"bindings\": [";
-}
-
-void printJsonRows(const document::ActionTable& actions,
-                   std::span<const document::KeyBinding> records, std::ostream& out)
-{
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const document::KeyBinding& binding = records[i];
-        out << (i == 0 ? "\n" : ",\n") << "    {\"row\": " << i + 1
-            << ", \"scan_code\": " << binding.keyCode
-            << ", \"extended\": " << (keys::isExtendedKeyCode(binding.keyCode) ? "true" : "false")
-            << ", \"key\": "
-            << jsonQuoted(keys::keyName(static_cast<std::int32_t>(binding.keyCode)))
-            << ", \"action_index\": " << binding.actionIndex << ", \"action\": "
-            << jsonQuoted(document::actionNameText(actions, binding.actionIndex))
-            << ", \"description\": "
-            << jsonQuoted(document::actionDescriptionText(actions, binding.actionIndex))
-            << ", \"extra\": " << binding.extra << "}";
+    const document::ActionTable& actions = document::actionTableFor(opened.edition);
+    JsonValue json = jsonFileMembers(file, opened);
+    json["header"] = file.header();
+    json["rookie_mode"] = file.rookieMode();
+    JsonValue& bindings = json["bindings"] = JsonValue::array();
+    for (std::size_t i = 0; i < file.bindingCount(); ++i) {
+        const document::KeyBinding& binding = file.binding(i);
+        bindings.push_back({
+            {"row", i + 1},
+            {"scan_code", binding.keyCode},
+            {"extended", keys::isExtendedKeyCode(binding.keyCode)},
+            {"key", jsonText(keys::keyName(static_cast<std::int32_t>(binding.keyCode)))},
+            {"action_index", binding.actionIndex},
+            {"action", jsonText(document::actionNameText(actions, binding.actionIndex))},
+            {"description",
+             jsonText(document::actionDescriptionText(actions, binding.actionIndex))},
+            {"extra", binding.extra},
+        });
     }
-}
-
-void printJsonTail(std::size_t rows, std::ostream& out)
-{
-    out << (rows == 0 ? "]\n" : "\n  ]\n") << "}\n";
+    writeJson(json, 2, out); // a binding a line
 }
 
 class ShowCommand final : public FileCommand
@@ -243,9 +204,7 @@ private:
         std::ostream& out = context.streams.out;
         const std::span<const document::KeyBinding> records = file.document.bindings();
         if (context.arguments.has("--json")) {
-            printJsonHead(file.document, file.opened, out);
-            printJsonRows(document::actionTableFor(file.opened.edition), records, out);
-            printJsonTail(records.size(), out);
+            printJson(file.document, file.opened, out);
         } else {
             TextListing text;
             text.setEdition(file.opened.edition);

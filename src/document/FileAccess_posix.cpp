@@ -556,20 +556,30 @@ void saveFile(const std::filesystem::path& fileName, std::span<const std::byte> 
 namespace {
 
 // The folder as the system finds it when it opens a path through it: real, with its
-// links and "." and ".." steps resolved in turn. One it cannot find keeps its name, less
-// "." steps, and opening in it fails with the system's reason.
+// links and "." and ".." steps resolved in turn, as far as the system finds them. The
+// steps from the first it cannot find (a missing folder, or a file taken for a folder)
+// keep their names, less "." steps, and opening in there fails with the system's reason.
+// Resolving step by step keeps the result its own normal form: a name that resolves
+// whole once its "." steps are gone ("file/." does not) is resolved the first time too.
 std::filesystem::path systemFolder(const std::filesystem::path& folder)
 {
-    std::error_code error;
-    std::filesystem::path real = std::filesystem::canonical(folder, error);
-    if (!error)
-        return real;
-    std::filesystem::path kept;
+    std::filesystem::path resolved;
+    bool found = true;
     for (const std::filesystem::path& step : folder) {
-        if (!step.empty() && step != ".")
-            kept /= step;
+        if (step.empty() || step == ".")
+            continue;
+        if (found) {
+            std::error_code error;
+            std::filesystem::path real = std::filesystem::canonical(resolved / step, error);
+            if (!error) {
+                resolved = std::move(real);
+                continue;
+            }
+            found = false;
+        }
+        resolved /= step;
     }
-    return kept;
+    return resolved;
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 #include "document/KeyFileError.h"
 #include "document/Utf.h"
 
-#include <algorithm>
 #include <string>
+#include <utility>
 
 namespace tovek::document {
 namespace {
@@ -40,34 +40,11 @@ void copyRecords(std::span<const KeyBinding> from, std::span<std::byte> to)
     }
 }
 
-void keepFixedParts(std::span<const std::byte> bytes, FileLayout layout, OpenedFile& opened)
-{
-    opened.size = bytes.size();
-    const std::int32_t count = recordCount(static_cast<std::int64_t>(bytes.size()), layout);
-    const std::size_t headEnd = std::min(bytes.size(), recordsOffset(layout));
-    const std::size_t tailStart =
-        count < 0 ? headEnd : headEnd + RecordSize * static_cast<std::size_t>(count);
-    opened.head.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(headEnd));
-    opened.tailOffset = tailStart;
-    opened.tail.assign(bytes.begin() + static_cast<std::ptrdiff_t>(tailStart), bytes.end());
-}
-
 } // namespace
-
-std::uint32_t OpenedFile::word(std::size_t offset) const
-{
-    if (offset < head.size())
-        return readWord(head, offset);
-    if (offset >= tailOffset)
-        return readWord(tail, offset - tailOffset);
-    return 0;
-}
 
 void KeyDocument::setKeyCode(std::size_t row, std::uint32_t code)
 {
-    KeyBinding& binding = m_bindings.at(row);
-    m_duplicates.keyCodeChanged(row, binding.keyCode, code);
-    binding.keyCode = code;
+    m_bindings.at(row).keyCode = code;
     m_modified = true;
 }
 
@@ -96,9 +73,8 @@ OpenedFile KeyDocument::open(const std::filesystem::path& fileName,
     const std::optional<Edition> recognised = recognizeEdition(pathText(m_fileName));
     opened.recognised = recognised.has_value();
     opened.edition = chooseEdition(recognised);
-    const FileLayout layout = layoutFor(opened.edition);
-    read(bytes, layout);
-    keepFixedParts(bytes, layout, opened);
+    read(bytes, layoutFor(opened.edition));
+    opened.fit = m_fit;
     m_stamp = stamp;
     return opened;
 }
@@ -109,48 +85,45 @@ OpenedFile KeyDocument::open(std::vector<std::byte> bytes, std::optional<Edition
     OpenedFile opened;
     opened.edition = edition;
     read(bytes, layoutFor(edition));
-    keepFixedParts(bytes, layoutFor(edition), opened);
+    opened.fit = m_fit;
     return opened;
 }
 
 void KeyDocument::clear()
 {
-    m_duplicates = DuplicateKeys();
     m_bindings.clear();
     m_fileBytes.clear();
-    m_fileLayout.reset();
+    m_fit = {};
 }
 
 void KeyDocument::read(std::span<const std::byte> bytes, FileLayout layout)
 {
     m_fileBytes.assign(bytes.begin(), bytes.end());
-    m_fileLayout = layout;
+    m_fit = fitOf(bytes, layout);
     m_header = readWord(bytes, 0);
-    m_rookieMode = layout == FileLayout::Layout09 && readWord(bytes, WordSize) == 1;
+    m_rookieMode =
+        layoutInfo(layout).hasRookieModeWord && readWord(bytes, RookieModeWordOffset) == 1;
     const std::int32_t count = recordCount(static_cast<std::int64_t>(bytes.size()), layout);
     if (count < 0) {
-        m_fileLayout.reset(); // nothing read that could be saved
+        KeyFileFit fit = std::exchange(m_fit, {}); // nothing read that could be saved
         throw KeyFileTooShortError("List capacity out of bounds (" + std::to_string(count) + ")",
-                                   bytes.size(), layout);
+                                   std::move(fit));
     }
 
-    // Sized once: the bindings never move afterwards, which the duplicate analysis needs.
     // The records lie whole inside the file: the count leaves room for them.
     const std::size_t first = m_bindings.size();
     m_bindings.resize(first + static_cast<std::size_t>(count));
     // A file shorter than its fixed words holds no records, and no span starts past its end.
     if (count > 0)
         copyRecords(bytes.subspan(recordsOffset(layout)), std::span(m_bindings).subspan(first));
-    m_duplicates = DuplicateKeys(m_bindings);
 }
 
 std::vector<std::byte> KeyDocument::toBytes(FileLayout layout) const
 {
-    const bool is09 = layout == FileLayout::Layout09;
     std::vector<std::byte> out;
     out.reserve(fixedBytes(layout) + RecordSize * m_bindings.size());
     appendWord(out, m_header);
-    if (is09)
+    if (layoutInfo(layout).hasRookieModeWord)
         appendWord(out, m_rookieMode ? 1 : 0);
     const std::size_t records = out.size();
     out.resize(records + RecordSize * m_bindings.size());
@@ -165,8 +138,8 @@ void KeyDocument::save(FileLayout layout, FileKinds kinds)
     FileStamp stamp;
     saveFile(m_fileName, bytes, kinds, &stamp);
     m_stamp = stamp;
+    m_fit = fitOf(bytes, layout);
     m_fileBytes = std::move(bytes);
-    m_fileLayout = layout;
     m_modified = false;
 }
 
@@ -175,17 +148,6 @@ void KeyDocument::saveAs(const std::filesystem::path& fileName, FileLayout layou
     m_fileName = normalFilePath(fileName);
     m_stamp.reset();
     save(layout, kinds);
-}
-
-Misfit KeyDocument::misfit() const
-{
-    return m_fileLayout ? misfitOf(m_fileBytes, *m_fileLayout) : Misfit::None;
-}
-
-std::string KeyDocument::misfitText() const
-{
-    return m_fileLayout ? document::misfitText(misfit(), m_fileBytes.size(), *m_fileLayout)
-                        : std::string();
 }
 
 bool KeyDocument::changedOnDisk() const

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "document/DuplicateKeys.h"
 #include "document/Edition.h"
 #include "document/FileAccess.h"
 #include "document/KeyBinding.h"
-#include "document/Misfit.h"
+#include "document/KeyFileFit.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,38 +23,23 @@ inline constexpr std::uint32_t DefaultHeader = 0x45415202;
 // its folder's name stands for, or nothing when the name stands for none.
 using EditionChoice = std::function<std::optional<Edition>(std::optional<Edition> recognised)>;
 
-// What Open learnt about the file besides its bindings: its size and the bytes around
-// the records (the header and trailer words, and whatever follows the last whole
-// record), which the checks of a file look at.
+// What Open learnt about the file besides its bindings: how it fits the layout it was
+// read in (its size and the words around the records), which the checks of a file look
+// at, and how its edition was chosen.
 struct OpenedFile
 {
-    std::size_t size = 0;
-    std::vector<std::byte> head;    // the bytes before the first record
-    std::size_t tailOffset = 0;     // where the bytes after the last whole record start
-    std::vector<std::byte> tail;    // those bytes, to the end of the file
+    KeyFileFit fit;
     std::optional<Edition> edition; // the edition it was read as, if any
     bool recognised = false;        // the folder's name stood for an edition
-
-    // The little-endian word at `offset` of the head or the tail; bytes past the end of
-    // the file count as zero.
-    std::uint32_t word(std::size_t offset) const;
 };
 
 // One key file in memory: its bindings in file order, the words carried from reading
 // to writing, its name and whether it has changed since it was last saved. Every
-// change goes through this class, which keeps the modified flag and the duplicate-key
-// analysis up to date. Which layout is read or written is the caller's choice, made
-// from the edition selected at that moment.
+// change goes through this class, which keeps the modified flag. Which layout is read
+// or written is the caller's choice, made from the edition selected at that moment.
 class KeyDocument final
 {
 public:
-    KeyDocument() = default;
-    // The duplicate analysis refers to the bindings by address, which a move keeps.
-    KeyDocument(const KeyDocument&) = delete;
-    KeyDocument& operator=(const KeyDocument&) = delete;
-    KeyDocument(KeyDocument&&) = default;
-    KeyDocument& operator=(KeyDocument&&) = default;
-
     const std::vector<KeyBinding>& bindings() const { return m_bindings; }
     std::size_t bindingCount() const { return m_bindings.size(); }
     const KeyBinding& binding(std::size_t row) const { return m_bindings[row]; }
@@ -65,7 +49,6 @@ public:
     bool isModified() const { return m_modified; }
     // The stamp of the file as last read or written, if any.
     const std::optional<FileStamp>& stamp() const { return m_stamp; }
-    const DuplicateKeys& duplicateKeys() const { return m_duplicates; }
 
     // Gives binding `row` the key `code` and marks the document modified, also when
     // the code is the one it had.
@@ -99,7 +82,7 @@ public:
     // the records; a file too short for the layout's fixed words throws
     // KeyFileTooShortError "List capacity out of bounds (-1)" with no records read.
     // Words beyond the end of a short file read as zero. The bytes are kept as the file
-    // read (see misfit and changedOnDisk).
+    // read (see fit and changedOnDisk); KeyFileTooShortError carries their fit.
     void read(std::span<const std::byte> bytes, FileLayout layout);
 
     // The file image of the document in `layout`.
@@ -113,12 +96,10 @@ public:
     void saveAs(const std::filesystem::path& fileName, FileLayout layout,
                 FileKinds kinds = FileKinds::RegularOnly);
 
-    // How the file as last read or written differs from what the layout it was read or
-    // written in writes; Misfit::None when it does not, or when there is no such file.
-    // Both programs ask (or refuse) before saving a document whose file misfits.
-    Misfit misfit() const;
-    // The misfit worded as misfitText does; empty when there is none.
-    std::string misfitText() const;
+    // How the file as last read or written fits the layout it was read or written in;
+    // Fit::Fits when there is no such file. Both programs ask (or refuse) before saving
+    // a document whose file does not fit.
+    const KeyFileFit& fit() const { return m_fit; }
 
     // True when the file on disk is no longer the one this document last read or
     // wrote: its bytes differ from those read or written, or another file took its name
@@ -134,11 +115,10 @@ private:
     std::uint32_t m_header = DefaultHeader;
     bool m_rookieMode = false;
     std::filesystem::path m_fileName;
-    std::optional<FileStamp> m_stamp;       // of the file as last read or written
-    std::vector<std::byte> m_fileBytes;     // that file's bytes
-    std::optional<FileLayout> m_fileLayout; // the layout they were read or written in
+    std::optional<FileStamp> m_stamp;   // of the file as last read or written
+    std::vector<std::byte> m_fileBytes; // that file's bytes
+    KeyFileFit m_fit;                   // and how they fit the layout read or written in
     bool m_modified = false;
-    DuplicateKeys m_duplicates;
 };
 
 } // namespace tovek::document

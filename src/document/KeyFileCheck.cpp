@@ -2,6 +2,7 @@
 
 #include "document/ActionTables.h"
 #include "document/Counted.h"
+#include "document/DuplicateKeys.h"
 #include "document/KeyDocument.h"
 #include "document/KeyFileLayout.h"
 #include "document/Utf.h"
@@ -14,58 +15,39 @@
 namespace tovek::document {
 namespace {
 
-FileLayout otherLayout(FileLayout layout)
-{
-    return layout == FileLayout::Layout09 ? FileLayout::Layout2005to08 : FileLayout::Layout09;
-}
-
-Finding finding(FindingKind kind, std::size_t size, std::optional<Edition> edition)
+Finding finding(FindingKind kind, const KeyFileFit& fit, std::optional<Edition> edition)
 {
     Finding found;
     found.kind = kind;
-    found.layout = layoutFor(edition);
+    found.layout = fit.layout;
     found.edition = edition;
-    found.fileSize = size;
+    found.fileSize = fit.size;
     return found;
 }
 
-void checkSize(std::size_t size, std::optional<Edition> edition, std::vector<Finding>& findings)
+// The size, the Rookie Mode word and the trailer, as the fit found them.
+void checkFit(const KeyFileFit& fit, std::optional<Edition> edition, std::vector<Finding>& findings)
 {
-    const FileLayout layout = layoutFor(edition);
-    const std::size_t fixed = fixedBytes(layout);
-    if (size >= fixed && (size - fixed) % RecordSize == 0)
-        return;
-    Finding& found = findings.emplace_back(
-        finding(size < fixed ? FindingKind::TooShort : FindingKind::ExtraBytes, size, edition));
-    // The two layouts' sizes differ modulo 12, so a size that fits the other one says which.
-    if (sizeFitsLayout(size, otherLayout(layout)))
-        found.fittingLayout = otherLayout(layout);
-}
-
-void checkFixedWords(const OpenedFile& opened, std::vector<Finding>& findings)
-{
-    const FileLayout layout = layoutFor(opened.edition);
-    const std::size_t size = opened.size;
-    const auto oddWord = [&](FindingKind kind, std::size_t offset, std::uint32_t expected) {
-        const std::uint32_t word = opened.word(offset);
-        if (kind == FindingKind::RookieModeWord ? word <= 1 : word == expected)
-            return;
-        Finding& found = findings.emplace_back(finding(kind, size, opened.edition));
+    if (!fit.sizeFits()) {
+        Finding& found = findings.emplace_back(finding(
+            fit.tooShort() ? FindingKind::TooShort : FindingKind::ExtraBytes, fit, edition));
+        found.fittingLayout = fit.fittingLayout();
+    }
+    const auto oddWord = [&](FindingKind kind, std::size_t offset, std::uint32_t word,
+                             std::uint32_t saved) {
+        Finding& found = findings.emplace_back(finding(kind, fit, edition));
         found.word = word;
         found.wordOffset = offset;
-        found.savedWord = expected;
+        found.savedWord = saved;
     };
-    if (layout == FileLayout::Layout09 && size >= 8)
-        oddWord(FindingKind::RookieModeWord, 4, 0);
-    if (size < fixedBytes(layout))
-        return;
-    const std::size_t records = (size - fixedBytes(layout)) / RecordSize;
-    const std::size_t end = recordsOffset(layout) + RecordSize * records;
-    if (layout == FileLayout::Layout09) {
-        oddWord(FindingKind::TrailerWord, end, 1);
-        oddWord(FindingKind::TrailerWord, end + 4, 0);
-    } else {
-        oddWord(FindingKind::TrailerWord, end, 0);
+    if (fit.rookieModeWord && *fit.rookieModeWord > 1)
+        oddWord(FindingKind::RookieModeWord, RookieModeWordOffset, *fit.rookieModeWord, 0);
+    const std::span<const std::uint32_t> trailer = layoutInfo(fit.layout).trailer;
+    const std::size_t trailerStart = trailerOffset(fit.size, fit.layout);
+    for (std::size_t i = 0; i < fit.trailer.size(); ++i) {
+        if (fit.trailer[i] != trailer[i])
+            oddWord(FindingKind::TrailerWord, trailerStart + WordSize * i, fit.trailer[i],
+                    trailer[i]);
     }
 }
 
@@ -81,14 +63,14 @@ void checkActions(const KeyDocument& document, const OpenedFile& opened, std::si
         if (++unknown > listedRows)
             continue;
         Finding& found =
-            findings.emplace_back(finding(FindingKind::UnknownAction, opened.size, opened.edition));
+            findings.emplace_back(finding(FindingKind::UnknownAction, opened.fit, opened.edition));
         found.rows = {row + 1};
         found.rowCount = 1;
         found.actionIndex = index;
     }
     if (unknown > listedRows) {
         Finding& rest =
-            findings.emplace_back(finding(FindingKind::UnknownAction, opened.size, opened.edition));
+            findings.emplace_back(finding(FindingKind::UnknownAction, opened.fit, opened.edition));
         rest.rowCount = unknown - listedRows;
     }
 }
@@ -97,29 +79,17 @@ void checkSharedKeys(const KeyDocument& document, const OpenedFile& opened, std:
                      std::vector<Finding>& findings)
 {
     const std::vector<KeyBinding>& bindings = document.bindings();
-    const auto add = [&](std::uint32_t code, std::size_t rowCount,
-                         const std::vector<std::size_t>& rows) {
+    for (const std::vector<std::size_t>& rows : sharedKeyGroups(bindings)) {
         Finding& found =
-            findings.emplace_back(finding(FindingKind::SharedKey, opened.size, opened.edition));
-        found.keyCode = code;
-        found.rowCount = rowCount;
+            findings.emplace_back(finding(FindingKind::SharedKey, opened.fit, opened.edition));
+        found.keyCode = bindings[rows.front()].keyCode;
+        found.rowCount = rows.size();
         const std::size_t kept = std::min(rows.size(), listedRows);
-        found.rows.reserve(kept);
-        found.rowActions.reserve(kept);
         for (std::size_t i = 0; i < kept; ++i) {
             found.rows.push_back(rows[i] + 1);
             found.rowActions.push_back(bindings[rows[i]].actionIndex);
         }
-    };
-    const DuplicateKeys& duplicates = document.duplicateKeys();
-    // The rows each code keeps answer a short report without looking at the rows again.
-    if (listedRows <= DuplicateKeys::KeptRows) {
-        for (const DuplicateKeys::SharedKey& shared : duplicates.sharedKeys(listedRows))
-            add(shared.code, shared.rowCount, shared.firstRows);
-        return;
     }
-    for (const std::vector<std::size_t>& group : duplicates.groups())
-        add(bindings[group.front()].keyCode, group.size(), group);
 }
 
 std::string layoutText(FileLayout layout)
@@ -143,11 +113,11 @@ std::string sizeText(const Finding& finding)
         text += "too short for " + layoutText(finding.layout) + " (at least " +
                 std::to_string(fixed) + "): it holds no bindings";
     } else {
-        const std::size_t surplus = (size - fixed) % RecordSize;
-        const std::size_t records = (size - fixed) / RecordSize;
-        text += std::to_string(surplus) + " more than " + layoutText(finding.layout) +
+        const std::size_t records = wholeRecords(size, finding.layout);
+        const std::size_t taken = fixed + RecordSize * records;
+        text += std::to_string(size - taken) + " more than " + layoutText(finding.layout) +
                 " takes for " + counted(records, "binding", "bindings") + " (" +
-                std::to_string(size - surplus) + "): they are ignored and the next save drops them";
+                std::to_string(taken) + "): they are ignored and the next save drops them";
     }
     if (finding.fittingLayout)
         text += "; the size fits " + layoutText(*finding.fittingLayout);
@@ -156,14 +126,12 @@ std::string sizeText(const Finding& finding)
 
 std::string trailerText(const Finding& finding)
 {
-    std::string_view name = "trailer word";
-    if (finding.layout == FileLayout::Layout09) {
-        const std::size_t fixed = fixedBytes(finding.layout);
-        const std::size_t records = (finding.fileSize - fixed) / RecordSize;
-        name = finding.wordOffset == recordsOffset(finding.layout) + RecordSize * records
-                   ? "first trailer word"
-                   : "second trailer word";
-    }
+    const std::size_t words = layoutInfo(finding.layout).trailer.size();
+    const std::size_t index =
+        (finding.wordOffset - trailerOffset(finding.fileSize, finding.layout)) / WordSize;
+    const std::string_view name = words == 1   ? "trailer word"
+                                  : index == 0 ? "first trailer word"
+                                               : "second trailer word";
     return "the " + std::string(name) + " at byte " + std::to_string(finding.wordOffset) + " is " +
            std::to_string(finding.word.value_or(0)) + ", not " + std::to_string(finding.savedWord) +
            ": the next save writes " + std::to_string(finding.savedWord);
@@ -209,17 +177,16 @@ std::vector<Finding> checkKeyFile(const KeyDocument& document, const OpenedFile&
                                   std::size_t listedRows)
 {
     std::vector<Finding> findings;
-    checkSize(opened.size, opened.edition, findings);
-    checkFixedWords(opened, findings);
+    checkFit(opened.fit, opened.edition, findings);
     checkActions(document, opened, listedRows, findings);
     checkSharedKeys(document, opened, listedRows, findings);
     return findings;
 }
 
-std::vector<Finding> checkKeyFileSize(std::size_t size, std::optional<Edition> edition)
+std::vector<Finding> checkKeyFileFit(const KeyFileFit& fit, std::optional<Edition> edition)
 {
     std::vector<Finding> findings;
-    checkSize(size, edition, findings);
+    checkFit(fit, edition, findings);
     return findings;
 }
 

@@ -20,13 +20,13 @@ inline constexpr std::size_t AllRows = std::numeric_limits<std::size_t>::max();
 // and 1, action indices the edition's tables have no row for (one finding per row), and
 // key codes bound to more than one row (one finding per code). Empty when there is
 // nothing to say. At most `listedRows` unknown actions and rows of each shared key are
-// kept, the rest counted: a short report of a file of tens of thousands of rows, in the
-// time it takes to look at each row once.
+// kept, the rest counted, for a report short enough to read.
 std::vector<Finding> checkKeyFile(const KeyDocument& document, const OpenedFile& opened,
                                   std::size_t listedRows = AllRows);
 
-// The size findings alone, for a file too short for Open to read in the edition's layout.
-std::vector<Finding> checkKeyFileSize(std::size_t size, std::optional<Edition> edition);
+// The findings of the fit alone, for a file too short for Open to read in the layout of
+// `edition` (see KeyFileTooShortError).
+std::vector<Finding> checkKeyFileFit(const KeyFileFit& fit, std::optional<Edition> edition);
 
 // The finding as one sentence in UTF-8, naming at most `listedRows` of its rows and
 // counting the rest: "key "A" (code 30) is bound to 2 rows: row 1 "Pause", row 4 "Pause"".

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "document/KeyFileLayout.h"
+#include "document/KeyFileFit.h"
 
-#include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace tovek::document {
 
@@ -17,20 +17,19 @@ public:
 };
 
 // A file too short for the fixed words of the layout it is read in. The message is
-// the one the editor shows; the size and layout let the command line say more.
+// the one the editor shows; the file's fit (its size and layout) lets the command line
+// and the search for key files say more.
 class KeyFileTooShortError final : public KeyFileError
 {
 public:
-    KeyFileTooShortError(const std::string& message, std::size_t fileSize, FileLayout layout)
-        : KeyFileError(message), m_fileSize(fileSize), m_layout(layout)
+    KeyFileTooShortError(const std::string& message, KeyFileFit fit)
+        : KeyFileError(message), m_fit(std::move(fit))
     {}
 
-    std::size_t fileSize() const { return m_fileSize; }
-    FileLayout layout() const { return m_layout; }
+    const KeyFileFit& fit() const { return m_fit; }
 
 private:
-    std::size_t m_fileSize;
-    FileLayout m_layout;
+    KeyFileFit m_fit;
 };
 
 } // namespace tovek::document

@@ -28,14 +28,8 @@ void appendWord(std::vector<std::byte>& out, std::uint32_t word)
 
 void appendTrailer(std::vector<std::byte>& out, FileLayout layout)
 {
-    if (layout == FileLayout::Layout09)
-        appendWord(out, 1);
-    appendWord(out, 0);
-}
-
-bool sizeFitsLayout(std::size_t size, FileLayout layout)
-{
-    return size >= fixedBytes(layout) && (size - fixedBytes(layout)) % RecordSize == 0;
+    for (const std::uint32_t word : layoutInfo(layout).trailer)
+        appendWord(out, word);
 }
 
 } // namespace tovek::document

@@ -2,6 +2,7 @@
 
 #include "document/KeyBinding.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -21,20 +22,79 @@ enum class FileLayout
 inline constexpr std::size_t WordSize = 4;
 inline constexpr std::size_t RecordSize = sizeof(KeyBinding);
 
-// The bytes of a file without records: header and trailer, and in the 09 layout the
-// Rookie Mode word and a second trailer word.
-constexpr std::size_t fixedBytes(FileLayout layout)
+// One layout: the words around the records. A file is its header word (any value, carried
+// from reading to writing), the Rookie Mode word where the layout has one, the records
+// and the trailer words, so a file of N records has fixedBytes() + 12·N bytes.
+struct LayoutInfo
 {
-    return layout == FileLayout::Layout09 ? 4 * WordSize : 2 * WordSize;
+    FileLayout layout;
+    std::string_view name;  // "2005-08" or "09", as the command line and the messages call it
+    bool hasRookieModeWord; // right after the header: 1 = on, anything else reads as off
+    std::span<const std::uint32_t> trailer; // the words after the records, as the games write them
+};
+
+inline constexpr std::array<std::uint32_t, 1> Trailer2005to08 = {0};
+inline constexpr std::array<std::uint32_t, 2> Trailer09 = {1, 0};
+
+// In the order of FileLayout. The editions' table (Edition.h) says which edition has which.
+inline constexpr std::array Layouts = {
+    LayoutInfo{FileLayout::Layout2005to08, "2005-08", false, Trailer2005to08},
+    LayoutInfo{FileLayout::Layout09, "09", true, Trailer09},
+};
+
+constexpr const LayoutInfo& layoutInfo(FileLayout layout)
+{
+    return Layouts[static_cast<std::size_t>(layout)];
 }
 
-// Where the first record starts.
+// The layout that is not `layout`: the one a file read as the wrong edition has.
+constexpr FileLayout otherLayout(FileLayout layout)
+{
+    static_assert(Layouts.size() == 2, "a file misread in one layout has the other");
+    return layout == Layouts[0].layout ? Layouts[1].layout : Layouts[0].layout;
+}
+
+// "2005-08" or "09".
+constexpr std::string_view layoutName(FileLayout layout)
+{
+    return layoutInfo(layout).name;
+}
+
+// The Rookie Mode word's place, in a layout that has one.
+inline constexpr std::size_t RookieModeWordOffset = WordSize;
+
+// Where the first record starts: after the header and the Rookie Mode word, if any.
 constexpr std::size_t recordsOffset(FileLayout layout)
 {
-    return layout == FileLayout::Layout09 ? 2 * WordSize : WordSize;
+    return WordSize * (layoutInfo(layout).hasRookieModeWord ? 2 : 1);
 }
 
-// Number of records a file of `size` bytes holds in `layout`: the signed 64-bit
+// The bytes of a file without records: its words besides the records.
+constexpr std::size_t fixedBytes(FileLayout layout)
+{
+    return recordsOffset(layout) + WordSize * layoutInfo(layout).trailer.size();
+}
+
+// True when a file of `size` bytes is the layout's fixed words and whole records.
+constexpr bool sizeFitsLayout(std::size_t size, FileLayout layout)
+{
+    return size >= fixedBytes(layout) && (size - fixedBytes(layout)) % RecordSize == 0;
+}
+
+// The whole records a file of `size` bytes holds beside the layout's fixed words; none in
+// a file shorter than those.
+constexpr std::size_t wholeRecords(std::size_t size, FileLayout layout)
+{
+    return size < fixedBytes(layout) ? 0 : (size - fixedBytes(layout)) / RecordSize;
+}
+
+// Where the trailer starts in a file of `size` bytes: right after its last whole record.
+constexpr std::size_t trailerOffset(std::size_t size, FileLayout layout)
+{
+    return recordsOffset(layout) + RecordSize * wholeRecords(size, layout);
+}
+
+// Number of records Open reads from a file of `size` bytes in `layout`: the signed 64-bit
 // quotient taken as a signed 32-bit count, so the short 09 files give -1.
 std::int32_t recordCount(std::int64_t size, FileLayout layout);
 
@@ -58,16 +118,7 @@ std::uint32_t readWord(std::span<const std::byte> bytes, std::size_t offset);
 
 void appendWord(std::vector<std::byte>& out, std::uint32_t word);
 
-// The words a file ends with in `layout`, as the games write them: 0, or 1 and 0.
+// The words a file ends with in `layout`, as the games write them.
 void appendTrailer(std::vector<std::byte>& out, FileLayout layout);
-
-// True when a file of `size` bytes is the layout's fixed words and whole records.
-bool sizeFitsLayout(std::size_t size, FileLayout layout);
-
-// "2005-08" or "09", as the command line's help and listings call the two layouts.
-constexpr std::string_view layoutName(FileLayout layout)
-{
-    return layout == FileLayout::Layout09 ? "09" : "2005-08";
-}
 
 } // namespace tovek::document

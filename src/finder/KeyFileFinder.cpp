@@ -4,7 +4,6 @@
 #include "document/KeyDocument.h"
 #include "document/KeyFileCheck.h"
 #include "document/KeyFileError.h"
-#include "document/LayoutFit.h"
 #include "document/Utf.h"
 #include "finder/FixedDrives.h"
 #include "finder/FolderListing.h"
@@ -478,12 +477,8 @@ FoundKeyFile examine(const fs::path& path, const SearchPlace& place)
     file.place = place;
     file.edition = recognizeEdition(path.u16string());
     const std::optional<Edition> edition = file.edition;
-    const FileLayout layout = layoutFor(edition);
-    const FileLayout other =
-        layout == FileLayout::Layout09 ? FileLayout::Layout2005to08 : FileLayout::Layout09;
     const auto unreadable = [&file](std::string reason) {
         file.readable = false;
-        file.sizeFits = false;
         file.reason = std::move(reason);
         return file;
     };
@@ -501,18 +496,17 @@ FoundKeyFile examine(const fs::path& path, const SearchPlace& place)
         const int number = errno;
         return unreadable("cannot be read: " + std::generic_category().message(number));
     }
-    file.sizeFits = sizeFitsLayout(static_cast<std::size_t>(size), layout);
-    if (!file.sizeFits && sizeFitsLayout(static_cast<std::size_t>(size), other))
-        file.fittingLayout = other;
     try {
         KeyDocument document;
         const OpenedFile opened =
             document.open(path, [edition](std::optional<Edition>) { return edition; });
+        file.fit = opened.fit;
         file.findings = checkKeyFile(document, opened);
     } catch (const KeyFileTooShortError& failure) {
         file.readable = false;
         file.reason = failure.what();
-        file.findings = checkKeyFileSize(failure.fileSize(), edition);
+        file.fit = failure.fit();
+        file.findings = checkKeyFileFit(failure.fit(), edition);
     } catch (const KeyFileError& failure) {
         file.readable = false;
         file.reason = failure.what();

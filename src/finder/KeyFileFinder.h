@@ -2,7 +2,7 @@
 
 #include "document/Edition.h"
 #include "document/Finding.h"
-#include "document/KeyFileLayout.h"
+#include "document/KeyFileFit.h"
 
 #include <chrono>
 #include <cstddef>
@@ -93,8 +93,8 @@ struct FoundKeyFile
     std::uintmax_t size = 0;
     bool readable = true; // loaded and long enough for the layout it is read in
     std::string reason;   // why it could not be read, empty when it was
-    bool sizeFits = true; // its size fits the layout of the edition recognised (or none)
-    std::optional<document::FileLayout> fittingLayout; // the other layout, when its size fits that
+    // How it fits the layout of the edition recognised (or none), once it was read.
+    std::optional<document::KeyFileFit> fit;
     // The VirtualStore copy that the game reads instead of this one, if any.
     std::filesystem::path shadowedBy;
     // The file check's findings; only the size ones when it is too short to be read.

@@ -69,8 +69,9 @@ LayoutChoice useKeyboardLayout(const KeyboardLayoutName& name);
 // changed. Does nothing on Windows, where user32 always answers with the active layout.
 bool followPlayerKeyboardLayout(bool askXServer);
 
-// Reads the player's layout again, from where followPlayerKeyboardLayout read it, when
-// that was the last choice; true when a name changed. Cheap enough for every time the
+// Reads the player's layout again, from where followPlayerKeyboardLayout (or, under
+// Wayland, WaylandKeyboard::follow) read it, when that was the last choice; true when a
+// name changed. Cheap enough for every time the
 // program's window becomes active.
 bool refreshPlayerKeyboardLayout();
 

@@ -1,3 +1,4 @@
+#include "keys/FollowedLayout.h"
 #include "keys/KeyboardServices.h"
 #include "keys/LayoutKeyboard.h"
 #include "keys/UsKeyboardLayout.h"
@@ -6,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace tovek::keys {
 
@@ -54,8 +56,8 @@ SystemKeyboard& theSystemKeyboard()
     return keyboard;
 }
 
-// Where the player's layout was read from, while the names follow it.
-std::optional<bool> followedXServer;
+// Where the player's layout is read from, while the names follow it.
+LayoutReader followedLayout;
 
 } // namespace
 
@@ -69,30 +71,37 @@ LayoutChoice useKeyboardLayout(const KeyboardLayoutName& name)
     const std::optional<KeyCharacters> characters = xkb::charactersOfLayout(name);
     if (!characters)
         return LayoutChoice::UnknownLayout;
-    followedXServer.reset();
+    followedLayout = nullptr;
     theSystemKeyboard().use(characters);
     return LayoutChoice::Done;
 }
 
+bool followLayout(LayoutReader read)
+{
+    followedLayout = std::move(read);
+    return theSystemKeyboard().use(followedLayout());
+}
+
 bool followPlayerKeyboardLayout(bool askXServer)
 {
-    std::optional<KeyCharacters> characters;
-    if (askXServer)
-        characters = xkb::charactersOfXServer();
-    if (!characters)
-        characters = xkb::charactersOfSystemSettings();
-    followedXServer = askXServer;
-    return theSystemKeyboard().use(characters);
+    return followLayout([askXServer] {
+        std::optional<KeyCharacters> characters;
+        if (askXServer)
+            characters = xkb::charactersOfXServer();
+        if (!characters)
+            characters = xkb::charactersOfSystemSettings();
+        return characters;
+    });
 }
 
 bool refreshPlayerKeyboardLayout()
 {
-    return followedXServer && followPlayerKeyboardLayout(*followedXServer);
+    return followedLayout && theSystemKeyboard().use(followedLayout());
 }
 
 void useUsKeyboardLayout()
 {
-    followedXServer.reset();
+    followedLayout = nullptr;
     theSystemKeyboard().use(std::nullopt);
 }
 

@@ -7,12 +7,18 @@
 #include <istream>
 #include <optional>
 
+struct xkb_keymap;
+struct xkb_state;
+
 namespace tovek::keys {
 
 // What each key types, read from keymaps that xkbcommon compiles from xkeyboard-config
 // (the keymap's first layout, or the active one of the X server). Letters come as
 // capitals; a dead key as the character it puts on its own ("^" for a circumflex).
 namespace xkb {
+
+// What the keys type in the layout that `state` has active in `keymap`.
+KeyCharacters charactersOf(xkb_keymap* keymap, xkb_state* state);
 
 // The layout `name` on a 105-key PC keyboard; nothing when xkb does not know it.
 std::optional<KeyCharacters> charactersOfLayout(const KeyboardLayoutName& name);

@@ -33,6 +33,8 @@ TEST(CliTest, EveryCommandHasHelp)
         {{"help"}, "Usage: tovek-keys-cli COMMAND"},
         {{"show", "--help"}, "Usage: tovek-keys-cli show FILE"},
         {{"help", "show"}, "Usage: tovek-keys-cli show FILE"},
+        {{"--help", "check"}, "Usage: tovek-keys-cli check FILE"},
+        {{"-h", "find"}, "Usage: tovek-keys-cli find"},
         {{"set", "-h"}, "Usage: tovek-keys-cli set FILE BINDING KEY"},
         {{"convert", "--help"}, "Usage: tovek-keys-cli convert FILE --to"},
         {{"check", "--help"}, "Usage: tovek-keys-cli check FILE"},
@@ -114,6 +116,14 @@ TEST(CliTest, AMissingOrUnknownCommandIsAnError)
         {{"list", "user.log"}, "tovek-keys-cli: unknown command \"list\""},
         {{"SHOW", "user.log"}, "tovek-keys-cli: unknown command \"SHOW\""},
         {{"help", "list"}, "tovek-keys-cli: unknown command \"list\""},
+        {{"--help", "list"}, "tovek-keys-cli: unknown command \"list\""},
+        // The program's own options take nothing more than help's command.
+        {{"--version", "x"},
+         "tovek-keys-cli: too many operands, expected: --version (see \"tovek-keys-cli --help\")"},
+        {{"--version", "--help"}, "tovek-keys-cli: too many operands, expected: --version"},
+        {{"--help", "x", "y"}, "tovek-keys-cli: too many operands, expected: --help [COMMAND]"},
+        {{"help", "show", "check"}, "tovek-keys-cli: too many operands, expected: help [COMMAND]"},
+        {{"-h", "show", "--json"}, "tovek-keys-cli: too many operands, expected: -h [COMMAND]"},
         {{"--json"}, "tovek-keys-cli: unknown option \"--json\""},
         {{"--bogus", "show"}, "tovek-keys-cli: unknown option \"--bogus\""},
         // After "--" a "--help" is a file name, and there is no such file.

@@ -6,13 +6,15 @@
 #include "cli/UsageError.h"
 #include "document/ActionTables.h"
 #include "document/Edition.h"
-#include "document/LayoutFit.h"
+#include "document/KeyFileFit.h"
 
 #include <array>
+#include <cstddef>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tovek::document {
 namespace {
@@ -40,11 +42,11 @@ TEST(SixthEdition, IsNamedRecognisedAndReadInItsLayoutWithItsActions)
     EXPECT_EQ(&actionTableFor(std::nullopt), &Actions09);
 
     // A file of the 09 layout can be opened again as either edition that has it.
-    OpenedFile opened;
-    opened.size = fixedBytes(FileLayout::Layout09) + RecordSize;
-    opened.edition = Edition::Tovek2005;
-    EXPECT_EQ(checkLayoutFit(opened).candidates,
-              (std::vector<Edition>{Edition::Tovek09, Edition::Tovek10}));
+    const std::vector<std::byte> file09(fixedBytes(FileLayout::Layout09) + RecordSize);
+    std::vector<Edition> editions;
+    for (const EditionInfo& row : fitOf(file09, layoutFor(Edition::Tovek2005)).editions())
+        editions.push_back(row.edition);
+    EXPECT_EQ(editions, (std::vector<Edition>{Edition::Tovek09, Edition::Tovek10}));
 }
 
 TEST(SixthEdition, TheCommandLineTakesAndListsItsNumber)

@@ -51,6 +51,10 @@ expect $'Shoot/Hook-Tie\\ Up\nSpeed\\ Burst' set "$file" s
 expect 'Speed\ Burst' set "$file" 'Speed\ B'
 expect 'Speed\ Burst' set "$file" --edition 08 'speed'
 expect 'Space' set "$file" '#1' spa
+# Help takes a command's name, and nothing after it.
+expect $'set\nshow' --help s
+expect $'check\nconvert' help c
+expect '' help show ''
 # Where a file name goes the shell completes it.
 expect '' show ''
 expect '' set "$file" Speed 57 ''

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the key file reader under both layouts and checks that
-// whatever is read survives a write and a second read unchanged.
+// whatever is read survives a write and a second read unchanged, and that what is
+// written fits its layout.
 #include "document/KeyDocument.h"
 #include "document/KeyFileError.h"
 
@@ -22,6 +23,9 @@ void roundTrip(std::span<const std::byte> input, tovek::document::FileLayout lay
         return;
     }
     const std::vector<std::byte> written = first.toBytes(layout);
+    // What a layout writes fits it, whatever was read.
+    if (tovek::document::fitOf(written, layout).fit != tovek::document::Fit::Fits)
+        std::abort();
 
     tovek::document::KeyDocument second;
     second.read(written, layout);

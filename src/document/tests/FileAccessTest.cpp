@@ -492,6 +492,8 @@ TEST(NormalFilePath, NamesTheFileTheSystemOpens)
          Edition::Tovek09},
         {".. after a folder that is not there", "Tovek09/missing/../user.log",
          "Tovek09/missing/../user.log", std::nullopt},
+        {". and .. after a file taken for a folder", "Tovek09/sub/../user.log/./x",
+         "Tovek09/user.log/x", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

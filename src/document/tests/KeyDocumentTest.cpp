@@ -1,5 +1,6 @@
 #include "document/KeyDocument.h"
 
+#include "document/DuplicateKeys.h"
 #include "document/FileAccess.h"
 #include "document/KeyFileError.h"
 #include "support/KeyFileImages.h"
@@ -351,7 +352,8 @@ TEST(KeyDocumentChanges, MarkTheDocumentModifiedUntilASaveSucceeds)
     document.setKeyCode(2, 0x1E);
     EXPECT_TRUE(document.isModified());
     EXPECT_EQ(document.binding(2), (KeyBinding{0x1E, 7, 0xFFFFFFFE}));
-    EXPECT_EQ(document.duplicateKeys().groups(), (std::vector<std::vector<std::size_t>>{{0, 2}}));
+    EXPECT_EQ(sharedKeyGroups(document.bindings()),
+              (std::vector<std::vector<std::size_t>>{{0, 2}}));
 
     // A failed save keeps the mark, and the name it was given.
     EXPECT_THROW(document.saveAs(folder / "missing" / "user.log", L0508), KeyFileError);
@@ -388,7 +390,7 @@ TEST(KeyDocumentOpen, RecognisesTheEditionAndReadsInTheChosenOnesLayout)
     EXPECT_EQ(told, Edition::Tovek09);
     EXPECT_EQ(asRecognised.edition, Edition::Tovek09);
     EXPECT_TRUE(asRecognised.recognised);
-    EXPECT_EQ(asRecognised.size, file09(Header, 1, ThreeRecords).size());
+    EXPECT_EQ(asRecognised.fit, fitOf(file09(Header, 1, ThreeRecords), L09));
     EXPECT_EQ(document.bindings(), ThreeRecords);
     EXPECT_TRUE(document.rookieMode());
     EXPECT_TRUE(document.isModified()); // Open leaves the mark as it was
@@ -422,8 +424,8 @@ TEST(KeyDocumentOpen, AFailedOpenLeavesAnEmptyDocumentWithTheNewName)
         ADD_FAILURE() << "a 3-byte file read in the 09 layout";
     } catch (const KeyFileTooShortError& error) {
         EXPECT_STREQ(error.what(), "List capacity out of bounds (-1)");
-        EXPECT_EQ(error.fileSize(), 3u);
-        EXPECT_EQ(error.layout(), L09);
+        EXPECT_EQ(error.fit(), fitOf(octets({1, 2, 3}), L09));
+        EXPECT_EQ(error.fit().size, 3u);
     }
     EXPECT_EQ(document.bindingCount(), 0u);
 }
@@ -440,11 +442,10 @@ TEST(KeyDocumentOpen, BytesWithoutANameAreReadAsTheGivenEdition)
     const OpenedFile opened = document.open(file09(Header, 1, ThreeRecords), Edition::Tovek09);
     EXPECT_EQ(opened.edition, Edition::Tovek09);
     EXPECT_FALSE(opened.recognised);
-    EXPECT_EQ(opened.size, file09(Header, 1, ThreeRecords).size());
+    EXPECT_EQ(opened.fit, fitOf(file09(Header, 1, ThreeRecords), L09));
     EXPECT_EQ(document.bindings(), ThreeRecords);
     EXPECT_TRUE(document.rookieMode());
     EXPECT_TRUE(document.fileName().empty());
-    EXPECT_TRUE(document.duplicateKeys().groups().empty());
 
     EXPECT_THROW(document.open(octets({1, 2, 3}), Edition::Tovek09), KeyFileTooShortError);
     EXPECT_EQ(document.bindingCount(), 0u);
@@ -457,18 +458,15 @@ struct OpenedState
     std::vector<KeyBinding> bindings;
     std::uint32_t header;
     bool rookie;
-    std::size_t size;
-    std::vector<std::byte> head;
-    std::size_t tailOffset;
-    std::vector<std::byte> tail;
+    KeyFileFit fit;
 
     friend bool operator==(const OpenedState&, const OpenedState&) = default;
 };
 
 OpenedState stateOf(const KeyDocument& document, const OpenedFile& opened)
 {
-    return {document.bindings(), document.header(), document.rookieMode(), opened.size, opened.head,
-            opened.tailOffset,   opened.tail};
+    EXPECT_EQ(document.fit(), opened.fit);
+    return {document.bindings(), document.header(), document.rookieMode(), opened.fit};
 }
 
 // Every size from empty to a few records past the fixed words, in both layouts: Open of
@@ -507,9 +505,9 @@ TEST(KeyDocumentOpen, AFileOpenedEqualsItsBytesRead)
 
 // --- What a save asks about ----------------------------------------------------------
 
-// The misfit is that of the file as last read or written: a save writes what its layout
+// The fit is that of the file as last read or written: a save writes what its layout
 // writes, so once saved a document fits the layout it was saved in.
-TEST(KeyDocumentMisfit, FollowsTheFileAsLastReadOrWritten)
+TEST(KeyDocumentFit, FollowsTheFileAsLastReadOrWritten)
 {
     const test::ScratchFolder folder;
     const auto fileName = folder / "Games" / "user.log";
@@ -517,19 +515,19 @@ TEST(KeyDocumentMisfit, FollowsTheFileAsLastReadOrWritten)
     test::writeBytes(fileName, file);
 
     KeyDocument document;
-    EXPECT_EQ(document.misfit(), Misfit::None) << "no file read";
+    EXPECT_EQ(document.fit().fit, Fit::Fits) << "no file read";
     document.open(fileName, [](auto) { return std::optional<Edition>(); });
-    EXPECT_EQ(document.misfit(), Misfit::FitsOtherLayout);
-    EXPECT_EQ(document.misfitText(),
+    EXPECT_EQ(document.fit().fit, Fit::FitsOtherLayout);
+    EXPECT_EQ(document.fit().text(),
               "size, 52 bytes, fits the 09 layout, not the 2005-08 layout it was read in");
     document.save(L0508);
-    EXPECT_EQ(document.misfit(), Misfit::None);
-    EXPECT_EQ(document.misfitText(), "");
+    EXPECT_EQ(document.fit(), fitOf(file0508(Header, ThreeRecords), L0508));
+    EXPECT_EQ(document.fit().text(), "");
 
     document.open(file + counting(3), Edition::Tovek09);
-    EXPECT_EQ(document.misfit(), Misfit::FitsNeither);
+    EXPECT_EQ(document.fit().fit, Fit::FitsNeither);
     EXPECT_THROW(document.open(octets({1, 2, 3}), Edition::Tovek09), KeyFileTooShortError);
-    EXPECT_EQ(document.misfit(), Misfit::None) << "nothing read that could be saved";
+    EXPECT_EQ(document.fit().fit, Fit::Fits) << "nothing read that could be saved";
 }
 
 // Whether the file on disk is still the one read or last saved is told by its bytes and

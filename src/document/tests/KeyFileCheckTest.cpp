@@ -1,5 +1,6 @@
 #include "document/KeyFileCheck.h"
 
+#include "document/KeyFileError.h"
 #include "support/KeyFileImages.h"
 
 #include <cstdint>
@@ -19,6 +20,8 @@ using test::Records;
 using test::operator+;
 
 constexpr std::uint32_t Header = 0x00415202;
+constexpr FileLayout L0508 = FileLayout::Layout2005to08;
+constexpr FileLayout L09 = FileLayout::Layout09;
 
 // What one finding is about; members a kind has no use for stay empty.
 struct Expected
@@ -170,9 +173,9 @@ TEST(KeyFileCheckTest, KeepsAsManyRowsAsAskedAndCountsTheRest)
     EXPECT_EQ(findingText(brief[3]), text.substr(0, text.find(", row 3 ")) + " and 3 more");
 }
 
-// Thirty rows with one key: however many rows the check kept (those a code keeps
-// always, more than those, or all), the text names as many as asked for and counts the
-// rest the same way.
+// Thirty rows with one key: however many rows the check kept (as many as the text
+// names, more, or all), the text names as many as asked for and counts the rest the same
+// way.
 TEST(KeyFileCheckTest, TextOfASharedKeyIsTheSameHoweverManyRowsWereKept)
 {
     Records records;
@@ -198,17 +201,30 @@ TEST(KeyFileCheckTest, TextOfASharedKeyIsTheSameHoweverManyRowsWereKept)
     }
 }
 
-// A file too short to be read is checked by its size alone.
-TEST(KeyFileCheckTest, ChecksTheSizeOfAFileTooShortToRead)
+// A file too short to be read is checked by its fit alone, as its read failed with it.
+TEST(KeyFileCheckTest, ChecksTheFitOfAFileTooShortToRead)
 {
-    const std::vector<Finding> findings = checkKeyFileSize(8, Edition::Tovek09);
+    const std::vector<Finding> findings =
+        checkKeyFileFit(fitOf(file0508(Header, {}), L09), Edition::Tovek09);
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_EQ(findings[0].kind, FindingKind::TooShort);
     EXPECT_EQ(findings[0].layout, FileLayout::Layout09);
     EXPECT_EQ(findingText(findings[0]),
               "the file is 8 bytes, too short for the 09 layout (at least 16): it holds no "
               "bindings; the size fits the 2005-08 layout");
-    EXPECT_TRUE(checkKeyFileSize(8, Edition::Tovek08).empty());
+    EXPECT_TRUE(checkKeyFileFit(fitOf(file0508(Header, {}), L0508), Edition::Tovek08).empty());
+
+    KeyDocument document;
+    try {
+        document.open(counting(3), Edition::Tovek09);
+        ADD_FAILURE() << "a 3-byte file read in the 09 layout";
+    } catch (const KeyFileTooShortError& error) {
+        const std::vector<Finding> tooShort = checkKeyFileFit(error.fit(), Edition::Tovek09);
+        ASSERT_EQ(tooShort.size(), 1u);
+        EXPECT_EQ(findingText(tooShort[0]),
+                  "the file is 3 bytes, too short for the 09 layout (at least 16): it holds no "
+                  "bindings");
+    }
 }
 
 } // namespace

@@ -124,8 +124,9 @@ TEST_F(KeyFileFinderTest, FindsTheKeyFilesOfEveryPrefixWithTheirEditionAndCheck)
         ASSERT_NE(file, nullptr);
         EXPECT_EQ(file->edition, e.edition);
         EXPECT_TRUE(file->readable);
-        EXPECT_EQ(file->sizeFits, e.sizeFits);
-        EXPECT_EQ(file->fittingLayout, e.fittingLayout);
+        ASSERT_TRUE(file->fit);
+        EXPECT_EQ(file->fit->sizeFits(), e.sizeFits);
+        EXPECT_EQ(file->fit->fittingLayout(), e.fittingLayout);
         EXPECT_EQ(file->size, e.fittingLayout || e.edition == Edition::Tovek09 ? File09.size()
                                                                                : File2005.size());
         EXPECT_TRUE(file->shadowedBy.empty());
@@ -153,6 +154,8 @@ TEST_F(KeyFileFinderTest, AFileTooShortToReadKeepsItsSizeFinding)
     EXPECT_EQ(file->findings[0].kind, FindingKind::TooShort);
     EXPECT_EQ(file->findings[0].layout, FileLayout::Layout09);
     EXPECT_EQ(file->findings[0].fileSize, 4u);
+    ASSERT_TRUE(file->fit);
+    EXPECT_EQ(file->fit->fit, Fit::FitsNeither);
 }
 
 TEST_F(KeyFileFinderTest, ListsEachPlaceOnceAndOnlyPlacesThatExist)
@@ -204,7 +207,7 @@ TEST_F(KeyFileFinderTest, WalksAllOfDriveCButWindowsOwnFolders)
         const FoundKeyFile* file = findPath(result, game);
         ASSERT_NE(file, nullptr) << game;
         EXPECT_EQ(file->edition, Edition::Tovek06);
-        EXPECT_TRUE(file->readable && file->sizeFits);
+        EXPECT_TRUE(file->readable && file->fit && file->fit->sizeFits());
     }
     const FoundKeyFile* inner = findPath(result, innerGame);
     ASSERT_NE(inner, nullptr);
@@ -435,7 +438,8 @@ TEST(KeyFileFinderLaunchers, FindsEachLaunchersPrefixes)
         ASSERT_EQ(result.files.size(), 1u);
         EXPECT_EQ(result.files[0].path, keyFile);
         EXPECT_TRUE(result.files[0].readable);
-        EXPECT_TRUE(result.files[0].sizeFits);
+        ASSERT_TRUE(result.files[0].fit);
+        EXPECT_EQ(result.files[0].fit->fit, document::Fit::Fits);
         // A folder outside the home ends the name, written as the system writes paths.
         std::string place = c.place;
         if (const std::size_t at = place.find('@'); at != std::string::npos)
