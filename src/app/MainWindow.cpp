@@ -486,7 +486,7 @@ void MainWindow::startKeyFileSearch(const finder::KeyFileEnvironment& environmen
                                     KeyFileSearch::Walk walk)
 {
     if (!m_backups)
-        m_backups.emplace(finder::backupFolder(environment));
+        m_backups.emplace(finder::backupLocation(environment));
     if (m_keyFileSearch == nullptr) {
         m_keyFileSearch = new KeyFileSearch(this);
         connect(m_keyFileSearch, &KeyFileSearch::fileFound, this, &MainWindow::listFoundKeyFiles);
@@ -639,11 +639,14 @@ bool MainWindow::save()
 
 QString MainWindow::keepBackup(const std::filesystem::path& file)
 {
-    std::error_code error;
-    if (!m_backups || !std::filesystem::is_regular_file(file, error) ||
-        !m_backedUp.insert(file).second)
+    if (!m_backups || m_backedUp.contains(file))
         return {};
-    const document::BackupResult kept = m_backups->keep(file);
+    // Until a backup holds the file (one that is not there yet, or could not be kept, as
+    // under a file size limit), every save over it tries again.
+    const document::BackupResult kept = m_backups->keepBeforeSaving(file);
+    if (kept.outcome == document::BackupResult::Outcome::Kept ||
+        kept.outcome == document::BackupResult::Outcome::AlreadyKept)
+        m_backedUp.insert(file);
     return kept ? QString() : QString::fromStdString(kept.failure);
 }
 

@@ -107,8 +107,8 @@ private:
     // Asks before a document whose file does not fit the layout it was read in is saved
     // in the layout selected; true when it may be.
     bool confirmMisfitSave();
-    // Keeps `file` as it is before the first save over it in this session; the reason
-    // when no copy could be made, empty otherwise.
+    // Keeps `file` as it is before the first save over it in this session that finds a
+    // backup holding it; the reason when no copy could be made, empty otherwise.
     QString keepBackup(const std::filesystem::path& file);
     // Runs a save and tells the player afterwards if its backup failed.
     bool saveKeepingBackup(const std::filesystem::path& file, const std::function<void()>& save);
@@ -151,7 +151,7 @@ private:
     // Where the files are kept as they were before a save wrote over them; none until the
     // player's environment is known (startKeyFileSearch), so tests keep none by default.
     std::optional<document::BackupStore> m_backups;
-    // The files kept once in this session: only the first save over a file keeps it.
+    // The files a backup holds since this session saved over them: later saves keep no more.
     std::set<std::filesystem::path> m_backedUp;
     QAction* m_openAction = nullptr;
     QAction* m_saveAction = nullptr;

@@ -5,6 +5,7 @@
 #include "app/QtMessageBoxes.h"
 #include "app/StartArguments.h"
 #include "app/WaylandKeyboardLayout.h"
+#include "document/FileAccess.h"
 #include "keys/KeyboardServices.h"
 
 #include <QApplication>
@@ -34,6 +35,9 @@ void report(const tovek::app::StartArguments& start)
 
 int main(int argc, char** argv)
 {
+    // A file size limit (ulimit -f) makes Save fail with a message; it never ends the
+    // editor, and with it the player's unsaved changes.
+    tovek::document::platform::keepFileSizeLimitFromKilling();
     QApplication application(argc, argv);
     // Not the display name: Qt would append that to the window's caption.
     QApplication::setApplicationName(QStringLiteral("tovek-keys"));

@@ -1,5 +1,6 @@
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "document/FileAccess.h"
 #include "document/Utf.h"
 #include "keys/KeyboardServices.h"
 
@@ -13,13 +14,18 @@ int run(std::vector<std::string> args)
 {
     // The streams need not keep in step with C's, which slows every line of a listing.
     std::ios::sync_with_stdio(false);
+    // A file size limit (ulimit -f) makes a save, a backup or standard output fail with
+    // a message naming what could not be written, never end the program unannounced.
+    tovek::document::platform::keepFileSizeLimitFromKilling();
     // Keys are named by the player's layout, as in the editor, unless
     // --keyboard-layout names another.
     tovek::keys::followPlayerKeyboardLayout(true);
     const int code = tovek::cli::runCli(args, std::cin, std::cout, std::cerr);
-    // A listing cut short (a full disk, a closed pipe) must not look like success.
+    // A listing cut short (a full disk, a closed pipe) must not look like success. A
+    // command that failed has said why already (a file it could not write there, say).
     std::cout.flush();
-    if (!std::cout && !tovek::cli::outputFailureReported(std::cout)) {
+    if (!std::cout && code != tovek::cli::ExitFailure &&
+        !tovek::cli::outputFailureReported(std::cout)) {
         std::cerr << tovek::cli::ProgramName << ": cannot write the output\n";
         return tovek::cli::ExitFailure;
     }

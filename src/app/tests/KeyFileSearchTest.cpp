@@ -133,7 +133,8 @@ private Q_SLOTS:
 
         const std::filesystem::path folder = tovek::finder::backupFolder(found);
         const tovek::document::BackupResult kept =
-            tovek::document::BackupStore(folder).keep(m_wine09.toStdU16String());
+            tovek::document::BackupStore(tovek::finder::backupLocation(found))
+                .keep(m_wine09.toStdU16String());
         QVERIFY2(kept, kept.failure.c_str());
         open(QString());
         const QUrl backups = QUrl::fromLocalFile(QString::fromStdU16String(folder.u16string()));
