@@ -17,7 +17,6 @@
 #include "document/KeyFileCheck.h"
 #include "document/KeyFileError.h"
 #include "finder/BackupFolder.h"
-#include "finder/PlaceName.h"
 #include "keys/KeyboardServices.h"
 
 #include <QAbstractEventDispatcher>
@@ -375,15 +374,15 @@ void MainWindow::updateIdleState()
         m_pane->setVisible(showPane);
 }
 
-void MainWindow::startKeyFileSearch(const finder::KeyFileEnvironment& environment)
+void MainWindow::startKeyFileSearch(const finder::KeyFileEnvironment& environment,
+                                    KeyFileSearch::Walk walk)
 {
     if (!m_backups)
         m_backups.emplace(finder::backupLocation(environment));
     if (m_keyFileSearch == nullptr) {
-        m_home = environment.home;
         m_keyFileSearch = new KeyFileSearch(this);
-        connect(m_keyFileSearch, &KeyFileSearch::finished, this, &MainWindow::listFoundKeyFiles);
-        m_keyFileSearch->start(environment);
+        connect(m_keyFileSearch, &KeyFileSearch::fileFound, this, &MainWindow::listFoundKeyFiles);
+        m_keyFileSearch->start(environment, std::move(walk));
     }
 }
 
@@ -392,9 +391,10 @@ void MainWindow::listFoundKeyFiles()
     if (m_startPage->isHidden())
         return;
     QList<KeyFileStartPage::Entry> entries;
-    for (const finder::FoundKeyFile& file : m_keyFileSearch->files())
-        entries.append({QString::fromStdString(finder::placeName(file, m_home)),
-                        QString::fromStdU16String(file.path.u16string())});
+    const std::vector<finder::FoundKeyFile>& files = m_keyFileSearch->files();
+    for (std::size_t i = 0; i < files.size(); ++i)
+        entries.append({m_keyFileSearch->fileNames().at(static_cast<qsizetype>(i)),
+                        QString::fromStdU16String(files[i].path.u16string())});
     m_startPage->setEntries(entries);
     // The empty list has nothing for the keyboard: the files found have. By the window's
     // focus, which it takes up once active: the search may end before that.

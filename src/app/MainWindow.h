@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/KeyFileSearch.h"
 #include "document/BackupStore.h"
 #include "document/Edition.h"
 #include "document/KeyDocument.h"
@@ -33,7 +34,6 @@ class DetailsPane;
 class FileDialogs;
 class KeyCaptureEdit;
 class KeyFileNotice;
-class KeyFileSearch;
 class KeyFileStartPage;
 class MessageBoxes;
 
@@ -73,8 +73,10 @@ public:
     const document::KeyDocument& document() const { return m_document; }
 
     // Looks for the players' key files in the background; the open and save dialogs list
-    // the folders found in their side bar, and the start page the files, until one is open.
-    void startKeyFileSearch(const finder::KeyFileEnvironment& environment);
+    // the folders found in their side bar, and the start page the files, until one is
+    // open, each as soon as it is found. `walk` is for tests: one they can hold.
+    void startKeyFileSearch(const finder::KeyFileEnvironment& environment,
+                            KeyFileSearch::Walk walk = {});
 
     // Names the keys of the list and the key field afresh, by the layout the system
     // keyboard names keys by now.
@@ -92,7 +94,7 @@ private:
     void createListAndPane();
 
     void openFromDialog();
-    // Lists the key files the search found on the start page, while it shows.
+    // Lists the key files the search has found on the start page, while it shows.
     void listFoundKeyFiles();
     void leaveStartPage();
     QList<QUrl> keyFileFolders() const;
@@ -140,7 +142,6 @@ private:
     KeyFileSearch* m_keyFileSearch = nullptr;
     // Over the list until a file has been opened.
     KeyFileStartPage* m_startPage = nullptr;
-    std::filesystem::path m_home; // shown as "~" in the start page's lines
     // Where the files are kept as they were before a save wrote over them; none until the
     // player's environment is known (startKeyFileSearch), so tests keep none by default.
     std::optional<document::BackupStore> m_backups;
