@@ -4,6 +4,7 @@
 #include "finder/PlaceName.h"
 
 #include <QMetaObject>
+#include <exception>
 #include <system_error>
 
 namespace tovek::app {
@@ -53,7 +54,12 @@ void KeyFileSearch::start(const finder::KeyFileEnvironment& environment, Walk wa
                         this, [this, file] { takeFile(file); }, Qt::QueuedConnection);
                 },
         };
-        walk(finder::keyFileSearchPlaces(environment), hooks);
+        // The search only offers files: whatever goes wrong in it ends the search with the
+        // files found so far, never the program.
+        try {
+            walk(finder::keyFileSearchPlaces(environment), hooks);
+        } catch (const std::exception&) {
+        }
         QMetaObject::invokeMethod(
             this,
             [this] {

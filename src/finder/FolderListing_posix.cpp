@@ -1,3 +1,4 @@
+#include "document/Utf.h"
 #include "finder/FolderListing.h"
 
 #include <cstring>
@@ -22,6 +23,12 @@ FolderEntry::Kind kindOfMode(mode_t mode)
 
 } // namespace
 
+bool isTextName(const std::filesystem::path& path)
+{
+    const std::string& name = path.native();
+    return document::toUtf8(document::fromUtf8(name)) == name;
+}
+
 std::size_t listFolder(const std::filesystem::path& folder,
                        const std::function<bool(const FolderEntry&)>& entry)
 {
@@ -32,7 +39,7 @@ std::size_t listFolder(const std::filesystem::path& folder,
     FolderEntry listed;
     while (const dirent* next = readdir(listing)) {
         const char* name = next->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 || !isTextName(name))
             continue;
         switch (next->d_type) {
         case DT_DIR:

@@ -11,6 +11,11 @@
 
 namespace tovek::finder {
 
+bool isTextName(const std::filesystem::path&)
+{
+    return true;
+}
+
 std::size_t listFolder(const std::filesystem::path& folder,
                        const std::function<bool(const FolderEntry&)>& entry)
 {

@@ -256,7 +256,8 @@ std::vector<fs::path> filesEndingIn(const fs::path& folder, std::u16string_view 
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::error_code kindError;
-        if (it->path().filename().u16string().ends_with(extension) &&
+        if (isTextName(it->path().filename()) &&
+            it->path().filename().u16string().ends_with(extension) &&
             it->is_regular_file(kindError))
             files.push_back(it->path());
     }
@@ -422,6 +423,10 @@ struct Walk
                                                      folder.u16string(), skipped.u16string());
                                              });
         };
+        // A place named in another encoding (by a launcher's settings, say) holds nothing
+        // the player could be shown.
+        if (!isTextName(place.root))
+            return;
         std::vector<std::pair<fs::path, int>> pending = {{place.root, 0}};
         std::vector<std::pair<fs::path, int>> below;
         std::vector<fs::path> files;

@@ -139,6 +139,34 @@ TEST_F(KeyFileFinderTest, FindsTheKeyFilesOfEveryPrefixWithTheirEditionAndCheck)
     EXPECT_EQ(findPath(result, tooDeep), nullptr);
 }
 
+#ifndef _WIN32
+// Linux names are bytes: a folder, a launcher's settings file or a prefix named in
+// another encoding (Latin-1 "café") holds nothing the player could be shown or open by
+// name. The search leaves them out and finds every other file, as it did before.
+TEST_F(KeyFileFinderTest, NamesThatAreNotTextAreLeftOut)
+{
+    const std::string latin1 = "caf\xe9";
+    writeBytes(home / ".wine/drive_c/Games" / latin1 / "Tovek09/user.log", File09);
+    writeText(home / ".config/lutris/games" / (latin1 + ".yml"),
+              "game:\n  prefix: ~/lutris/tovek\n");
+    writeBytes(home / "lutris" / latin1 / "drive_c/Tovek08/user.log", File2005);
+    writeText(home / ".config/lutris/games/other.yml",
+              "game:\n  prefix: ~/lutris/" + latin1 + "\n");
+
+    const KeyFileSearchResult result = findKeyFiles(keyFileSearchPlaces(environment()));
+    EXPECT_TRUE(result.complete);
+    std::vector<fs::path> found;
+    for (const FoundKeyFile& file : result.files)
+        found.push_back(file.path);
+    std::sort(found.begin(), found.end());
+    std::vector<fs::path> expected;
+    for (const fs::path& file : {wine09, proton08, proton06, lutris07, bottles09, env2005})
+        expected.push_back(fs::weakly_canonical(file));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
+}
+#endif
+
 // Four bytes are too few for the 09 layout's fixed words that the folder names: the file
 // cannot be read, and its check says why in the same terms as any other file's.
 TEST_F(KeyFileFinderTest, AFileTooShortToReadKeepsItsSizeFinding)
