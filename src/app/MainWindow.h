@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/KeyFileSearch.h"
 #include "document/BackupStore.h"
 #include "document/Edition.h"
 #include "document/KeyDocument.h"
@@ -21,7 +22,6 @@ class QComboBox;
 class QDragEnterEvent;
 class QDropEvent;
 class QItemSelection;
-class QLabel;
 class QMenuBar;
 class QSplitter;
 class QToolBar;
@@ -30,10 +30,10 @@ namespace tovek::app {
 
 class BindingListModel;
 class BindingListView;
+class DetailsPane;
 class FileDialogs;
 class KeyCaptureEdit;
 class KeyFileNotice;
-class KeyFileSearch;
 class KeyFileStartPage;
 class MessageBoxes;
 
@@ -73,8 +73,10 @@ public:
     const document::KeyDocument& document() const { return m_document; }
 
     // Looks for the players' key files in the background; the open and save dialogs list
-    // the folders found in their side bar, and the start page the files, until one is open.
-    void startKeyFileSearch(const finder::KeyFileEnvironment& environment);
+    // the folders found in their side bar, and the start page the files, until one is
+    // open, each as soon as it is found. `walk` is for tests: one they can hold.
+    void startKeyFileSearch(const finder::KeyFileEnvironment& environment,
+                            KeyFileSearch::Walk walk = {});
 
     // Names the keys of the list and the key field afresh, by the layout the system
     // keyboard names keys by now.
@@ -83,7 +85,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -91,10 +92,9 @@ private:
     void createActions();
     void createBars();
     void createListAndPane();
-    void layOutPane();
 
     void openFromDialog();
-    // Lists the key files the search found on the start page, while it shows.
+    // Lists the key files the search has found on the start page, while it shows.
     void listFoundKeyFiles();
     void leaveStartPage();
     QList<QUrl> keyFileFolders() const;
@@ -136,17 +136,12 @@ private:
     QCheckBox* m_rookieModeBox = nullptr;
     QSplitter* m_splitter = nullptr;
     BindingListView* m_bindingList = nullptr;
-    QWidget* m_pane = nullptr;
-    QLabel* m_actionLabel = nullptr;
-    QLabel* m_newKeyLabel = nullptr;
-    KeyCaptureEdit* m_keyEdit = nullptr;
-    QLabel* m_extendedLabel = nullptr;
-    QLabel* m_sharedKeyLabel = nullptr;       // "Also bound to: ..." beside the key field
+    DetailsPane* m_pane = nullptr;
+    KeyCaptureEdit* m_keyEdit = nullptr;      // the pane's
     KeyFileNotice* m_keyFileNotice = nullptr; // above the list after a doubtful Open
     KeyFileSearch* m_keyFileSearch = nullptr;
     // Over the list until a file has been opened.
     KeyFileStartPage* m_startPage = nullptr;
-    std::filesystem::path m_home; // shown as "~" in the start page's lines
     // Where the files are kept as they were before a save wrote over them; none until the
     // player's environment is known (startKeyFileSearch), so tests keep none by default.
     std::optional<document::BackupStore> m_backups;

@@ -1,12 +1,7 @@
 #include "app/AppTexts.h"
-#include "app/Icons.h"
-#include "app/MainWindow.h"
-#include "app/QtFileDialogs.h"
-#include "app/QtMessageBoxes.h"
+#include "app/EditorStartUp.h"
 #include "app/StartArguments.h"
-#include "app/WaylandKeyboardLayout.h"
 #include "document/FileAccess.h"
-#include "keys/KeyboardServices.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -39,11 +34,7 @@ int main(int argc, char** argv)
     // editor, and with it the player's unsaved changes.
     tovek::document::platform::keepFileSizeLimitFromKilling();
     QApplication application(argc, argv);
-    // Not the display name: Qt would append that to the window's caption.
-    QApplication::setApplicationName(QStringLiteral("tovek-keys"));
-    QApplication::setApplicationVersion(QStringLiteral(TOVEK_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.tovekkeys.ConfigureKeyboard"));
-    QApplication::setWindowIcon(tovek::app::icon(QStringLiteral("tovek-keys")));
+    tovek::app::describeApplication(QStringLiteral(TOVEK_VERSION));
 
     const tovek::app::StartArguments start =
         tovek::app::parseStartArguments(QApplication::arguments());
@@ -51,22 +42,5 @@ int main(int argc, char** argv)
         report(start);
         return *start.exitCode;
     }
-
-    // Keys are named by the player's own layout: on X the server's, which the window
-    // reads again when it becomes active; under Wayland the compositor's keymap, which
-    // the window hears of whenever it changes.
-    tovek::keys::followPlayerKeyboardLayout(QGuiApplication::platformName() ==
-                                            QLatin1String("xcb"));
-
-    tovek::app::QtFileDialogs fileDialogs;
-    tovek::app::QtMessageBoxes messageBoxes;
-    tovek::app::MainWindow window(fileDialogs, messageBoxes);
-    tovek::app::WaylandKeyboardLayout::follow(&window);
-    window.startKeyFileSearch(tovek::finder::systemKeyFileEnvironment());
-    window.show();
-    // As File > Open of that name: a file that cannot be read is told in the error box.
-    if (!start.fileName.isEmpty())
-        window.open(start.fileName);
-    const int result = QApplication::exec();
-    return result;
+    return tovek::app::runEditor(start);
 }

@@ -19,7 +19,8 @@ constexpr std::string_view SearchedPlaces =
 #ifdef _WIN32
     "under Program Files, in VirtualStore, Documents or the drives' Games folders";
 #else
-    "in the Wine, Proton, Lutris or Bottles prefixes or the Steam libraries";
+    "in the Wine, Proton, Lutris, Heroic, PlayOnLinux, CrossOver or Bottles prefixes or the "
+    "Steam and Heroic games";
 #endif
 
 std::string shown(const std::filesystem::path& path)
@@ -70,7 +71,7 @@ void printText(const finder::KeyFileSearchResult& result, const std::filesystem:
         separator = "\n";
     }
     if (result.files.empty())
-        out << "No key files found " << SearchedPlaces << ".\n";
+        out << wrapText("No key files found " + std::string(SearchedPlaces) + ".", 0, HelpWidth, 0);
     if (!result.complete)
         out << (result.files.empty() ? "" : "\n")
             << "(the search stopped early; there may be more)\n";
@@ -127,7 +128,11 @@ public:
                   "- on Linux in the Wine prefixes' drive_c but for its windows and ProgramData "
                   "folders: $WINEPREFIX, ~/.wine, Steam's Proton prefixes "
                   "(steamapps/compatdata/*/pfx in every library libraryfolders.vdf lists), "
-                  "Lutris and Bottles prefixes; and in the Steam libraries' games.\n"
+                  "the prefixes of Lutris (those its games' settings name, and ~/Games/*), "
+                  "Heroic (~/Games/Heroic/Prefixes/default/*, and each game's winePrefix), "
+                  "PlayOnLinux (~/.PlayOnLinux/wineprefix/*), CrossOver (~/.cxoffice/*) and "
+                  "Bottles, with their Flatpaks'; and in the games of the Steam libraries and "
+                  "of Heroic (~/Games/Heroic).\n"
                   "The search goes four folders deep and stops after a few seconds.",
               .options =
                   {{"--backups", "", "",

@@ -69,6 +69,10 @@ private Q_SLOTS:
 
     void startsEmptyWithNothingSelected()
     {
+        // The first frame comes before the first idle moment and shows its state.
+        QVERIFY(control<QWidget>("Panel")->isHidden());
+        QVERIFY(!saveAction()->isEnabled());
+        QVERIFY(!saveAsAction()->isEnabled());
         window().updateIdleState();
         QCOMPARE(window().windowTitle(), QStringLiteral("Tovek 2005-09 Configure Keyboard"));
         // What task bars show where the system keeps it apart from the caption.
@@ -475,6 +479,7 @@ private Q_SLOTS:
         const tovek::finder::KeyFileEnvironment environment = backupEnvironment();
         window().startKeyFileSearch(environment);
         open(writeKeyFile(dir().path(), QStringLiteral("src"), keyFile2005(3, {{30, 0, 0}})));
+        window().updateIdleState();
         const QByteArray replaced = keyFile2005(4, {{45, 0, 0}});
         m_dialogs.saveAnswer = writeKeyFile(dir().path(), QStringLiteral("Tovek06"), replaced);
         saveAsAction()->trigger();
@@ -712,6 +717,7 @@ private Q_SLOTS:
     void saveAsAsksBeforeWritingAFileThatDoesNotFitItsLayout()
     {
         open(QStringLiteral("Games"), keyFile09(1, 1, {{30, 0, 0}}));
+        window().updateIdleState();
         const QString target = dir().path() + QStringLiteral("/copy.log");
         m_dialogs.saveAnswer = target;
         saveAsAction()->trigger();

@@ -239,6 +239,39 @@ TEST_F(FindCommandTest, FindsGamesAnywhereInDriveCAndNamesTheirPlaces)
     EXPECT_EQ(proton->at("Place"), "Tovek 06 \u2014 Steam (Proton), library " + games);
 }
 
+// The launchers' settings are looked for where $XDG_CONFIG_HOME and $XDG_DATA_HOME say:
+// Heroic's names a prefix outside the home, current Lutris' one inside it.
+TEST_F(FindCommandTest, ReadsTheLaunchersSettingsWhereTheEnvironmentSays)
+{
+    const fs::path elsewhere = fs::weakly_canonical(scratch.path()) / "prefixes/heroic";
+    const fs::path heroic09 = elsewhere / "drive_c/Program Files/Tovek09/user.log";
+    const fs::path lutris07 = home / "lutris-prefix/drive_c/Games/Tovek07/user.log";
+    writeBytes(heroic09, file09(1, 1, {{30, 0, 0}}));
+    writeBytes(lutris07, file0508(1, {{30, 0, 0}}));
+    const fs::path config = scratch / "config";
+    const fs::path data = scratch / "data";
+    fs::create_directories(config / "heroic/GamesConfig");
+    std::ofstream(config / "heroic/GamesConfig/tovek.json")
+        << "{\"tovek\": {\"winePrefix\": \"" << elsewhere.string() << "\"}}";
+    fs::create_directories(data / "lutris/games");
+    std::ofstream(data / "lutris/games/tovek-07.yml") << "game:\n  prefix: ~/lutris-prefix\n";
+    const ScopedVariable configHome{"XDG_CONFIG_HOME", config.string()};
+    const ScopedVariable dataHome{"XDG_DATA_HOME", data.string()};
+
+    const RunResult json = runCommand({"find", "--json"});
+    EXPECT_EQ(json.code, 0) << json.err;
+    const nlohmann::json files = nlohmann::json::parse(json.out)["files"];
+    const auto placeOf = [&files](const fs::path& path) {
+        for (const nlohmann::json& file : files) {
+            if (file["file"] == path.string())
+                return file["place"].get<std::string>();
+        }
+        return std::string("(not found)");
+    };
+    EXPECT_EQ(placeOf(heroic09), "Tovek 09 \u2014 Heroic prefix " + elsewhere.string()) << json.out;
+    EXPECT_EQ(placeOf(lutris07), "Tovek 07 \u2014 Lutris prefix ~/lutris-prefix") << json.out;
+}
+
 // A file too large to be a key file is not read: its real size and the reason are shown.
 TEST_F(FindCommandTest, SaysWhyAFileCouldNotBeRead)
 {
@@ -268,7 +301,7 @@ TEST_F(FindCommandTest, SaysWhyAFileCouldNotBeRead)
     EXPECT_EQ(line->at("Place"), "Tovek 09 \u2014 Wine prefix ~/.wine");
 }
 
-// The text says so and where it looked, in one line; JSON keeps an empty list.
+// The text says so and where it looked, within 80 columns; JSON keeps an empty list.
 TEST_F(FindCommandTest, NothingFoundIsExitOneAndSaysWhereItLooked)
 {
     fs::remove_all(home / ".wine");
@@ -277,8 +310,8 @@ TEST_F(FindCommandTest, NothingFoundIsExitOneAndSaysWhereItLooked)
     const RunResult text = runCommand({"find"});
     EXPECT_EQ(text.code, 1);
     EXPECT_EQ(text.err, "");
-    EXPECT_EQ(text.out, "No key files found in the Wine, Proton, Lutris or Bottles prefixes or "
-                        "the Steam libraries.\n");
+    EXPECT_EQ(text.out, "No key files found in the Wine, Proton, Lutris, Heroic, PlayOnLinux, "
+                        "CrossOver\nor Bottles prefixes or the Steam and Heroic games.\n");
 
     const RunResult json = runCommand({"find", "--json"});
     EXPECT_EQ(json.code, 1);
