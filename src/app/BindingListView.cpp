@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleOptionFocusRect>
 #include <algorithm>
 #include <cmath>
@@ -37,6 +38,17 @@ BindingListView::BindingListView(QWidget* parent) : QTableView(parent)
     colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      colours.color(QPalette::Active, QPalette::HighlightedText));
     setPalette(colours);
+    // The columns' widths are the list's least width.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { updateGeometry(); });
+}
+
+QSize BindingListView::minimumSizeHint() const
+{
+    const QSize least = QTableView::minimumSizeHint();
+    int columns = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < horizontalHeader()->count(); ++column)
+        columns += columnWidth(column);
+    return {std::max(least.width(), columns), least.height()};
 }
 
 void BindingListView::setModel(QAbstractItemModel* model)

@@ -32,6 +32,8 @@ public:
     // Widens the Key column where the keys' names have grown wider (another keyboard
     // layout names them); a column the player has made wider stays as it is.
     void fitKeyNames();
+    // Room for every column whole, without scrolling sideways: the window keeps it.
+    QSize minimumSizeHint() const override;
 
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;

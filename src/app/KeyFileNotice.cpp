@@ -67,12 +67,9 @@ KeyFileNotice::KeyFileNotice(QWidget* parent) : QFrame(parent)
     setForegroundRole(QPalette::ToolTipText);
     setAccessibleName(AppTexts::noticeName());
 
+    // The icons are drawn when the notice first shows (showFor): most windows never show it.
     m_icon = new QLabel(this);
     m_icon->setObjectName(QStringLiteral("lblNoticeIcon"));
-    const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
-    m_icon->setPixmap(style()
-                          ->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this)
-                          .pixmap(iconSize, iconSize));
     m_icon->setAccessibleName(AppTexts::noticeIconName());
 
     m_text = new QLabel(this);
@@ -96,7 +93,6 @@ KeyFileNotice::KeyFileNotice(QWidget* parent) : QFrame(parent)
     m_close->setObjectName(QStringLiteral("btnNoticeClose"));
     m_close->setAutoRaise(true);
     m_close->setFocusPolicy(Qt::StrongFocus);
-    m_close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, this));
     m_close->setAccessibleName(AppTexts::closeNotice());
     m_close->setToolTip(AppTexts::closeNotice());
     connect(m_close, &QToolButton::clicked, this, &QWidget::hide);
@@ -153,6 +149,13 @@ void KeyFileNotice::showFor(const document::KeyFileFit& fit, bool editionNamed,
     if (fit.sizeFits() && editionNamed) {
         hide();
         return;
+    }
+    if (m_close->icon().isNull()) {
+        const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+        m_icon->setPixmap(style()
+                              ->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this)
+                              .pixmap(iconSize, iconSize));
+        m_close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, this));
     }
     m_text->setText(noticeText(fit, fileName, readAs));
     setAccessibleDescription(m_text->text());

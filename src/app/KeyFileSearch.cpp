@@ -4,9 +4,23 @@
 #include "finder/PlaceName.h"
 
 #include <QMetaObject>
+#include <exception>
 #include <system_error>
 
 namespace tovek::app {
+
+namespace {
+
+QStringList qtStrings(const std::vector<std::string>& texts)
+{
+    QStringList strings;
+    strings.reserve(static_cast<qsizetype>(texts.size()));
+    for (const std::string& text : texts)
+        strings.append(QString::fromStdString(text));
+    return strings;
+}
+
+} // namespace
 
 KeyFileSearch::KeyFileSearch(QObject* parent) : QObject(parent) {}
 
@@ -18,19 +32,41 @@ KeyFileSearch::~KeyFileSearch()
     }
 }
 
-void KeyFileSearch::start(const finder::KeyFileEnvironment& environment)
+void KeyFileSearch::start(const finder::KeyFileEnvironment& environment, Walk walk)
 {
     if (m_thread.joinable())
         return;
     m_backupFolder = finder::backupFolder(environment);
     m_home = environment.home;
-    m_thread = std::jthread([this, environment](std::stop_token stop) {
-        const finder::KeyFileSearchResult result =
-            finder::findKeyFiles(finder::keyFileSearchPlaces(environment), {},
-                                 [&stop] { return stop.stop_requested(); });
-        // Queued: the result is taken on the GUI thread, and dropped with this object.
+    if (!walk) {
+        walk = [](const std::vector<finder::SearchPlace>& places,
+                  const finder::KeyFileSearchHooks& hooks) {
+            return finder::findKeyFiles(places, {}, hooks);
+        };
+    }
+    m_thread = std::jthread([this, environment, walk](std::stop_token stop) {
+        // Queued: each file is taken on the GUI thread, and dropped with this object.
+        const finder::KeyFileSearchHooks hooks = {
+            .stopRequested = [&stop] { return stop.stop_requested(); },
+            .found =
+                [this](const finder::FoundKeyFile& file) {
+                    QMetaObject::invokeMethod(
+                        this, [this, file] { takeFile(file); }, Qt::QueuedConnection);
+                },
+        };
+        // The search only offers files: whatever goes wrong in it ends the search with the
+        // files found so far, never the program.
+        try {
+            walk(finder::keyFileSearchPlaces(environment), hooks);
+        } catch (const std::exception&) {
+        }
         QMetaObject::invokeMethod(
-            this, [this, result] { takeResult(result); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                m_finished = true;
+                Q_EMIT finished();
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -51,21 +87,26 @@ QStringList KeyFileSearch::folderNames() const
     return names;
 }
 
-void KeyFileSearch::takeResult(const finder::KeyFileSearchResult& result)
+void KeyFileSearch::takeFile(const finder::FoundKeyFile& file)
 {
-    for (const finder::FoundKeyFile& file : result.files) {
-        if (!file.shadowedBy.empty())
-            continue;
-        m_files.push_back(file);
-        const QUrl folder =
-            QUrl::fromLocalFile(QString::fromStdU16String(file.path.parent_path().u16string()));
-        if (!m_folders.contains(folder)) {
-            m_folders.append(folder);
-            m_folderNames.append(QString::fromStdString(finder::placeName(file, m_home)));
-        }
+    if (!file.shadowedBy.empty())
+        return;
+    m_files.push_back(file);
+    const QUrl folder =
+        QUrl::fromLocalFile(QString::fromStdU16String(file.path.parent_path().u16string()));
+    if (!m_folders.contains(folder)) {
+        m_folders.append(folder);
+        m_folderFiles.push_back(file);
     }
-    m_finished = true;
-    Q_EMIT finished();
+    nameFiles();
+    Q_EMIT fileFound();
+}
+
+void KeyFileSearch::nameFiles()
+{
+    // Anew with each file: one found later may read like one found before.
+    m_fileNames = qtStrings(finder::placeNames(m_files, m_home));
+    m_folderNames = qtStrings(finder::placeNames(m_folderFiles, m_home));
 }
 
 } // namespace tovek::app

@@ -49,15 +49,22 @@ KeyFileStartPage::KeyFileStartPage(QAbstractScrollArea* list)
 
 void KeyFileStartPage::setEntries(const QList<Entry>& entries)
 {
-    m_files->clear();
-    for (const Entry& entry : entries) {
-        auto* item = new QListWidgetItem(entry.text, m_files);
+    // Row by row, as files keep coming while the player may already be choosing: the
+    // rows there are keep their place, and the current one stays current.
+    while (m_files->count() > entries.size())
+        delete m_files->takeItem(m_files->count() - 1);
+    for (qsizetype row = 0; row < entries.size(); ++row) {
+        QListWidgetItem* item = row < m_files->count() ? m_files->item(static_cast<int>(row))
+                                                       : new QListWidgetItem(m_files);
+        const Entry& entry = entries.at(row);
+        if (item->text() != entry.text)
+            item->setText(entry.text);
         item->setData(Qt::UserRole, entry.fileName);
         item->setToolTip(entry.fileName);
     }
     m_hint->setText(entries.isEmpty() ? AppTexts::startHint() : AppTexts::startHintWithFiles());
     m_files->setVisible(!entries.isEmpty());
-    if (!entries.isEmpty())
+    if (!entries.isEmpty() && m_files->currentRow() < 0)
         m_files->setCurrentRow(0);
 }
 

@@ -29,7 +29,8 @@ public:
     // `list`'s parent becomes the page's parent.
     explicit KeyFileStartPage(QAbstractScrollArea* list);
 
-    // Lists `entries` below the hint; none leaves the hint alone.
+    // Lists `entries` below the hint; none leaves the hint alone. Called again as more
+    // are found, it keeps the current row.
     void setEntries(const QList<Entry>& entries);
 
     // The list of files found, hidden while it is empty.

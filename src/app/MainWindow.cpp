@@ -1,9 +1,9 @@
 #include "app/MainWindow.h"
 
-#include "app/AccessibleEvents.h"
 #include "app/AppTexts.h"
 #include "app/BindingListModel.h"
 #include "app/BindingListView.h"
+#include "app/DetailsPane.h"
 #include "app/EditCommand.h"
 #include "app/ElidedLabel.h"
 #include "app/FileDialogs.h"
@@ -27,7 +27,6 @@
 #include "keys/KeyboardServices.h"
 
 #include <QAbstractEventDispatcher>
-#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -40,12 +39,10 @@
 #include <QDropEvent>
 #include <QFont>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QScrollBar>
 #include <QSessionManager>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -56,7 +53,6 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 #include <QWindow>
-#include <cmath>
 #include <new>
 #include <string>
 #include <string_view>
@@ -73,12 +69,6 @@ QString toQString(std::u16string_view text)
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Multi-line texts keep single carriage returns; a label breaks lines at line feeds.
-QString labelText(QString text)
-{
-    return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-}
-
 std::filesystem::path toPath(const QString& fileName)
 {
     return std::filesystem::path(fileName.toStdU16String());
@@ -91,17 +81,6 @@ QString withFinalPeriod(QString message)
     if (!message.isEmpty() && message.back().unicode() > u'.')
         message += QLatin1Char('.');
     return message;
-}
-
-// The "Also bound to" text beside the key field: screen readers hear it change, as
-// sighted players see it appear next to the key they just pressed.
-void setSharedKeyText(QLabel* label, const QString& text)
-{
-    if (label->text() == text)
-        return;
-    label->setText(text);
-    QAccessibleEvent changed(label, QAccessible::NameChanged);
-    notifyAccessible(changed);
 }
 
 // The edition list holds the editions in the order of their table: an entry's index is
@@ -189,7 +168,6 @@ MainWindow::MainWindow(FileDialogs& fileDialogs, MessageBoxes& messageBoxes, QWi
     // caption (the X11 icon name); Windows has no such text and shows the caption.
     setWindowIconText(AppTexts::applicationTitle());
     X11IconName::follow(this);
-    setWindowIcon(icon(QStringLiteral("tovek-keys")));
     resize(632, 426);
     setAcceptDrops(true);
 
@@ -223,11 +201,13 @@ MainWindow::MainWindow(FileDialogs& fileDialogs, MessageBoxes& messageBoxes, QWi
     }
     // The list takes the focus when the window is first activated.
     m_bindingList->setFocus();
-    m_extendedLabel->setText(labelText(AppTexts::extendedExplanation()));
 
     if (auto* dispatcher = QAbstractEventDispatcher::instance(thread()))
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
                 &MainWindow::updateIdleState);
+    // The first frame comes before the first idle moment: it shows that moment's state,
+    // not a pane and commands that the idle rule would take away at once.
+    updateIdleState();
 #ifndef QT_NO_SESSIONMANAGER
     // Log-off and shutdown ask the same question as a close request; the answer goes
     // back to the system, which ends the program when the session ends.
@@ -390,23 +370,9 @@ void MainWindow::createListAndPane()
     auto* paneHost = new QWidget(m_splitter);
     auto* hostLayout = new QVBoxLayout(paneHost);
     hostLayout->setContentsMargins(0, 0, 0, 0);
-    m_pane = new QWidget(paneHost);
-    m_pane->setObjectName(QStringLiteral("Panel"));
+    m_pane = new DetailsPane(paneHost);
     hostLayout->addWidget(m_pane);
-
-    m_actionLabel = new QLabel(AppTexts::actionPlaceholder(), m_pane);
-    m_actionLabel->setObjectName(QStringLiteral("lblAction"));
-    m_actionLabel->setWordWrap(true);
-    m_actionLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_actionLabel->setTextFormat(Qt::PlainText);
-
-    m_keyEdit = new KeyCaptureEdit(m_pane);
-    m_keyEdit->setObjectName(QStringLiteral("edtNewKey2"));
-    m_keyEdit->setAccessibleName(AppTexts::newKeyName());
-    m_keyEdit->setAccessibleDescription(AppTexts::newKeyHint());
-    m_keyEdit->setToolTip(AppTexts::newKeyHint());
-    // The field takes keys, not text: a file dropped on it goes to the window, to open.
-    m_keyEdit->setAcceptDrops(false);
+    m_keyEdit = m_pane->keyEdit();
     // Alt keys pass the field's capture, so these leave it, and commit, from the keyboard.
     const auto addFocusShortcut = [this](QKeyCombination keys, QWidget* target) {
         auto* shortcut = new QShortcut(QKeySequence(keys), this);
@@ -415,28 +381,8 @@ void MainWindow::createListAndPane()
     };
     addFocusShortcut(Qt::ALT | Qt::Key_L, m_bindingList);
     addFocusShortcut(Qt::ALT | Qt::Key_E, m_editionList);
-
     connect(m_keyEdit, &KeyCaptureEdit::keyCodeCommitted, this,
             [this](std::int32_t code) { runHandler([this, code] { commitKeyCode(code); }); });
-
-    m_newKeyLabel = new QLabel(AppTexts::newKeyCaption(), m_pane);
-    m_newKeyLabel->setObjectName(QStringLiteral("lblNewKey"));
-    m_newKeyLabel->setBuddy(m_keyEdit);
-
-    m_sharedKeyLabel = new QLabel(m_pane);
-    m_sharedKeyLabel->setObjectName(QStringLiteral("lblSharedKey"));
-    m_sharedKeyLabel->setTextFormat(Qt::PlainText);
-    m_sharedKeyLabel->setWordWrap(true);
-    m_sharedKeyLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-
-    m_extendedLabel = new QLabel(m_pane);
-    m_extendedLabel->setObjectName(QStringLiteral("lblExtended"));
-    m_extendedLabel->setWordWrap(true);
-    m_extendedLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_extendedLabel->setTextFormat(Qt::PlainText);
-
-    m_pane->installEventFilter(this);
-    layOutPane();
 
     // The list's host holds the start page beside it, over its rows.
     auto* listHost = new QWidget(m_splitter);
@@ -521,9 +467,11 @@ QString MainWindow::placeText() const
     if (file.empty())
         return {};
     if (m_keyFileSearch != nullptr) {
-        for (const finder::FoundKeyFile& found : m_keyFileSearch->files()) {
-            if (document::normalFilePath(found.path) == file)
-                return QString::fromStdString(finder::placeName(found, m_home));
+        // As the start page names it, told apart from a file whose place reads alike.
+        const std::vector<finder::FoundKeyFile>& found = m_keyFileSearch->files();
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            if (document::normalFilePath(found[i].path) == file)
+                return m_keyFileSearch->fileNames().at(static_cast<qsizetype>(i));
         }
     }
     // Only a file below the backup folder can be a backup's copy: the others are not
@@ -566,61 +514,20 @@ std::filesystem::path MainWindow::saveAsTarget() const
     return file;
 }
 
-void MainWindow::layOutPane()
-{
-    // Fixed places, laid out for text up to 16 pixels high; a larger font (a style sheet,
-    // a desktop setting) moves and grows them in proportion so that nothing is cut or
-    // overlaps. The two texts widen with the pane and keep a right margin.
-    const double scale = std::max(1.0, m_pane->fontMetrics().height() / 16.0);
-    const auto at = [scale](int designed) {
-        return static_cast<int>(std::lround(designed * scale));
-    };
-    const int textWidth = std::max(m_pane->width() - at(12), 0);
-    // A description that needs more lines than its place holds (a font wider than the
-    // one the places were made for) pushes everything below it down.
-    const int actionHeight = std::max(at(99), m_actionLabel->heightForWidth(textWidth));
-    const int down = actionHeight - at(99);
-    m_actionLabel->setGeometry(at(8), at(6), textWidth, actionHeight);
-    m_newKeyLabel->move(at(8), down + at(112));
-    m_newKeyLabel->adjustSize();
-    // The font the system resolves may be taller than its size says (a bitmap font's
-    // nearest size, a substitute with leading): the field stays below the label.
-    const int keyTop = std::max(down + at(128), m_newKeyLabel->geometry().bottom() + 1);
-    m_keyEdit->setGeometry(at(8), keyTop, at(121), at(21));
-    // A long "Also bound to" text grows downwards and pushes the explanation below it.
-    const int sharedWidth = std::max(textWidth - at(127), 0);
-    const int sharedHeight = std::max(at(29), m_sharedKeyLabel->heightForWidth(sharedWidth));
-    m_sharedKeyLabel->setGeometry(at(135), down + at(124), sharedWidth, sharedHeight);
-    const int extendedTop = std::max(down + std::max(at(160), at(124) + sharedHeight + at(4)),
-                                     keyTop + at(21) + at(11));
-    m_extendedLabel->setGeometry(at(8), extendedTop, textWidth, at(233));
-    // With a larger font the window does not shrink the pane below what its texts need.
-    const QSize least = scale > 1.0 || down > 0
-                            ? QSize(at(300), extendedTop + m_extendedLabel->heightForWidth(at(288)))
-                            : QSize(0, 0);
-    if (m_pane->minimumSize() != least)
-        m_pane->setMinimumSize(least);
-    // ... nor the list below the width of its columns, which grow with the font too (and
-    // are wider than the list's place with a font wider than the one it was made for).
-    int columns =
-        2 * m_bindingList->frameWidth() + m_bindingList->verticalScrollBar()->sizeHint().width();
-    for (int column = 0; column < m_model->columnCount(); ++column)
-        columns += m_bindingList->columnWidth(column);
-    const int listWidth = scale > 1.0 ? std::max(at(337), columns) : (columns > 337 ? columns : 0);
-    if (m_bindingList->minimumWidth() != listWidth)
-        m_bindingList->setMinimumWidth(listWidth);
-}
-
 void MainWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     // X does not tell Qt when the player switches layouts in another window, so the
-    // layout is read again whenever the window becomes active; Qt's own notice is
-    // taken where a platform sends it.
+    // layout is read again whenever the window becomes active. A notice of a new layout
+    // (a platform's, or the Wayland compositor's keymap) renames the keys even when the
+    // names had already changed before it came.
     const bool activated = event->type() == QEvent::ActivationChange && isActiveWindow();
-    if ((activated || event->type() == QEvent::KeyboardLayoutChange) &&
-        keys::refreshPlayerKeyboardLayout())
+    if (event->type() == QEvent::KeyboardLayoutChange) {
+        keys::refreshPlayerKeyboardLayout();
         keyboardLayoutChanged();
+    } else if (activated && keys::refreshPlayerKeyboardLayout()) {
+        keyboardLayoutChanged();
+    }
 }
 
 void MainWindow::keyboardLayoutChanged()
@@ -629,15 +536,6 @@ void MainWindow::keyboardLayoutChanged()
     m_bindingList->fitKeyNames();
     // Only the name: a key held in the field and not yet committed stays held.
     m_keyEdit->setKeyCode(m_keyEdit->keyCode());
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_pane &&
-        (event->type() == QEvent::Resize || event->type() == QEvent::FontChange ||
-         event->type() == QEvent::StyleChange || event->type() == QEvent::Polish))
-        layOutPane();
-    return QMainWindow::eventFilter(watched, event);
 }
 
 std::optional<document::Edition> MainWindow::currentEdition() const
@@ -680,15 +578,18 @@ void MainWindow::updateIdleState()
                                                      : QString());
 }
 
-void MainWindow::startKeyFileSearch(const finder::KeyFileEnvironment& environment)
+void MainWindow::startKeyFileSearch(const finder::KeyFileEnvironment& environment,
+                                    KeyFileSearch::Walk walk)
 {
     if (!m_backups)
-        m_backups.emplace(finder::backupFolder(environment));
+        m_backups.emplace(finder::backupLocation(environment));
     if (m_keyFileSearch == nullptr) {
         m_home = environment.home;
         m_keyFileSearch = new KeyFileSearch(this);
-        connect(m_keyFileSearch, &KeyFileSearch::finished, this, &MainWindow::listFoundKeyFiles);
-        m_keyFileSearch->start(environment);
+        connect(m_keyFileSearch, &KeyFileSearch::fileFound, this, &MainWindow::listFoundKeyFiles);
+        m_keyFileSearch->start(environment, std::move(walk));
+        // A file opened before (the command line's) is named from the home now.
+        showFileStatus();
     }
 }
 
@@ -699,9 +600,10 @@ void MainWindow::listFoundKeyFiles()
     if (m_startPage->isHidden())
         return;
     QList<KeyFileStartPage::Entry> entries;
-    for (const finder::FoundKeyFile& file : m_keyFileSearch->files())
-        entries.append({QString::fromStdString(finder::placeName(file, m_home)),
-                        QString::fromStdU16String(file.path.u16string())});
+    const std::vector<finder::FoundKeyFile>& files = m_keyFileSearch->files();
+    for (std::size_t i = 0; i < files.size(); ++i)
+        entries.append({m_keyFileSearch->fileNames().at(static_cast<qsizetype>(i)),
+                        QString::fromStdU16String(files[i].path.u16string())});
     m_startPage->setEntries(entries);
     // The empty list has nothing for the keyboard: the files found have. By the window's
     // focus, which it takes up once active: the search may end before that.
@@ -857,11 +759,14 @@ bool MainWindow::save()
 
 QString MainWindow::keepBackup(const std::filesystem::path& file)
 {
-    std::error_code error;
-    if (!m_backups || !std::filesystem::is_regular_file(file, error) ||
-        !m_backedUp.insert(file).second)
+    if (!m_backups || m_backedUp.contains(file))
         return {};
-    const document::BackupResult kept = m_backups->keep(file);
+    // Until a backup holds the file (one that is not there yet, or could not be kept, as
+    // under a file size limit), every save over it tries again.
+    const document::BackupResult kept = m_backups->keepBeforeSaving(file);
+    if (kept.outcome == document::BackupResult::Outcome::Kept ||
+        kept.outcome == document::BackupResult::Outcome::AlreadyKept)
+        m_backedUp.insert(file);
     return kept ? QString() : QString::fromStdString(kept.failure);
 }
 
@@ -1156,11 +1061,10 @@ void MainWindow::showSelectedBinding()
     if (row < 0)
         return;
     const document::KeyBinding& binding = m_document.binding(static_cast<std::size_t>(row));
-    m_actionLabel->setText(labelText(toQString(document::actionDescriptionText(
-        document::actionTableFor(currentEdition()), binding.actionIndex))));
+    m_pane->setDescription(toQString(document::actionDescriptionText(
+        document::actionTableFor(currentEdition()), binding.actionIndex)));
     m_keyEdit->setKeyCode(static_cast<std::int32_t>(binding.keyCode));
-    setSharedKeyText(m_sharedKeyLabel, m_model->sharedKeyText(row));
-    layOutPane();
+    m_pane->setSharedKeyText(m_model->sharedKeyText(row));
 }
 
 void MainWindow::commitKeyCode(std::int32_t code)

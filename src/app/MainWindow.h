@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/KeyFileSearch.h"
 #include "document/BackupStore.h"
 #include "document/Edition.h"
 #include "document/KeyDocument.h"
@@ -32,10 +33,10 @@ namespace tovek::app {
 class BindingListModel;
 class BindingListView;
 class ElidedLabel;
+class DetailsPane;
 class FileDialogs;
 class KeyCaptureEdit;
 class KeyFileNotice;
-class KeyFileSearch;
 class KeyFileStartPage;
 class MessageBoxes;
 
@@ -84,8 +85,10 @@ public:
     const QUndoStack& history() const { return *m_history; }
 
     // Looks for the players' key files in the background; the open and save dialogs list
-    // the folders found in their side bar, and the start page the files, until one is open.
-    void startKeyFileSearch(const finder::KeyFileEnvironment& environment);
+    // the folders found in their side bar, and the start page the files, until one is
+    // open, each as soon as it is found. `walk` is for tests: one they can hold.
+    void startKeyFileSearch(const finder::KeyFileEnvironment& environment,
+                            KeyFileSearch::Walk walk = {});
 
     // Names the keys of the list and the key field afresh, by the layout the system
     // keyboard names keys by now.
@@ -94,7 +97,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -115,10 +117,9 @@ private:
     QString dialogFolder() const;
     // What Save As offers: the open file, or for a backup's copy the file it came from.
     std::filesystem::path saveAsTarget() const;
-    void layOutPane();
 
     void openFromDialog();
-    // Lists the key files the search found on the start page, while it shows.
+    // Lists the key files the search has found on the start page, while it shows.
     void listFoundKeyFiles();
     void leaveStartPage();
     QList<QUrl> keyFileFolders() const;
@@ -129,8 +130,8 @@ private:
     // Asks before a document whose file does not fit the layout it was read in is saved
     // in the layout selected; true when it may be.
     bool confirmMisfitSave();
-    // Keeps `file` as it is before the first save over it in this session; the reason
-    // when no copy could be made, empty otherwise.
+    // Keeps `file` as it is before the first save over it in this session that finds a
+    // backup holding it; the reason when no copy could be made, empty otherwise.
     QString keepBackup(const std::filesystem::path& file);
     // Runs a save and tells the player afterwards if its backup failed.
     bool saveKeepingBackup(const std::filesystem::path& file, const std::function<void()>& save);
@@ -180,21 +181,17 @@ private:
     QCheckBox* m_rookieModeBox = nullptr;
     QSplitter* m_splitter = nullptr;
     BindingListView* m_bindingList = nullptr;
-    QWidget* m_pane = nullptr;
-    QLabel* m_actionLabel = nullptr;
-    QLabel* m_newKeyLabel = nullptr;
-    KeyCaptureEdit* m_keyEdit = nullptr;
-    QLabel* m_extendedLabel = nullptr;
-    QLabel* m_sharedKeyLabel = nullptr;       // "Also bound to: ..." beside the key field
+    DetailsPane* m_pane = nullptr;
+    KeyCaptureEdit* m_keyEdit = nullptr;      // the pane's
     KeyFileNotice* m_keyFileNotice = nullptr; // above the list after a doubtful Open
     KeyFileSearch* m_keyFileSearch = nullptr;
     // Over the list until a file has been opened.
     KeyFileStartPage* m_startPage = nullptr;
-    std::filesystem::path m_home; // shown as "~" in the start page's lines
     // Where the files are kept as they were before a save wrote over them; none until the
     // player's environment is known (startKeyFileSearch), so tests keep none by default.
     std::optional<document::BackupStore> m_backups;
-    // The files kept once in this session: only the first save over a file keeps it.
+    std::filesystem::path m_home; // shown as "~" in the status bar's paths
+    // The files a backup holds since this session saved over them: later saves keep no more.
     std::set<std::filesystem::path> m_backedUp;
     QAction* m_openAction = nullptr;
     QAction* m_saveAction = nullptr;

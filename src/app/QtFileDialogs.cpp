@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHash>
 #include <QHeaderView>
 #include <QListView>
 #include <QLocale>
@@ -16,27 +17,39 @@ namespace tovek::app {
 namespace {
 
 // The side bar shows a folder by its name only, "Tovek09" for every prefix's copy, and
-// takes no label of ours; its tool tip, the folder's path, also says where that is.
+// takes no label of ours; its tool tip, the folder's path, also says where that is. The
+// side bar sets the path again whenever the dialog's file system model has read more of
+// a folder: the names are set again then.
 void nameSidebarPlaces(QFileDialog& dialog, const FileDialogRequest& request)
 {
     auto* sidebar = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
     if (sidebar == nullptr)
         return;
-    QAbstractItemModel* places = sidebar->model();
+    QHash<QString, QString> toolTips; // by the path the side bar gives as tool tip
     for (qsizetype i = 0; i < request.sidebarFolders.size() && i < request.sidebarNames.size();
          ++i) {
         if (request.sidebarNames.at(i).isEmpty())
             continue;
         const QString path =
             QDir::toNativeSeparators(QDir::cleanPath(request.sidebarFolders.at(i).toLocalFile()));
+        toolTips.insert(path, request.sidebarNames.at(i) + QLatin1Char('\n') + path);
+    }
+    QAbstractItemModel* places = sidebar->model();
+    const auto name = [places, toolTips] {
         for (int row = 0; row < places->rowCount(); ++row) {
             const QModelIndex place = places->index(row, 0);
-            if (place.data(Qt::ToolTipRole).toString() == path)
-                places->setData(place,
-                                QString(request.sidebarNames.at(i) + QLatin1Char('\n') + path),
-                                Qt::ToolTipRole);
+            const auto toolTip = toolTips.constFind(place.data(Qt::ToolTipRole).toString());
+            // Ours already reads otherwise than a path: setting it ends here.
+            if (toolTip != toolTips.cend())
+                places->setData(place, *toolTip, Qt::ToolTipRole);
         }
-    }
+    };
+    name();
+    QObject::connect(places, &QAbstractItemModel::dataChanged, sidebar,
+                     [name](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                         if (roles.isEmpty() || roles.contains(Qt::ToolTipRole))
+                             name();
+                     });
 }
 
 // The dialog's side bar, columns and size are made for a small font, and a larger one

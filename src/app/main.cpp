@@ -1,10 +1,7 @@
 #include "app/AppTexts.h"
-#include "app/Icons.h"
-#include "app/MainWindow.h"
-#include "app/QtFileDialogs.h"
-#include "app/QtMessageBoxes.h"
+#include "app/EditorStartUp.h"
 #include "app/StartArguments.h"
-#include "keys/KeyboardServices.h"
+#include "document/FileAccess.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -33,9 +30,9 @@ void report(const tovek::app::StartArguments& start)
 
 int main(int argc, char** argv)
 {
-    // Not the display name: Qt would append that to the window's caption.
-    QCoreApplication::setApplicationName(QStringLiteral("tovek-keys"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(TOVEK_VERSION));
+    // A file size limit (ulimit -f) makes Save fail with a message; it never ends the
+    // editor, and with it the player's unsaved changes.
+    tovek::document::platform::keepFileSizeLimitFromKilling();
 #ifndef Q_OS_WIN
     // --help, --version and a command line that cannot be used end before the window
     // system is asked for anything, so that they work without a display (over ssh, in a
@@ -43,6 +40,8 @@ int main(int argc, char** argv)
     // has taken out Qt's own (-stylesheet, -platform).
     {
         const QCoreApplication reader(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("tovek-keys"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(TOVEK_VERSION));
         const tovek::app::StartArguments early =
             tovek::app::parseStartArguments(QCoreApplication::arguments());
         if (early.exitCode && !early.unknownOption) {
@@ -52,8 +51,7 @@ int main(int argc, char** argv)
     }
 #endif
     QApplication application(argc, argv);
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.tovekkeys.ConfigureKeyboard"));
-    QApplication::setWindowIcon(tovek::app::icon(QStringLiteral("tovek-keys")));
+    tovek::app::describeApplication(QStringLiteral(TOVEK_VERSION));
 
     const tovek::app::StartArguments start =
         tovek::app::parseStartArguments(QApplication::arguments());
@@ -61,20 +59,5 @@ int main(int argc, char** argv)
         report(start);
         return *start.exitCode;
     }
-
-    // Keys are named by the player's own layout: on X the server's, which the window
-    // reads again when it becomes active.
-    tovek::keys::followPlayerKeyboardLayout(QGuiApplication::platformName() ==
-                                            QLatin1String("xcb"));
-
-    tovek::app::QtFileDialogs fileDialogs;
-    tovek::app::QtMessageBoxes messageBoxes;
-    tovek::app::MainWindow window(fileDialogs, messageBoxes);
-    window.startKeyFileSearch(tovek::finder::systemKeyFileEnvironment());
-    window.show();
-    // As File > Open of that name: a file that cannot be read is told in the error box.
-    if (!start.fileName.isEmpty())
-        window.open(start.fileName);
-    const int result = QApplication::exec();
-    return result;
+    return tovek::app::runEditor(start);
 }

@@ -83,6 +83,7 @@ private:
         std::vector<std::string> details = result.skipped;
         const std::size_t skipped = result.skipped.size();
         std::size_t changed = 0;
+        const keys::TypedKeyNames names;
         for (const auto& [row, code] : result.codes) {
             const std::uint32_t oldCode = file.binding(row).keyCode;
             if (oldCode == code)
@@ -92,7 +93,7 @@ private:
             details.push_back(
                 "row " + std::to_string(row + 1) + " \"" +
                 document::toUtf8(document::actionNameText(actions, file.binding(row).actionIndex)) +
-                "\": key code " + keyText(oldCode) + " -> " + keyText(code));
+                "\": key code " + keyText(oldCode, names) + " -> " + keyText(code, names));
         }
         std::string summary = "applied " + setupName + ": " +
                               document::counted(changed, "key", "keys") + " changed, " +

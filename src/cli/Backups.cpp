@@ -9,7 +9,6 @@
 #include "finder/KeyFileFinder.h"
 
 #include <filesystem>
-#include <system_error>
 #include <vector>
 
 namespace tovek::cli {
@@ -25,7 +24,7 @@ document::JsonValue jsonPath(const std::filesystem::path& path)
 
 document::BackupStore systemBackupStore()
 {
-    return document::BackupStore(finder::backupFolder(finder::systemKeyFileEnvironment()));
+    return document::BackupStore(finder::backupLocation(finder::systemKeyFileEnvironment()));
 }
 
 void backUpBeforeRewrite(std::string_view command, const std::string& file,
@@ -34,11 +33,8 @@ void backUpBeforeRewrite(std::string_view command, const std::string& file,
     if (noBackup || output || file == StandardStream)
         return;
     // Only a regular file is saved over; anything else the save refuses by itself.
-    const std::filesystem::path source = pathFromArgument(file);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(source, error))
-        return;
-    const document::BackupResult kept = systemBackupStore().keep(source);
+    const document::BackupResult kept =
+        systemBackupStore().keepBeforeSaving(pathFromArgument(file));
     if (!kept)
         err << ProgramName << " " << command << ": warning: " << printableText(kept.failure)
             << ". Saving without a backup.\n";
@@ -65,9 +61,7 @@ ExitCode printBackups(const document::BackupStore& store, bool json, std::ostrea
         for (const document::Backup& backup : backups)
             table.addRow({document::isoTimeText(backup.time),
                           printableText(document::displayPath(backup.file)),
-                          backup.source.empty()
-                              ? std::string("unknown")
-                              : printableText(document::displayPath(backup.source))});
+                          printableText(document::displayPath(backup.source))});
         table.print(out);
     }
     return backups.empty() ? ExitFindings : ExitDone;

@@ -3,6 +3,7 @@
 #include "cli/CommandSupport.h"
 #include "cli/KeyboardLayoutOption.h"
 #include "cli/UsageError.h"
+#include "document/Utf.h"
 
 #include <algorithm>
 
@@ -16,6 +17,31 @@ constexpr std::array<Option, 2> CommonOptions = {{
     {"--keyboard-layout", "", "LAYOUT[(VARIANT)]", KeyboardLayoutOptionHelp},
     {"--help", "-h", "", "show this text"},
 }};
+
+// How many bytes of `word` fill at most `columns` terminal columns: up to the last folder
+// separator among them when there is one, so that a path breaks between its folders;
+// else as many whole characters as fit, and at least one.
+std::size_t wordPiece(std::string_view word, std::size_t columns)
+{
+    std::size_t fits = 0;
+    std::size_t width = 0;
+    std::size_t afterSeparator = 0;
+    while (fits < word.size()) {
+        std::size_t next = fits + 1;
+        while (next < word.size() && (static_cast<unsigned char>(word[next]) & 0xC0) == 0x80)
+            ++next;
+        const std::size_t characterWidth = document::displayWidth(word.substr(fits, next - fits));
+        if (width + characterWidth > columns)
+            break;
+        width += characterWidth;
+        fits = next;
+        if (word[fits - 1] == '/' || word[fits - 1] == '\\')
+            afterSeparator = fits;
+    }
+    if (afterSeparator > 0)
+        return afterSeparator;
+    return std::max<std::size_t>(fits, std::min<std::size_t>(1, word.size()));
+}
 
 } // namespace
 
@@ -51,28 +77,56 @@ std::string wrapText(std::string_view text, std::size_t indent, std::size_t widt
         std::size_t column = lineIndent + ownIndent;
         std::string line(column, ' ');
         bool lineEmpty = true;
+        const auto breakLine = [&] {
+            wrapped += line + '\n';
+            line.assign(continued, ' ');
+            column = continued;
+            lineEmpty = true;
+        };
         while (!paragraph.empty()) {
             const std::size_t wordEnd = std::min(paragraph.find(' '), paragraph.size());
-            const std::string_view word = paragraph.substr(0, wordEnd);
+            std::string_view word = paragraph.substr(0, wordEnd);
             paragraph.remove_prefix(std::min(wordEnd + 1, paragraph.size()));
-            if (!lineEmpty && column + 1 + word.size() > width) {
-                wrapped += line + '\n';
-                line.assign(continued, ' ');
-                column = continued;
-                lineEmpty = true;
+            std::size_t wordWidth = document::displayWidth(word);
+            if (!lineEmpty && column + 1 + wordWidth > width)
+                breakLine();
+            // A word longer than a whole line (a path, mostly) goes on in pieces, each on
+            // a line of its own.
+            while (lineEmpty && column + wordWidth > width && width > column) {
+                const std::size_t piece = wordPiece(word, width - column);
+                line += word.substr(0, piece);
+                word.remove_prefix(piece);
+                wordWidth = document::displayWidth(word);
+                breakLine();
             }
             if (!lineEmpty) {
                 line += ' ';
                 ++column;
             }
             line += word;
-            column += word.size();
+            column += wordWidth;
             lineEmpty = false;
         }
         line.erase(line.find_last_not_of(' ') + 1);
         wrapped += line + '\n';
         lineIndent = indent;
     }
+    return wrapped;
+}
+
+std::string wrapPath(std::string_view path, std::size_t indent, std::size_t width,
+                     std::size_t firstIndent)
+{
+    std::string wrapped;
+    std::size_t column = firstIndent;
+    do {
+        const std::size_t piece = column + document::displayWidth(path) <= width
+                                      ? path.size()
+                                      : wordPiece(path, width > column ? width - column : 1);
+        wrapped.append(column, ' ').append(path.substr(0, piece)) += '\n';
+        path.remove_prefix(piece);
+        column = indent;
+    } while (!path.empty());
     return wrapped;
 }
 

@@ -88,10 +88,16 @@ private:
 // The options every command takes, and their help.
 std::span<const Option> commonOptions();
 
-// `text` wrapped to lines of at most `width` columns, each indented by `indent` blanks;
-// the first line is indented by `firstIndent`. Line breaks in `text` are kept; a line
-// that starts with "- " continues two blanks further in.
+// `text` wrapped to lines of at most `width` terminal columns, each indented by `indent`
+// blanks; the first line is indented by `firstIndent`. Line breaks in `text` are kept; a
+// line that starts with "- " continues two blanks further in. A word longer than a line
+// is broken after a folder separator ("/", "\\") where it can be, else where it must.
 std::string wrapText(std::string_view text, std::size_t indent, std::size_t width,
+                     std::size_t firstIndent);
+
+// A file's path wrapped as wrapText wraps a word longer than a line: only after a folder
+// separator where it can be, so that no blank in it is taken for a line break.
+std::string wrapPath(std::string_view path, std::size_t indent, std::size_t width,
                      std::size_t firstIndent);
 
 // An operand or option as help lists it: "  LABEL          description", the description

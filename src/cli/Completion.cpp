@@ -4,9 +4,11 @@
 #include "cli/Commands.h"
 #include "cli/EditionOption.h"
 #include "cli/FileCommand.h"
+#include "cli/KeyboardLayoutOption.h"
+#include "cli/UsageError.h"
 #include "document/ActionTables.h"
 #include "document/Utf.h"
-#include "keys/KeyNames.h"
+#include "keys/TypedKeyNames.h"
 
 #include <algorithm>
 #include <fstream>
@@ -109,14 +111,15 @@ std::vector<std::string> actionNames(const std::string& file, const std::string&
     return names;
 }
 
-std::vector<std::string> keyNames()
+// The names the command line prints for keys and takes back, those that start with the
+// word in the keyboard layout's capitals.
+std::vector<std::string> keyNames(std::string_view word)
 {
     std::vector<std::string> names;
-    for (std::int32_t code = 1; code < 256; ++code) {
-        std::string name = document::toUtf8(keys::keyName(code));
-        if (!name.empty())
-            names.push_back(std::move(name));
-    }
+    for (const std::u16string& name :
+         keys::TypedKeyNames().namesStartingWith(document::fromUtf8(unquoted(word))))
+        names.push_back(document::toUtf8(name));
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -148,6 +151,7 @@ std::vector<std::string> completions(std::span<const std::string> words, std::si
     // Walk the words before this one as the parser would, to know what this one is.
     std::vector<std::string> operands;
     std::string edition;
+    std::string keyboardLayout;
     const Option* awaitingValue = nullptr;
     bool optionsEnded = false;
     for (std::size_t i = 1; i < index; ++i) {
@@ -155,6 +159,8 @@ std::vector<std::string> completions(std::span<const std::string> words, std::si
         if (awaitingValue != nullptr) {
             if (awaitingValue->name == "--edition")
                 edition = unquoted(arg);
+            else if (awaitingValue->name == "--keyboard-layout")
+                keyboardLayout = unquoted(arg);
             awaitingValue = nullptr;
         } else if (!optionsEnded && arg == "--") {
             optionsEnded = true;
@@ -185,8 +191,17 @@ std::vector<std::string> completions(std::span<const std::string> words, std::si
     const std::string_view operand = declared[operands.size()].name;
     if (operand == "BINDING")
         return matching(actionNames(operands.front(), edition), word);
-    if (operand == "KEY")
-        return matching(keyNames(), word);
+    if (operand == "KEY") {
+        // The names the command will take: those of the layout it is told to use.
+        if (!keyboardLayout.empty()) {
+            try {
+                useKeyboardLayoutOption(keyboardLayout);
+            } catch (const UsageError&) {
+                // The command itself will refuse the layout; names of the one in use.
+            }
+        }
+        return keyNames(word);
+    }
     return {};
 }
 

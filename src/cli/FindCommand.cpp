@@ -20,7 +20,8 @@ constexpr std::string_view SearchedPlaces =
 #ifdef _WIN32
     "under Program Files, in VirtualStore, Documents or the drives' Games folders";
 #else
-    "in the Wine, Proton, Lutris or Bottles prefixes or the Steam libraries";
+    "in the Wine, Proton, Lutris, Heroic, PlayOnLinux, CrossOver or Bottles prefixes or the "
+    "Steam and Heroic games";
 #endif
 
 std::string shown(const std::filesystem::path& path)
@@ -46,25 +47,35 @@ std::string layoutText(const finder::FoundKeyFile& file)
     return "fits the " + layout + " layout";
 }
 
+// The text a player reads in a terminal: each file as a few labelled lines, every line
+// within the width of the help, as a path alone can be longer than a terminal is wide.
 void printText(const finder::KeyFileSearchResult& result, const std::filesystem::path& home,
                std::ostream& out)
 {
-    TextTable table({TextTable::Align::Left, TextTable::Align::Left, TextTable::Align::Left,
-                     TextTable::Align::Left});
-    table.addRow({"File", "Edition", "Check", "Place"});
+    constexpr std::size_t ValueColumn = 9;
+    const auto labelled = [](std::string_view label, std::string text) {
+        return text.replace(0, label.size(), label);
+    };
+    const char* separator = "";
     for (const finder::FoundKeyFile& file : result.files) {
         std::string check = layoutText(file);
         if (!file.shadowedBy.empty())
-            check += "; the game reads " + shown(file.shadowedBy) + " instead";
-        table.addRow({shown(file.path), document::editionName(file.edition), check,
-                      finder::placeName(file, home)});
+            check += "; the game reads " + printableText(shown(file.shadowedBy)) + " instead";
+        out << separator
+            << labelled("File:", wrapPath(printableText(shown(file.path)), ValueColumn, HelpWidth,
+                                          ValueColumn))
+            << labelled("Edition:", wrapText(document::editionName(file.edition), ValueColumn,
+                                             HelpWidth, ValueColumn))
+            << labelled("Check:", wrapText(check, ValueColumn, HelpWidth, ValueColumn))
+            << labelled("Place:", wrapText(printableText(finder::placeName(file, home)),
+                                           ValueColumn, HelpWidth, ValueColumn));
+        separator = "\n";
     }
     if (result.files.empty())
-        out << "No key files found " << SearchedPlaces << ".\n";
-    else
-        table.print(out);
+        out << wrapText("No key files found " + std::string(SearchedPlaces) + ".", 0, HelpWidth, 0);
     if (!result.complete)
-        out << "(the search stopped early; there may be more)\n";
+        out << (result.files.empty() ? "" : "\n")
+            << "(the search stopped early; there may be more)\n";
 }
 
 document::JsonValue jsonPath(const std::filesystem::path& path)
@@ -121,7 +132,11 @@ public:
                   "- on Linux in the Wine prefixes' drive_c but for its windows and ProgramData "
                   "folders: $WINEPREFIX, ~/.wine, Steam's Proton prefixes "
                   "(steamapps/compatdata/*/pfx in every library libraryfolders.vdf lists), "
-                  "Lutris and Bottles prefixes; and in the Steam libraries' games.\n"
+                  "the prefixes of Lutris (those its games' settings name, and ~/Games/*), "
+                  "Heroic (~/Games/Heroic/Prefixes/default/*, and each game's winePrefix), "
+                  "PlayOnLinux (~/.PlayOnLinux/wineprefix/*), CrossOver (~/.cxoffice/*) and "
+                  "Bottles, with their Flatpaks'; and in the games of the Steam libraries and "
+                  "of Heroic (~/Games/Heroic).\n"
                   "The search goes four folders deep and stops after a few seconds.",
               .options =
                   {{"--backups", "", "",

@@ -4,6 +4,7 @@
 #include "document/KeyFileCheck.h"
 #include "document/KeyFileLayout.h"
 #include "document/Utf.h"
+#include "keys/TypedKeyNames.h"
 
 #include <cstdint>
 #include <optional>
@@ -40,7 +41,11 @@ document::JsonValue jsonNumber(std::optional<std::uint32_t> number)
 
 std::string findingMessage(const document::Finding& finding)
 {
-    std::string message = document::findingText(finding, ListedFindingRows);
+    // Keys by the names the command line takes back.
+    const keys::TypedKeyNames keyNames;
+    std::string message =
+        document::findingText(finding, ListedFindingRows,
+                              [&keyNames](std::uint32_t code) { return keyNames.nameOf(code); });
     if (finding.fittingLayout)
         message += " (--edition " +
                    document::editionNumbers(document::editionsUsing(*finding.fittingLayout)) + ")";

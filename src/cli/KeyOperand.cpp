@@ -5,30 +5,26 @@
 #include "document/Utf.h"
 #include "keys/KeyNames.h"
 
-#include <algorithm>
-#include <iterator>
 #include <limits>
 #include <vector>
 
 namespace tovek::cli {
 namespace {
 
-// A candidate of a shared name as the player can tell it apart: its code, the system's
-// own name for it and whether it is extended.
-std::string candidateText(std::uint32_t code)
+// A key of a name as the player can tell it apart: its code, the name it is printed
+// with and whether it is extended.
+std::string candidateText(std::uint32_t code, const keys::TypedKeyNames& names)
 {
-    std::string name = document::toUtf8(keys::systemKeyName(code));
-    if (name.empty())
-        name = document::toUtf8(keys::keyName(static_cast<std::int32_t>(code)));
-    return std::to_string(code) + " (\"" + name + "\"" +
+    const std::string name = document::toUtf8(names.nameOf(code));
+    return std::to_string(code) + (name.empty() ? " (no name" : " (\"" + name + "\"") +
            (keys::isExtendedKeyCode(code) ? ", extended)" : ")");
 }
 
 } // namespace
 
-std::string keyText(std::uint32_t code)
+std::string keyText(std::uint32_t code, const keys::TypedKeyNames& names)
 {
-    const std::string name = document::toUtf8(keys::keyName(static_cast<std::int32_t>(code)));
+    const std::string name = document::toUtf8(names.nameOf(code));
     return std::to_string(code) + (name.empty() ? " (no name)" : " (\"" + name + "\")");
 }
 
@@ -46,29 +42,22 @@ std::uint32_t keyOperand(const std::string& text, bool extended, bool plain)
                              "\" is not a key code: a decimal number from 0 to 4294967295");
         return static_cast<std::uint32_t>(*code);
     }
-    const std::vector<std::uint32_t> named = keys::keyCodesNamed(document::fromUtf8(text));
-    if (named.empty())
+    const keys::TypedKeyNames names;
+    const keys::KeyKind kind = extended ? keys::KeyKind::Extended
+                               : plain  ? keys::KeyKind::Plain
+                                        : keys::KeyKind::Any;
+    const keys::TypedKeyNames::Match match = names.match(document::fromUtf8(text), kind);
+    if (match.meant)
+        return *match.meant;
+    if (match.codes.empty())
         throw UsageError("KEY \"" + text +
                          "\" is not a key code (a decimal number from 0 to 4294967295) nor "
                          "the name of a key");
-    std::vector<std::uint32_t> codes;
-    std::copy_if(named.begin(), named.end(), std::back_inserter(codes), [&](std::uint32_t code) {
-        return !(extended || plain) || keys::isExtendedKeyCode(code) == extended;
-    });
-    if (codes.size() == 1)
-        return codes.front();
-
     std::string list;
-    for (const std::uint32_t code : named)
-        list += (list.empty() ? "" : ", ") + candidateText(code);
-    if (codes.empty())
-        throw UsageError(std::string("no ") + (extended ? "extended" : "plain") +
-                         " key is called \"" + text + "\", only " + list);
-    const bool both = std::any_of(codes.begin(), codes.end(), keys::isExtendedKeyCode) &&
-                      !std::all_of(codes.begin(), codes.end(), keys::isExtendedKeyCode);
-    throw UsageError("\"" + text + "\" names " + std::to_string(codes.size()) + " keys: " + list +
-                     "; choose one " + (both ? "with --plain or --extended, " : "") +
-                     "by its own name or by its code");
+    for (const std::uint32_t code : match.codes)
+        list += (list.empty() ? "" : ", ") + candidateText(code, names);
+    throw UsageError(std::string("no ") + (extended ? "extended" : "plain") + " key is called \"" +
+                     text + "\", only " + list);
 }
 
 } // namespace tovek::cli

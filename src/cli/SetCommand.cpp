@@ -32,11 +32,12 @@ public:
                             "prints it, counting from 1 (\"#3\", or \"3\")"},
                            {"KEY", KeyOperandHelp}},
               .options = {{"--extended", "", "",
-                           "take the extended key of a name that a plain key shares, as \"Ctrl\" "
-                           "(29, and 157 the right one), \"Enter\" (28, and 156 the numeric "
-                           "pad's) or \"Up\" (72 on the numeric pad, 200 the arrow); without "
-                           "--extended or --plain such a name is refused, with the keys it fits"},
-                          {"--plain", "", "", "take the plain key of such a name"}},
+                           "take the extended key of a name that a plain key has too: \"Ctrl\" "
+                           "--extended is the right Ctrl (157), \"Enter\" --extended the "
+                           "numeric pad's (156)"},
+                          {"--plain", "", "",
+                           "take the plain key of such a name: \"Up\" --plain is the numeric "
+                           "pad's 8 (72), \"Del\" --plain its Del (83)"}},
               .notes = "FILE is saved as the editor saves: never partly, and keeping its owner, "
                        "permissions and links. A FILE that does not fit the layout it is read in "
                        "is refused unless --force; with it, bytes after the last whole record "
@@ -74,12 +75,13 @@ private:
         const std::size_t index = row(file, readAs, context.arguments.operands[1]);
         const std::uint32_t oldCode = file.binding(index).keyCode;
         file.setKeyCode(index, code);
+        const keys::TypedKeyNames names;
         const std::string action = document::toUtf8(document::actionNameText(
             document::actionTableFor(readAs), file.binding(index).actionIndex));
         return {
             .layout = document::layoutFor(readAs),
             .summary = "row " + std::to_string(index + 1) + " \"" + action + "\": key code " +
-                       keyText(oldCode) + " -> " + keyText(code),
+                       keyText(oldCode, names) + " -> " + keyText(code, names),
         };
     }
 };

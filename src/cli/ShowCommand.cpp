@@ -6,6 +6,7 @@
 #include "document/Setup.h"
 #include "document/Utf.h"
 #include "keys/KeyNames.h"
+#include "keys/TypedKeyNames.h"
 
 #include <algorithm>
 #include <array>
@@ -46,9 +47,10 @@ Name actionName(const document::ActionTable& actions, std::uint32_t index)
     return cellName(document::actionNameText(actions, index));
 }
 
-Name keyName(std::uint32_t code)
+// Keys by the names the command line takes back.
+Name keyName(const keys::TypedKeyNames& names, std::uint32_t code)
 {
-    return cellName(keys::keyName(static_cast<std::int32_t>(code)));
+    return cellName(names.nameOf(code));
 }
 
 std::string editionLine(const document::KeyDocument& file, const document::OpenedFile& opened,
@@ -89,7 +91,7 @@ public:
             m_largestCode = std::max(m_largestCode, binding.keyCode);
             m_largestIndex = std::max(m_largestIndex, binding.actionIndex);
             m_table.widenTo(2, actionName(*m_actions, binding.actionIndex).width);
-            m_table.widenTo(3, keyName(binding.keyCode).width);
+            m_table.widenTo(3, keyName(m_keyNames, binding.keyCode).width);
         }
         m_rows += records.size();
     }
@@ -129,7 +131,7 @@ public:
             const std::string index = std::to_string(binding.actionIndex);
             const std::string extra = hexWord(binding.extra);
             const Name action = actionName(*m_actions, binding.actionIndex);
-            const Name key = keyName(binding.keyCode);
+            const Name key = keyName(m_keyNames, binding.keyCode);
             const std::string_view extended = keys::isExtendedKeyCode(binding.keyCode) ? "Y" : "N";
             const std::array<std::string_view, 7> cells = {row,  extended, action.text, key.text,
                                                            code, index,    extra};
@@ -143,6 +145,7 @@ private:
 
     TextTable m_table;
     const document::ActionTable* m_actions = nullptr;
+    const keys::TypedKeyNames m_keyNames;
     std::uint32_t m_largestCode = 0;
     std::uint32_t m_largestIndex = 0;
     std::size_t m_rows = 0;
@@ -167,7 +170,11 @@ public:
                   "word, the layout, Rookie Mode and one row per binding with its row number "
                   "(counting from 1: the #ROW that \"set\" takes), extended mark (Y for key "
                   "codes 128 to 255), action name (which \"set\" and \"apply\" take as well), "
-                  "key name, key code, action index and extra word.",
+                  "key name, key code, action index and extra word. Each key name is one that "
+                  "\"set\" takes back as that key alone: where the editor gives two keys one "
+                  "name, the other has its own (\"Right Ctrl\" for 157, \"Num 8\" for 72), and "
+                  "a code no key of the layout gives (an extended code of a key that has none, "
+                  "256 and above) has no name here.",
               .options = {{"--json", "", "",
                            "print one JSON object instead: \"file\", \"edition\" (null for "
                            "none), \"layout\" (\"2005-08\" or \"09\"), \"header\", "

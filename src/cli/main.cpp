@@ -1,5 +1,6 @@
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "document/FileAccess.h"
 #include "document/Utf.h"
 #include "keys/KeyboardServices.h"
 
@@ -9,17 +10,27 @@
 
 namespace {
 
+// The streams need not keep in step with C's, which slows every line of a listing.
+// Called first: it gives the standard streams new buffers.
+void unsyncStandardStreams()
+{
+    std::ios::sync_with_stdio(false);
+}
+
 int run(std::vector<std::string> args)
 {
-    // The streams need not keep in step with C's, which slows every line of a listing.
-    std::ios::sync_with_stdio(false);
+    // A file size limit (ulimit -f) makes a save, a backup or standard output fail with
+    // a message naming what could not be written, never end the program unannounced.
+    tovek::document::platform::keepFileSizeLimitFromKilling();
     // Keys are named by the player's layout, as in the editor, unless
     // --keyboard-layout names another.
     tovek::keys::followPlayerKeyboardLayout(true);
     const int code = tovek::cli::runCli(args, std::cin, std::cout, std::cerr);
-    // A listing cut short (a full disk, a closed pipe) must not look like success.
+    // A listing cut short (a full disk, a closed pipe) must not look like success. A
+    // command that failed has said why already (a file it could not write there, say).
     std::cout.flush();
-    if (!std::cout && !tovek::cli::outputFailureReported(std::cout)) {
+    if (!std::cout && code != tovek::cli::ExitFailure &&
+        !tovek::cli::outputFailureReported(std::cout)) {
         std::cerr << tovek::cli::ProgramName << ": cannot write the output\n";
         return tovek::cli::ExitFailure;
     }
@@ -29,6 +40,8 @@ int run(std::vector<std::string> args)
 } // namespace
 
 #ifdef _WIN32
+#include "cli/ConsoleStreams.h"
+
 #include <fcntl.h>
 #include <io.h>
 
@@ -44,11 +57,15 @@ int wmain(int argc, wchar_t** argv)
         const std::wstring arg(argv[i]);
         args.push_back(tovek::document::toUtf8(std::u16string(arg.begin(), arg.end())));
     }
+    unsyncStandardStreams();
+    // Text for a console as characters, whatever its code page; bytes elsewhere.
+    const tovek::cli::ConsoleStreams consoles;
     return run(std::move(args));
 }
 #else
 int main(int argc, char** argv)
 {
+    unsyncStandardStreams();
     return run(std::vector<std::string>(argv + 1, argv + argc));
 }
 #endif

@@ -1,7 +1,8 @@
 #include "document/BackupStore.h"
 
-#include "document/Counted.h"
 #include "document/FileAccess.h"
+#include "document/KeyFileError.h"
+#include "document/PrivateFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +11,8 @@
 #include <cstdio>
 #include <fstream>
 #include <optional>
+#include <random>
+#include <span>
 #include <string_view>
 #include <system_error>
 
@@ -20,6 +23,8 @@ namespace fs = std::filesystem;
 namespace chr = std::chrono;
 
 constexpr std::string_view RecordName = "source.txt";
+// A backup being made; the rest of the name is random.
+constexpr std::string_view TemporaryPrefix = ".new-";
 // A path, however long, is far smaller.
 constexpr std::size_t MaxRecordSize = 64 * 1024;
 
@@ -71,29 +76,15 @@ std::optional<BackupName> parseName(std::string_view text)
     return name;
 }
 
+// A backup's folder, by its name; `whole` when it holds its record and a copy.
 struct Entry
 {
     BackupName name;
     fs::path folder;
+    fs::path copy;   // the one file besides the record
+    fs::path source; // the record's path
+    bool whole = false;
 };
-
-// The backups in `folder`, oldest first.
-std::vector<Entry> entries(const fs::path& folder)
-{
-    std::vector<Entry> found;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::error_code kindError;
-        if (!it->is_directory(kindError))
-            continue;
-        const std::u8string name = it->path().filename().u8string();
-        if (const auto parsed = parseName(std::string(name.begin(), name.end())))
-            found.push_back({*parsed, it->path()});
-    }
-    std::sort(found.begin(), found.end(),
-              [](const Entry& a, const Entry& b) { return a.name < b.name; });
-    return found;
-}
 
 // At most `limit` bytes of the file and whether it holds more; the reason it cannot
 // be read otherwise.
@@ -107,16 +98,6 @@ std::string readBytes(const fs::path& fileName, std::size_t limit, std::string& 
     if (in.bad())
         return std::generic_category().message(errno != 0 ? errno : EIO);
     bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return {};
-}
-
-std::string writeBytes(const fs::path& fileName, std::string_view bytes)
-{
-    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out)
-        return std::generic_category().message(errno != 0 ? errno : EIO);
     return {};
 }
 
@@ -141,6 +122,60 @@ fs::path readRecord(const fs::path& folder)
     return fs::path(std::u8string(text.begin(), text.end()));
 }
 
+// The backups' folders in `folder`, whole or not, oldest first.
+std::vector<Entry> entries(const fs::path& folder)
+{
+    std::vector<Entry> found;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code kindError;
+        if (!it->is_directory(kindError))
+            continue;
+        const std::u8string name = it->path().filename().u8string();
+        if (const auto parsed = parseName(std::string(name.begin(), name.end()))) {
+            Entry entry{*parsed, it->path(), findCopy(it->path()), readRecord(it->path())};
+            entry.whole = !entry.copy.empty() && !entry.source.empty();
+            found.push_back(std::move(entry));
+        }
+    }
+    std::sort(found.begin(), found.end(),
+              [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    return found;
+}
+
+// A name for a backup being made: not one of a backup's, so never listed.
+std::string temporaryName()
+{
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    return std::string(TemporaryPrefix) + std::to_string(random());
+}
+
+// Removes from `folder` what keep() left beside the newest whole backups: the oldest
+// whole ones beyond KeptBackups, folders named as backups that are not whole, and
+// backups being made that have been so for an hour (their maker died).
+void prune(const fs::path& folder, std::size_t kept)
+{
+    const std::vector<Entry> all = entries(folder);
+    std::size_t whole = 0;
+    for (auto entry = all.rbegin(); entry != all.rend(); ++entry) {
+        std::error_code ignored;
+        if (!entry->whole || ++whole > kept)
+            fs::remove_all(entry->folder, ignored);
+    }
+    std::error_code error;
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::u8string name = it->path().filename().u8string();
+        std::error_code timeError;
+        const auto written = it->last_write_time(timeError);
+        if (name.starts_with(std::u8string(TemporaryPrefix.begin(), TemporaryPrefix.end())) &&
+            !timeError && now - written > chr::hours(1)) {
+            std::error_code ignored;
+            fs::remove_all(it->path(), ignored);
+        }
+    }
+}
+
 } // namespace
 
 std::string isoTimeText(BackupTime time)
@@ -157,22 +192,29 @@ std::string isoTimeText(BackupTime time)
     return text;
 }
 
-BackupStore::BackupStore(std::filesystem::path folder, Clock clock)
-    : m_folder(std::move(folder)), m_clock(std::move(clock))
+BackupStore::BackupStore(BackupLocation location, Clock clock)
+    : m_location(std::move(location)), m_clock(std::move(clock))
+{}
+
+BackupStore::BackupStore(const std::filesystem::path& folder, Clock clock)
+    : BackupStore(BackupLocation{folder.parent_path(), folder}, std::move(clock))
 {}
 
 BackupResult BackupStore::keep(const std::filesystem::path& source) const
 {
+    platform::keepFileSizeLimitFromKilling();
     std::error_code error;
     fs::path absolute = fs::absolute(source, error);
     if (error)
         absolute = source;
+    const fs::path& store = m_location.folder;
     const auto fail = [&](const std::string& reason) {
-        return BackupResult{{},
+        return BackupResult{BackupResult::Outcome::Failed,
+                            {},
                             "Cannot back up \"" + displayPath(absolute) + "\" in \"" +
-                                displayPath(m_folder) + "\". " + reason};
+                                displayPath(store) + "\". " + reason};
     };
-    if (m_folder.empty())
+    if (store.empty())
         return fail("The environment names no folder for backups");
 
     const fs::file_status status = fs::status(absolute, error);
@@ -180,66 +222,97 @@ BackupResult BackupStore::keep(const std::filesystem::path& source) const
         return fail(error.message());
     if (!fs::is_regular_file(status))
         return fail("It is not a regular file");
-    std::string bytes;
-    if (const std::string reason = readBytes(absolute, MaxSourceSize, bytes); !reason.empty())
-        return fail(reason);
-    if (bytes.size() > MaxSourceSize)
-        return fail("It holds more than " +
-                    counted(static_cast<std::size_t>(MaxSourceSize), "byte", "bytes") +
-                    ", more than any key file");
+    std::vector<std::byte> bytes;
+    try {
+        // As the programs read it: a save a kill cut short reads as it left the file.
+        bytes = loadWholeFile(absolute);
+    } catch (const KeyFileError& failure) {
+        return fail(failure.reason());
+    }
+    if (const std::string refused = privatefiles::openFolders(m_location.home, store, true);
+        !refused.empty())
+        return fail(refused);
 
-    fs::create_directories(m_folder, error);
-    if (error)
-        return fail(error.message());
+    // The newest backup of this file: when it holds these bytes, it is the backup.
+    const std::vector<Entry> existing = entries(store);
+    for (auto entry = existing.rbegin(); entry != existing.rend(); ++entry) {
+        if (!entry->whole || entry->source != absolute)
+            continue;
+        std::string kept;
+        if (readBytes(entry->copy, MaxKeyFileSize, kept).empty() &&
+            std::equal(kept.begin(), kept.end(), bytes.begin(), bytes.end(),
+                       [](char a, std::byte b) { return static_cast<std::byte>(a) == b; }))
+            return {BackupResult::Outcome::AlreadyKept, entry->copy, {}};
+        break;
+    }
+
+    // Made whole under a temporary name, then named by its time.
+    const fs::path made = store / temporaryName();
+    const auto discard = [&](const std::string& reason) {
+        std::error_code ignored;
+        fs::remove_all(made, ignored);
+        return fail(reason);
+    };
+    // The folder that held the source, unless the path gives it no name of its own.
+    const fs::path holder = absolute.parent_path().filename();
+    const bool keepsHolder = !holder.empty() && holder != "." && holder != "..";
+    const fs::path inside = keepsHolder ? holder / absolute.filename() : absolute.filename();
+    const std::u8string record = absolute.u8string();
+    std::string reason = privatefiles::makeFolder(made);
+    if (!reason.empty())
+        return fail(reason);
+    if (keepsHolder)
+        reason = privatefiles::makeFolder(made / holder);
+    if (reason.empty())
+        reason = privatefiles::writeNewFile(made / inside, bytes, status.permissions());
+    if (reason.empty())
+        reason = privatefiles::writeNewFile(made / RecordName,
+                                            std::as_bytes(std::span(record.data(), record.size())),
+                                            fs::perms::owner_read | fs::perms::owner_write);
+    if (!reason.empty())
+        return discard(reason);
+    if (keepsHolder)
+        privatefiles::flushFolder(made / holder);
+    privatefiles::flushFolder(made);
+
     // After the newest backup, even when the clock stands behind it.
-    const std::vector<Entry> existing = entries(m_folder);
     BackupName name{chr::floor<chr::milliseconds>(m_clock())};
     if (!existing.empty() && existing.back().name >= name)
         name = {existing.back().name.time, existing.back().name.sequence + 1};
     fs::path folder;
     for (;; ++name.sequence) {
-        folder = m_folder / nameText(name);
-        if (fs::create_directory(folder, error))
+        folder = store / nameText(name);
+        fs::rename(made, folder, error);
+        if (!error)
             break;
-        if (error)
-            return fail(error.message());
         // Another save took this name first.
-    }
-
-    // The folder that held the source, unless the path gives it no name of its own.
-    const fs::path holder = absolute.parent_path().filename();
-    const bool keepsHolder = !holder.empty() && holder != "." && holder != "..";
-    const fs::path copy =
-        keepsHolder ? folder / holder / absolute.filename() : folder / absolute.filename();
-    const std::u8string record = absolute.u8string();
-    if (keepsHolder)
-        fs::create_directory(copy.parent_path(), error);
-    std::string reason = error ? error.message() : writeBytes(copy, bytes);
-    if (reason.empty())
-        reason = writeBytes(folder / RecordName, std::string(record.begin(), record.end()));
-    if (!reason.empty()) {
         std::error_code ignored;
-        fs::remove_all(folder, ignored);
-        return fail(reason);
+        if (!fs::exists(folder, ignored))
+            return discard(error.message());
     }
+    privatefiles::flushFolder(store);
+    prune(store, KeptBackups);
+    return {BackupResult::Outcome::Kept, folder / inside, {}};
+}
 
-    const std::vector<Entry> all = entries(m_folder);
-    for (std::size_t i = 0; i + KeptBackups < all.size(); ++i) {
-        std::error_code ignored;
-        fs::remove_all(all[i].folder, ignored);
-    }
-    return {copy, {}};
+BackupResult BackupStore::keepBeforeSaving(const std::filesystem::path& target) const
+{
+    std::error_code error;
+    if (!fs::is_regular_file(target, error))
+        return {};
+    return keep(target);
 }
 
 std::vector<Backup> BackupStore::list() const
 {
     std::vector<Backup> backups;
-    const std::vector<Entry> all = entries(m_folder);
+    if (m_location.folder.empty() ||
+        !privatefiles::openFolders(m_location.home, m_location.folder, false).empty())
+        return backups;
+    const std::vector<Entry> all = entries(m_location.folder);
     for (auto entry = all.rbegin(); entry != all.rend(); ++entry) {
-        fs::path copy = findCopy(entry->folder);
-        if (!copy.empty())
-            backups.push_back(
-                {entry->folder, std::move(copy), readRecord(entry->folder), entry->name.time});
+        if (entry->whole)
+            backups.push_back({entry->folder, entry->copy, entry->source, entry->name.time});
     }
     return backups;
 }

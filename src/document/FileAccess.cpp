@@ -19,12 +19,12 @@ std::string systemMessage(int error)
 
 void failOpen(const std::filesystem::path& fileName, const std::string& reason)
 {
-    throw KeyFileError("Cannot open file \"" + displayPath(fileName) + "\". " + reason);
+    throw KeyFileError("Cannot open file \"" + displayPath(fileName) + "\". " + reason, reason);
 }
 
 void failCreate(const std::filesystem::path& fileName, const std::string& reason)
 {
-    throw KeyFileError("Cannot create file \"" + displayPath(fileName) + "\". " + reason);
+    throw KeyFileError("Cannot create file \"" + displayPath(fileName) + "\". " + reason, reason);
 }
 
 std::string namesFolderReason()

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tovek::document {
@@ -53,22 +55,31 @@ bool namesFolder(const std::filesystem::path& fileName);
 // when it cannot be read, when it is larger than MaxKeyFileSize (before reading any of
 // it when its size says so; a pipe or device is read no further than the bound and one
 // block), and when `kinds` is RegularOnly and it is not a regular file (without waiting
-// for a pipe's writer). `stamp`, when given, receives the file's stamp.
+// for a pipe's writer). `stamp`, when given, receives the file's stamp. A file that a
+// save in place was killed writing is read as that save left it to be (see saveFile),
+// and the save is finished when the file can be written and nobody else holds its lock.
 std::vector<std::byte> loadWholeFile(const std::filesystem::path& fileName,
                                      FileKinds kinds = FileKinds::RegularOnly,
                                      FileStamp* stamp = nullptr);
 
-// Writes `bytes` as the whole content of `fileName` without ever leaving a partial
-// file. Normally the bytes go to a new file beside it, which is flushed and renamed
-// over it. When that would change the file's identity (its owner, group, extended
-// attributes or ACL, or split its hard links), when it is reached through a symbolic
-// link, or when no file can be created beside it, the file is rewritten in place
-// instead: the old bytes are kept, the new ones written and flushed, and on any
-// failure the old ones are put back. A symbolic link is followed by the system's own
-// rules, never replaced. With `kinds` Any a pipe or device is written straight into.
-// On failure the target is left as it was, nothing is left beside it, and
-// KeyFileError `Cannot create file "<path>". <reason>` is thrown. `stamp`, when given,
-// receives the stamp of the file written.
+// The most a save that must rewrite a file in place writes: one page of 4096 bytes,
+// less the 16 that mark it as staged (see saveFile). A key file holds a few hundred.
+inline constexpr std::size_t MaxInPlaceSaveSize = 4096 - 16;
+
+// Writes `bytes` as the whole content of `fileName` so that it is never partly written,
+// not even when the program is killed midway: the file is then found (by loadWholeFile)
+// wholly old or wholly new. Normally the bytes go to a new file beside it, which is
+// flushed and renamed over it. When that would change the file's identity (its owner,
+// group, extended attributes or ACL, or split its hard links), when it is reached
+// through a symbolic link, or when no file can be created beside it, the file is
+// rewritten in place instead, under its FileLock: the new bytes are staged past its
+// end, then copied over the old ones, and the file is cut to their size; such a save
+// takes at most MaxInPlaceSaveSize bytes. A symbolic link is followed by the system's
+// own rules, never replaced. With `kinds` Any a pipe or device is written straight into.
+// On failure the target reads as it was, nothing is left beside it, and KeyFileError
+// `Cannot create file "<path>". <reason>` is thrown. `stamp`, when given, receives the
+// stamp of the file written. A write past the file size limit (`ulimit -f`) fails
+// with the system's reason; it never ends the program (keepFileSizeLimitFromKilling).
 void saveFile(const std::filesystem::path& fileName, std::span<const std::byte> bytes,
               FileKinds kinds = FileKinds::RegularOnly, FileStamp* stamp = nullptr);
 
@@ -81,10 +92,20 @@ std::string displayPath(const std::filesystem::path& fileName);
 namespace platform {
 // fopen with a path that may hold any Unicode character on every system.
 std::FILE* openFile(const std::filesystem::path& fileName, const char* mode);
+// Makes a write past the file size limit (`ulimit -f`) fail with an error (EFBIG)
+// instead of ending the program with SIGXFSZ, unless the program handles that signal
+// itself. Every save and backup calls it before writing, and both programs as they start.
+void keepFileSizeLimitFromKilling();
 #ifndef _WIN32
 // Whether saves may write into a temporary file that has no name yet (O_TMPFILE), as
 // they do unless a test turns it off to take the way of file systems without one.
 void allowUnnamedTemporaryFiles(bool allowed);
+// A test's view of a rewrite in place: called after each of its steps (each write,
+// flush and cut of the file, and those of finishing a save a kill cut short), with the
+// step's name. A nonzero return is taken as that step's failure with that error
+// number. None (the default) runs nothing.
+using RewriteStepHook = std::function<int(std::string_view step)>;
+void setRewriteStepHook(RewriteStepHook hook);
 #endif
 } // namespace platform
 

@@ -1,6 +1,9 @@
 #include "document/FileAccess.h"
+#include "document/FileDescriptor.h"
 #include "document/FileErrors.h"
+#include "document/FileLock.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -8,14 +11,17 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
-#include <functional>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 
 namespace tovek::document {
 namespace {
@@ -46,41 +52,6 @@ std::string newTemporaryName()
     thread_local std::mt19937_64 random{std::random_device{}()};
     return std::string(TemporaryPrefix) + std::to_string(random());
 }
-
-class Descriptor final
-{
-public:
-    Descriptor() = default;
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(Descriptor&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
-    Descriptor& operator=(Descriptor&& other) noexcept
-    {
-        if (this != &other) {
-            reset();
-            m_fd = other.m_fd;
-            other.m_fd = -1;
-        }
-        return *this;
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return m_fd; }
-    explicit operator bool() const { return m_fd >= 0; }
-    void reset()
-    {
-        if (m_fd >= 0) {
-            const int saved = errno;
-            ::close(m_fd);
-            errno = saved;
-        }
-        m_fd = -1;
-    }
-
-private:
-    int m_fd = -1;
-};
 
 // The name handed to the system. A path past PATH_MAX, which a long relative name can
 // become once made absolute, is given relative to the current folder instead: that
@@ -116,15 +87,6 @@ std::string notRegular(mode_t mode)
     return fileerrors::notRegularReason("a special file");
 }
 
-// A write past `ulimit -f` must fail with EFBIG and be reported, not kill the
-// program by SIGXFSZ halfway through a save. A handler the program set stays.
-void keepFileSizeLimitFromKilling()
-{
-    struct sigaction current = {};
-    if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
-        std::signal(SIGXFSZ, SIG_IGN);
-}
-
 enum class WriteFrom
 {
     CurrentOffset,
@@ -153,9 +115,9 @@ bool writeAll(int fd, std::span<const std::byte> bytes, WriteFrom from = WriteFr
     return true;
 }
 
-// Reads everything from `fd` (at its current offset) into `bytes`, failing past
-// MaxKeyFileSize; errno tells why on false, 0 meaning too large.
-bool readAll(int fd, std::vector<std::byte>& bytes)
+// Reads everything from `fd` (at its current offset) into `bytes`, failing past `limit`
+// bytes; errno tells why on false, 0 meaning too large.
+bool readAll(int fd, std::vector<std::byte>& bytes, std::size_t limit = MaxKeyFileSize)
 {
     std::array<std::byte, 64 * 1024> chunk{};
     for (;;) {
@@ -166,7 +128,7 @@ bool readAll(int fd, std::vector<std::byte>& bytes)
             return false;
         if (got == 0)
             return true;
-        if (static_cast<std::size_t>(got) > MaxKeyFileSize - bytes.size()) {
+        if (static_cast<std::size_t>(got) > limit - bytes.size()) {
             errno = 0;
             return false;
         }
@@ -174,89 +136,291 @@ bool readAll(int fd, std::vector<std::byte>& bytes)
     }
 }
 
-// Runs `work` (which returns 0 or an errno) in a child process when it can, so that
-// a save, once begun, is finished or undone even when this program is killed
-// meanwhile. The child blocks every signal it can and calls only the system.
-int runToTheEnd(const std::function<int()>& work)
+// --- Rewriting in place ----------------------------------------------------------------
+//
+// A file that cannot be replaced is written over. So that a kill at any moment (SIGKILL,
+// the end of a session, the OOM killer; a power cut is another matter) leaves it reading
+// wholly old or wholly new, the new bytes N are staged past its end before any old byte
+// changes:
+//
+//   1. Stage: one pwrite of N and a seal (a mark, N's size and a check of both) at P,
+//      the first page boundary at or past the file's end, one page in at least. The old
+//      bytes stay before P, a hole after them. Flush.
+//   2. Copy N over the start of the file. Flush.
+//   3. Cut the file to N's size, which drops the staged copy. Flush.
+//
+// A file that ends in a seal that checks is read as the N staged before it
+// (stagedContent), and the next open or save finishes steps 2 and 3, which may be done
+// any number of times over. So the file reads as old until step 1 has happened and as
+// new from then on, whatever steps 2 and 3 have done so far, until step 3 leaves N alone.
+//
+// That rests on step 1 happening whole or not at all. A buffered write on Linux copies
+// into the page cache a page (or folio) at a time, and a fatal signal stops it only
+// before it copies one (generic_perform_write of ext4 and most others, iomap of XFS),
+// never between a page's copy and the size change that ends it: a write of at most one
+// page at a page boundary lands whole or not at all (Linux's pages are 4096 bytes or a
+// multiple, so 4096 bytes at a multiple of 4096 lie in one), and what lands is the
+// kernel's, kept when the process dies. What else could cut it short is ruled out before it
+// starts: the file size limit is checked (the kernel would shorten the write to it),
+// the room is reserved where the file system can (fallocate), and the bytes come from a
+// page-aligned buffer locked in memory, whose copy does not fault midway (and a short
+// copy into a page that held no data is dropped, not kept, by ext4 and XFS). A write
+// that fails or comes back short anyway is cut off at once, as is a stage whose flush
+// fails. The flushes keep the steps in order on disk too, where the file system does.
+//
+// Whoever rewrites or finishes a file holds its FileLock, so no two interleave their
+// steps. The old bytes are put back the same way when steps 2 or 3 fail. So the old file as
+// well as the new must fit in the page, less the seal (MaxInPlaceSaveSize): a key file
+// is a few hundred bytes, and any larger file that cannot be replaced is refused.
+
+constexpr std::size_t PageSize = 4096;
+constexpr std::size_t SealSize = 16; // mark, size and check
+static_assert(MaxInPlaceSaveSize + SealSize == PageSize);
+constexpr std::array<std::byte, 4> SealMark = {std::byte{'T'}, std::byte{'v'}, std::byte{'k'},
+                                               std::byte{0x1A}};
+
+platform::RewriteStepHook rewriteStepHook; // see platform::setRewriteStepHook
+
+std::uint64_t loadLittleEndian(const std::byte* at, std::size_t bytes)
 {
-    int channel[2];
-    if (::pipe2(channel, O_CLOEXEC) != 0)
-        return work();
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(channel[0]);
-        ::close(channel[1]);
-        return work();
-    }
-    if (child == 0) {
-        sigset_t all;
-        ::sigfillset(&all);
-        ::sigprocmask(SIG_BLOCK, &all, nullptr);
-        ::close(channel[0]);
-        const int result = work();
-        [[maybe_unused]] const ssize_t reported = ::write(channel[1], &result, sizeof result);
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    int result = EIO;
-    std::size_t got = 0;
-    auto* buffer = reinterpret_cast<char*>(&result);
-    while (got < sizeof result) {
-        const ssize_t n = ::read(channel[0], buffer + got, sizeof result - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            result = EIO; // the child died before it could say
-            break;
-        }
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(channel[0]);
-    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-    }
-    return result;
+    std::uint64_t value = 0;
+    for (std::size_t i = bytes; i-- > 0;)
+        value = (value << 8) | std::to_integer<std::uint64_t>(at[i]);
+    return value;
 }
 
-// Writes the image over the file open as `fd`, which holds `old`. The inode, and with
-// it owner, group, permissions, ACL, extended attributes and every hard link, stays.
-int writeOver(int fd, std::span<const std::byte> image, std::span<const std::byte> old)
+void storeLittleEndian(std::byte* at, std::uint64_t value, std::size_t bytes)
 {
-    const std::uint64_t size = image.size();
-    if (size > old.size()) {
-        // Reserve the room first: a full disk then stops the save before any byte of
-        // the old file is overwritten.
-        if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 &&
-            errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL)
-            return errno;
+    for (std::size_t i = 0; i < bytes; ++i)
+        at[i] = static_cast<std::byte>((value >> (8 * i)) & 0xFF);
+}
+
+// 64-bit FNV-1a: what tells a whole seal and staged copy from any other bytes.
+std::uint64_t sealCheck(std::span<const std::byte> bytes)
+{
+    std::uint64_t hash = 0xcbf29ce484222325;
+    for (const std::byte byte : bytes) {
+        hash ^= std::to_integer<std::uint64_t>(byte);
+        hash *= 0x100000001b3;
+    }
+    return hash;
+}
+
+// The bytes a rewrite in place staged in `file`, if it ends in their seal.
+std::optional<std::span<const std::byte>> stagedContent(std::span<const std::byte> file)
+{
+    if (file.size() < PageSize + SealSize)
+        return std::nullopt;
+    const std::span<const std::byte> seal = file.last(SealSize);
+    if (!std::equal(SealMark.begin(), SealMark.end(), seal.begin()))
+        return std::nullopt;
+    const std::uint64_t size = loadLittleEndian(seal.data() + SealMark.size(), 4);
+    if (size > MaxInPlaceSaveSize)
+        return std::nullopt;
+    const std::size_t start = file.size() - SealSize - static_cast<std::size_t>(size);
+    if (start % PageSize != 0 ||
+        sealCheck(file.subspan(start, static_cast<std::size_t>(size) + 8)) !=
+            loadLittleEndian(seal.data() + 8, 8))
+        return std::nullopt;
+    return file.subspan(start, static_cast<std::size_t>(size));
+}
+
+// The one page step 1 writes: aligned on a page boundary and locked in memory.
+class StagingPage final
+{
+public:
+    StagingPage() : m_page(std::make_unique<Page>())
+    {
+        m_locked = ::mlock(m_page->bytes.data(), PageSize) == 0;
+    }
+    ~StagingPage()
+    {
+        if (m_locked)
+            ::munlock(m_page->bytes.data(), PageSize);
+    }
+    StagingPage(const StagingPage&) = delete;
+    StagingPage& operator=(const StagingPage&) = delete;
+
+    // `content` and its seal, as they are written.
+    std::span<const std::byte> staged(std::span<const std::byte> content)
+    {
+        std::byte* const at = m_page->bytes.data();
+        std::copy(content.begin(), content.end(), at);
+        std::byte* const seal = at + content.size();
+        std::copy(SealMark.begin(), SealMark.end(), seal);
+        storeLittleEndian(seal + SealMark.size(), content.size(), 4);
+        storeLittleEndian(seal + 8, sealCheck({at, content.size() + 8}), 8);
+        return {at, content.size() + SealSize};
+    }
+
+private:
+    struct alignas(PageSize) Page
+    {
+        std::array<std::byte, PageSize> bytes{};
+    };
+    std::unique_ptr<Page> m_page;
+    bool m_locked = false;
+};
+
+// After one step of a rewrite: false, with errno saying why, when it failed or a test's
+// hook says so.
+bool stepDone(bool succeeded, std::string_view step)
+{
+    if (!succeeded) {
+        if (errno == 0)
+            errno = EIO;
+        return false;
+    }
+    if (rewriteStepHook) {
+        if (const int error = rewriteStepHook(step); error != 0) {
+            errno = error;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Steps 2 and 3: puts the staged `content` in place of the file open as `fd`.
+bool finishStaged(int fd, std::span<const std::byte> content)
+{
+    errno = 0;
+    return stepDone(writeAll(fd, content, WriteFrom::FileStart), "copy") &&
+           stepDone(::fsync(fd) == 0, "flush copy") &&
+           stepDone(::ftruncate(fd, static_cast<off_t>(content.size())) == 0, "cut") &&
+           stepDone(::fsync(fd) == 0, "flush cut");
+}
+
+enum class Rewrite
+{
+    Done,
+    Undone,     // the file reads as before; errno says why
+    Unfinished, // it reads as the new content, but steps 2 or 3 failed; errno says why
+};
+
+// Writes `content` over the file open as `fd`, now `size` bytes long, by the three steps.
+Rewrite rewriteStaged(int fd, std::uint64_t size, std::span<const std::byte> content)
+{
+    const std::uint64_t at =
+        std::max<std::uint64_t>(PageSize, (size + PageSize - 1) / PageSize * PageSize);
+    StagingPage page;
+    const std::span<const std::byte> staged = page.staged(content);
+    rlimit limit = {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        at + staged.size() > limit.rlim_cur) {
+        errno = EFBIG;
+        return Rewrite::Undone;
     }
     errno = 0;
-    if (writeAll(fd, image, WriteFrom::FileStart) &&
-        (size >= old.size() || ::ftruncate(fd, static_cast<off_t>(size)) == 0) && ::fsync(fd) == 0)
-        return 0;
-    const int cause = errno != 0 ? errno : EIO;
-    // Put the old bytes back: they fitted before, so they fit again.
-    writeAll(fd, old, WriteFrom::FileStart);
-    [[maybe_unused]] const int truncated = ::ftruncate(fd, static_cast<off_t>(old.size()));
-    ::fsync(fd);
-    return cause;
+    const bool reserved = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(at),
+                                      static_cast<off_t>(staged.size())) == 0 ||
+                          errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL;
+    if (!stepDone(reserved, "reserve"))
+        return Rewrite::Undone;
+
+    errno = 0;
+    ssize_t wrote = -1;
+    while ((wrote = ::pwrite(fd, staged.data(), staged.size(), static_cast<off_t>(at))) < 0 &&
+           errno == EINTR) {
+    }
+    if (wrote >= 0 && static_cast<std::size_t>(wrote) != staged.size())
+        errno = ENOSPC; // short, and so the disk is full
+    if (!stepDone(wrote >= 0 && static_cast<std::size_t>(wrote) == staged.size(), "stage") ||
+        !stepDone(::fsync(fd) == 0, "flush stage")) {
+        const int cause = errno;
+        [[maybe_unused]] const int cut = ::ftruncate(fd, static_cast<off_t>(size));
+        errno = cause;
+        return Rewrite::Undone;
+    }
+    return finishStaged(fd, content) ? Rewrite::Done : Rewrite::Unfinished;
 }
 
-void rewriteInPlace(const std::filesystem::path& fileName, int fd, const struct stat& status,
-                    std::span<const std::byte> image, FileStamp* stamp)
+// Whether the file open as `fd` holds the FileLock, which this process holds or gets.
+bool lockForRewrite(int fd, bool wait)
 {
-    if (static_cast<std::uintmax_t>(status.st_size) > MaxKeyFileSize)
-        failCreate(fileName,
-                   fileerrors::tooLargeReason(static_cast<std::uintmax_t>(status.st_size)));
+    struct stat status = {};
+    if (::fstat(fd, &status) == 0 && FileLock::heldHere(static_cast<std::uint64_t>(status.st_dev),
+                                                        static_cast<std::uint64_t>(status.st_ino)))
+        return true;
+    int result = 0;
+    while ((result = ::flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    // A file system without locks leaves saves as unguarded as FileLock does.
+    return result == 0 || (errno != EWOULDBLOCK && wait);
+}
+
+// The whole file open as `fd`, from its start.
+bool readFromStart(int fd, std::vector<std::byte>& bytes)
+{
+    bytes.clear();
+    return ::lseek(fd, 0, SEEK_SET) == 0 && readAll(fd, bytes);
+}
+
+// `which` (the old file or the new) holds `size` bytes, too many to be kept whole.
+std::string tooLargeForInPlace(const std::string& which, std::size_t size)
+{
+    return "It can only be rewritten in place (a new file would not keep its other links, "
+           "owner, attributes or ACL, or its folder cannot be written), which keeps a save "
+           "whole for files of up to " +
+           std::to_string(MaxInPlaceSaveSize) + " bytes; " + which + " " + std::to_string(size);
+}
+
+void rewriteInPlace(const std::filesystem::path& fileName, int fd, std::span<const std::byte> image,
+                    FileStamp* stamp)
+{
+    if (image.size() > MaxInPlaceSaveSize)
+        failCreate(fileName, tooLargeForInPlace("the new one would hold", image.size()));
+    lockForRewrite(fd, true);
+    // Read under the lock: another save may have changed the file while we waited.
     std::vector<std::byte> old;
-    old.reserve(static_cast<std::size_t>(status.st_size));
-    if (!readAll(fd, old))
+    if (!readFromStart(fd, old))
         failCreate(fileName, errno == 0 ? fileerrors::tooLargeReason() : systemMessage(errno));
-    const int result = runToTheEnd([&] { return writeOver(fd, image, old); });
-    if (result != 0)
-        failCreate(fileName, systemMessage(result));
+    if (const auto staged = stagedContent(old)) {
+        // A save a kill cut short is finished first, so that no file holds two.
+        old.assign(staged->begin(), staged->end());
+        if (!finishStaged(fd, old))
+            failCreate(fileName, systemMessage(errno));
+    }
+    if (old.size() > MaxInPlaceSaveSize)
+        failCreate(fileName, tooLargeForInPlace("it holds", old.size()));
+    switch (rewriteStaged(fd, old.size(), image)) {
+    case Rewrite::Done:
+        break;
+    case Rewrite::Undone:
+        failCreate(fileName, systemMessage(errno));
+    case Rewrite::Unfinished: {
+        // The file reads as new: the old bytes are put back the same way. Should that
+        // fail too, the file still reads wholly new.
+        const int cause = errno;
+        struct stat now = {};
+        if (::fstat(fd, &now) == 0)
+            rewriteStaged(fd, static_cast<std::uint64_t>(now.st_size), old);
+        failCreate(fileName, systemMessage(cause));
+    }
+    }
     struct stat after = {};
     if (stamp != nullptr && ::fstat(fd, &after) == 0)
         *stamp = stampOf(after);
+}
+
+// Finishes the save that staged `content` in the file `access`, open as `readFd`, when
+// the file can be written and nobody else holds its lock (a save under way, or a
+// command between reading and saving it, finishes it then).
+void finishStagedOnOpen(const std::filesystem::path& access, int readFd,
+                        std::span<const std::byte> content)
+{
+    const Descriptor file(::open(access.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat read = {};
+    struct stat opened = {};
+    if (!file || ::fstat(readFd, &read) != 0 || ::fstat(file.get(), &opened) != 0 ||
+        read.st_dev != opened.st_dev || read.st_ino != opened.st_ino ||
+        !lockForRewrite(file.get(), false))
+        return;
+    std::vector<std::byte> now;
+    if (!readFromStart(file.get(), now))
+        return;
+    const auto staged = stagedContent(now);
+    if (staged && std::equal(staged->begin(), staged->end(), content.begin(), content.end()))
+        finishStaged(file.get(), content);
 }
 
 // Whether `name` in `folder` still leads to the file open as `fd`.
@@ -482,6 +646,12 @@ std::vector<std::byte> loadWholeFile(const std::filesystem::path& fileName, File
         bytes.reserve(static_cast<std::size_t>(size));
     if (!readAll(file.get(), bytes))
         failOpen(fileName, errno == 0 ? fileerrors::tooLargeReason() : systemMessage(errno));
+    if (const auto staged = regular ? stagedContent(bytes) : std::nullopt) {
+        std::vector<std::byte> content(staged->begin(), staged->end());
+        finishStagedOnOpen(systemPath(fileName), file.get(), content);
+        ::fstat(file.get(), &status);
+        bytes = std::move(content);
+    }
     if (stamp != nullptr)
         *stamp = stampOf(status);
     return bytes;
@@ -490,7 +660,7 @@ std::vector<std::byte> loadWholeFile(const std::filesystem::path& fileName, File
 void saveFile(const std::filesystem::path& fileName, std::span<const std::byte> image,
               FileKinds kinds, FileStamp* stamp)
 {
-    keepFileSizeLimitFromKilling();
+    platform::keepFileSizeLimitFromKilling();
     if (namesFolder(fileName))
         failCreate(fileName, fileerrors::namesFolderReason());
     const std::filesystem::path access = systemPath(fileName);
@@ -550,7 +720,7 @@ void saveFile(const std::filesystem::path& fileName, std::span<const std::byte> 
     if (!throughLink && status.st_nlink == 1 && !hasExtendedAttributes(target.get()) &&
         replaceAtomically(fileName, folder.get(), name, &status, image, stamp) == Replaced::Done)
         return;
-    rewriteInPlace(fileName, target.get(), status, image, stamp);
+    rewriteInPlace(fileName, target.get(), image, stamp);
 }
 
 namespace {
@@ -615,9 +785,22 @@ std::FILE* openFile(const std::filesystem::path& fileName, const char* mode)
     return std::fopen(fileName.c_str(), mode);
 }
 
+void keepFileSizeLimitFromKilling()
+{
+    // A handler the program set stays.
+    struct sigaction current = {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+        std::signal(SIGXFSZ, SIG_IGN);
+}
+
 void allowUnnamedTemporaryFiles(bool allowed)
 {
     unnamedTemporaries = allowed;
+}
+
+void setRewriteStepHook(RewriteStepHook hook)
+{
+    rewriteStepHook = std::move(hook);
 }
 
 } // namespace platform

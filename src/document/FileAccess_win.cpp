@@ -224,6 +224,11 @@ std::optional<FileStamp> fileStamp(const std::filesystem::path& fileName)
 
 namespace platform {
 
+void keepFileSizeLimitFromKilling()
+{
+    // Windows has no such signal: a write past a quota fails with an error.
+}
+
 std::FILE* openFile(const std::filesystem::path& fileName, const char* mode)
 {
     std::wstring wideMode;

@@ -1,11 +1,15 @@
 #include "document/FileLock.h"
 
 #ifndef _WIN32
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 #endif
 
 namespace tovek::document {
@@ -17,7 +21,21 @@ FileLock::FileLock(const std::filesystem::path&) {}
 
 FileLock::~FileLock() = default;
 
+bool FileLock::heldHere(std::uint64_t, std::uint64_t)
+{
+    return false;
+}
+
 #else
+
+namespace {
+
+// The files this process's FileLocks hold. An flock taken through another descriptor
+// of the same file would wait for them forever.
+std::mutex heldMutex;
+std::vector<std::pair<std::uint64_t, std::uint64_t>> heldFiles;
+
+} // namespace
 
 FileLock::FileLock(const std::filesystem::path& fileName)
 {
@@ -44,6 +62,10 @@ FileLock::FileLock(const std::filesystem::path& fileName)
         if (result == 0 && ::stat(fileName.c_str(), &named) == 0 && named.st_dev == locked.st_dev &&
             named.st_ino == locked.st_ino) {
             m_fd = fd;
+            m_device = static_cast<std::uint64_t>(locked.st_dev);
+            m_inode = static_cast<std::uint64_t>(locked.st_ino);
+            const std::lock_guard guard(heldMutex);
+            heldFiles.emplace_back(m_device, m_inode);
             return;
         }
         ::close(fd);
@@ -54,8 +76,23 @@ FileLock::FileLock(const std::filesystem::path& fileName)
 
 FileLock::~FileLock()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    if (m_fd < 0)
+        return;
+    {
+        const std::lock_guard guard(heldMutex);
+        const auto held =
+            std::find(heldFiles.begin(), heldFiles.end(), std::pair{m_device, m_inode});
+        if (held != heldFiles.end())
+            heldFiles.erase(held);
+    }
+    ::close(m_fd);
+}
+
+bool FileLock::heldHere(std::uint64_t device, std::uint64_t inode)
+{
+    const std::lock_guard guard(heldMutex);
+    return std::find(heldFiles.begin(), heldFiles.end(), std::pair{device, inode}) !=
+           heldFiles.end();
 }
 
 #endif

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 
 namespace tovek::document {
@@ -10,6 +11,10 @@ namespace tovek::document {
 // identity; the lock then follows the name to the file it holds now. Nothing is
 // locked (and nothing fails) when the file is missing, unreadable or not a regular
 // file, or on systems without such locks: the program's own open says what is wrong.
+//
+// A save that rewrites a file in place, and the finishing of one a kill cut short,
+// hold the same lock (see saveFile); they take it themselves unless this process holds
+// it already through a FileLock.
 class FileLock final
 {
 public:
@@ -18,8 +23,13 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
+    // Whether a FileLock of this process holds the file of `device` and `inode`.
+    static bool heldHere(std::uint64_t device, std::uint64_t inode);
+
 private:
     int m_fd = -1;
+    std::uint64_t m_device = 0;
+    std::uint64_t m_inode = 0;
 };
 
 } // namespace tovek::document

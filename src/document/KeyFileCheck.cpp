@@ -149,11 +149,13 @@ std::string unknownActionsText(const Finding& finding)
            " (shown as \"" + toUtf8(unknownActionText(index)) + "\")";
 }
 
-std::string sharedKeyText(const Finding& finding, std::size_t listedRows)
+std::string sharedKeyText(const Finding& finding, std::size_t listedRows,
+                          const KeyNaming& keyNaming)
 {
     const ActionTable& table = actionTableFor(finding.edition);
     const std::uint32_t code = finding.keyCode.value_or(0);
-    const std::string name = toUtf8(keys::keyName(static_cast<std::int32_t>(code)));
+    const std::string name =
+        toUtf8(keyNaming ? keyNaming(code) : keys::keyName(static_cast<std::int32_t>(code)));
     std::string text =
         "key " + (name.empty() ? std::string("without a name") : "\"" + name + "\"") + " (code " +
         std::to_string(code) + ") is bound to " + std::to_string(finding.rowCount) + " rows:";
@@ -190,7 +192,7 @@ std::vector<Finding> checkKeyFileFit(const KeyFileFit& fit, std::optional<Editio
     return findings;
 }
 
-std::string findingText(const Finding& finding, std::size_t listedRows)
+std::string findingText(const Finding& finding, std::size_t listedRows, const KeyNaming& keyNaming)
 {
     switch (finding.kind) {
     case FindingKind::TooShort:
@@ -204,7 +206,7 @@ std::string findingText(const Finding& finding, std::size_t listedRows)
     case FindingKind::UnknownAction:
         return unknownActionsText(finding);
     case FindingKind::SharedKey:
-        return sharedKeyText(finding, listedRows);
+        return sharedKeyText(finding, listedRows, keyNaming);
     }
     return {};
 }

@@ -5,6 +5,8 @@
 #include "document/KeyDocument.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -28,10 +30,15 @@ std::vector<Finding> checkKeyFile(const KeyDocument& document, const OpenedFile&
 // `edition` (see KeyFileTooShortError).
 std::vector<Finding> checkKeyFileFit(const KeyFileFit& fit, std::optional<Edition> edition);
 
+// How a finding's text names a key code; empty for a key without a name.
+using KeyNaming = std::function<std::u16string(std::uint32_t code)>;
+
 // The finding as one sentence in UTF-8, naming at most `listedRows` of its rows and
 // counting the rest: "key "A" (code 30) is bound to 2 rows: row 1 "Pause", row 4 "Pause"".
-// A size that fits the other layout is said, but not how each program picks an edition:
-// that is for the caller to add.
-std::string findingText(const Finding& finding, std::size_t listedRows = AllRows);
+// Keys are named by `keyNaming`, without one as the editor's list names them
+// (keys::keyName). A size that fits the other layout is said, but not how each program
+// picks an edition: that is for the caller to add.
+std::string findingText(const Finding& finding, std::size_t listedRows = AllRows,
+                        const KeyNaming& keyNaming = {});
 
 } // namespace tovek::document

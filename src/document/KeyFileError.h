@@ -9,11 +9,19 @@
 namespace tovek::document {
 
 // A failure of reading or writing a key file. what() is the text the player sees,
-// e.g. `Cannot open file "/home/p/user.log". No such file or directory`.
+// e.g. `Cannot open file "/home/p/user.log". No such file or directory`; reason() its
+// part after the file's name, when it has one ("No such file or directory").
 class KeyFileError : public std::runtime_error
 {
 public:
-    explicit KeyFileError(const std::string& message) : std::runtime_error(message) {}
+    explicit KeyFileError(const std::string& message, std::string reason = {})
+        : std::runtime_error(message), m_reason(std::move(reason))
+    {}
+
+    const std::string& reason() const { return m_reason; }
+
+private:
+    std::string m_reason;
 };
 
 // A file too short for the fixed words of the layout it is read in. The message is

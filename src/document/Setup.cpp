@@ -8,6 +8,7 @@
 #include "document/MessageText.h"
 #include "document/Utf.h"
 #include "keys/KeyNames.h"
+#include "keys/TypedKeyNames.h"
 
 #include <algorithm>
 #include <fstream>
@@ -257,18 +258,13 @@ std::uint32_t setupKeyCode(const std::string& text)
                              " is not a key code: a decimal number from 0 to 4294967295");
         return static_cast<std::uint32_t>(*code);
     }
-    const std::vector<std::uint32_t> named = keys::keyCodesNamed(fromUtf8(text));
-    if (named.empty())
-        throw InputError("KEY " + quotedText(text) +
-                         " is not a key code (a decimal number from 0 to 4294967295) nor the "
-                         "name of a key");
-    if (named.size() == 1)
-        return named.front();
-    std::string codes;
-    for (const std::uint32_t code : named)
-        codes += (codes.empty() ? "" : ", ") + std::to_string(code);
-    throw InputError(quotedText(text) + " names " + std::to_string(named.size()) +
-                     " keys (key codes " + codes + "): give the key's own name or its code");
+    // A name several keys have means the one a player means by it (keys::TypedKeyNames).
+    if (const std::optional<std::uint32_t> meant =
+            keys::TypedKeyNames().match(fromUtf8(text)).meant)
+        return *meant;
+    throw InputError("KEY " + quotedText(text) +
+                     " is not a key code (a decimal number from 0 to 4294967295) nor the "
+                     "name of a key");
 }
 
 SetupResult resolveSetup(const std::vector<SetupEntry>& entries, std::string_view name,
@@ -310,6 +306,8 @@ SetupResult resolveSetup(const std::vector<SetupEntry>& entries, std::string_vie
 JsonValue setupJson(const KeyDocument& document, std::optional<Edition> edition)
 {
     const ActionTable& actions = actionTableFor(edition);
+    // Each key by a name that a setup read back takes as that key.
+    const keys::TypedKeyNames keyNames;
     JsonValue json = jsonFileMembers(document, edition);
     json["header"] = document.header();
     json["rookie_mode"] = document.rookieMode();
@@ -320,7 +318,7 @@ JsonValue setupJson(const KeyDocument& document, std::optional<Edition> edition)
             {"row", i + 1},
             {"scan_code", binding.keyCode},
             {"extended", keys::isExtendedKeyCode(binding.keyCode)},
-            {"key", jsonText(keys::keyName(static_cast<std::int32_t>(binding.keyCode)))},
+            {"key", jsonText(keyNames.nameOf(binding.keyCode))},
             {"action_index", binding.actionIndex},
             {"action", jsonText(actionNameText(actions, binding.actionIndex))},
             {"description", jsonText(actionDescriptionText(actions, binding.actionIndex))},

@@ -4,7 +4,9 @@
 #include "document/KeyDocument.h"
 #include "document/KeyFileCheck.h"
 #include "document/KeyFileError.h"
+#include "document/Utf.h"
 #include "finder/FixedDrives.h"
+#include "finder/FolderListing.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <system_error>
@@ -92,6 +95,31 @@ fs::path canonicalOr(const fs::path& path)
     return error ? path : canonical;
 }
 
+// A folder a launcher's settings name (UTF-8): absolute, or "~/..." for the home.
+// Anything else would be read against whatever folder the program was started in.
+fs::path configuredFolder(std::string_view value, const fs::path& home)
+{
+    if (value == "~")
+        return home;
+    if (value.starts_with("~/"))
+        return home.empty() ? fs::path() : home / fs::path(document::fromUtf8(value.substr(2)));
+    const fs::path folder(document::fromUtf8(value));
+    return folder.is_absolute() ? folder : fs::path();
+}
+
+// The folders under which launchers keep their data and settings: $XDG_DATA_HOME and
+// $XDG_CONFIG_HOME where set, and the default beside them, since a launcher started from
+// the desktop may not see what the editor's environment says.
+std::vector<fs::path> baseFolders(const fs::path& set, const fs::path& home, const char* below)
+{
+    std::vector<fs::path> folders;
+    if (set.is_absolute())
+        folders.push_back(set);
+    if (!home.empty() && (folders.empty() || folders.front() != home / below))
+        folders.push_back(home / below);
+    return folders;
+}
+
 class PlaceList
 {
 public:
@@ -120,6 +148,8 @@ public:
     // A Wine prefix holds a Windows installation in drive_c. Its Program Files and the
     // users' folders are places of their own: Program Files for what VirtualStore stands
     // in for, Documents for the games that keep their files there and may lie deeper.
+    // The VirtualStore copies are walked first: a file found under Program Files is
+    // then known to be shadowed when it is found.
     void addPrefix(const fs::path& prefix, SearchPlace::Owner prefixOwner,
                    const fs::path& folder = {})
     {
@@ -129,16 +159,28 @@ public:
         ++group;
         owner = prefixOwner;
         ownerFolder = canonicalOr(folder.empty() ? prefix : folder);
+        const std::vector<fs::path> users = subfolders(drive / "users");
+        for (const fs::path& user : users)
+            add(user / "AppData" / "Local" / "VirtualStore", SearchPlace::Kind::VirtualStore);
         add(drive / "Program Files", SearchPlace::Kind::ProgramFiles);
         add(drive / "Program Files (x86)", SearchPlace::Kind::ProgramFiles);
-        for (const fs::path& user : subfolders(drive / "users")) {
-            add(user / "AppData" / "Local" / "VirtualStore", SearchPlace::Kind::VirtualStore);
+        for (const fs::path& user : users) {
             add(user / "Documents", SearchPlace::Kind::Other);
             add(user / "My Documents", SearchPlace::Kind::Other);
         }
         // Games installed anywhere else, as under drive_c/Games; Windows' own folders
         // hold no key files and many entries.
         add(drive, SearchPlace::Kind::Other, false, {"windows", "ProgramData"});
+    }
+
+    // A folder of places of its own, such as a launcher's games, walked last.
+    void addGames(const fs::path& folder, SearchPlace::Owner gamesOwner,
+                  std::vector<fs::path> skipped = {})
+    {
+        ++group;
+        owner = gamesOwner;
+        ownerFolder = canonicalOr(folder);
+        add(folder, SearchPlace::Kind::Other, true, std::move(skipped));
     }
 
 private:
@@ -181,51 +223,170 @@ void addSteamPrefixes(PlaceList& list, const fs::path& home)
     }
 }
 
-// Lutris names each game's prefix in its configuration ("prefix: /path"), and installs
-// into ~/Games by default.
-void addLutrisPrefixes(PlaceList& list, const fs::path& home)
+// The "prefix:" entries of a Lutris game's settings (YAML), as plain or quoted scalars.
+std::vector<std::string> lutrisPrefixes(const std::string& yaml)
 {
-    std::error_code error;
-    const fs::path configs = home / ".config" / "lutris" / "games";
+    std::vector<std::string> prefixes;
+    std::istringstream lines(yaml);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t key = line.find("prefix:");
+        if (key == std::string::npos || line.find_first_not_of(' ') != key)
+            continue;
+        std::string value = line.substr(key + 7);
+        const auto blank = [](char c) {
+            return c == ' ' || c == '\t' || c == '\r';
+        };
+        while (!value.empty() && blank(value.front()))
+            value.erase(value.begin());
+        while (!value.empty() && blank(value.back()))
+            value.pop_back();
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front())
+            value = value.substr(1, value.size() - 2);
+        if (!value.empty())
+            prefixes.push_back(std::move(value));
+    }
+    return prefixes;
+}
+
+// The regular files directly in `folder` whose names end in `extension`, in name order.
+std::vector<fs::path> filesEndingIn(const fs::path& folder, std::u16string_view extension)
+{
     std::vector<fs::path> files;
-    for (fs::directory_iterator it(configs, error), end; !error && it != end; it.increment(error))
-        files.push_back(it->path());
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code kindError;
+        if (isTextName(it->path().filename()) &&
+            it->path().filename().u16string().ends_with(extension) &&
+            it->is_regular_file(kindError))
+            files.push_back(it->path());
+    }
     std::sort(files.begin(), files.end());
-    for (const fs::path& file : files) {
-        std::istringstream lines(readText(file));
-        for (std::string line; std::getline(lines, line);) {
-            const std::size_t key = line.find("prefix:");
-            if (key == std::string::npos || line.find_first_not_of(' ') != key)
-                continue;
-            std::string value = line.substr(key + 7);
-            const auto blank = [](char c) {
-                return c == ' ' || c == '\t' || c == '\r';
-            };
-            while (!value.empty() && blank(value.front()))
-                value.erase(value.begin());
-            while (!value.empty() && blank(value.back()))
-                value.pop_back();
-            if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-                value.back() == value.front())
-                value = value.substr(1, value.size() - 2);
-            if (value.starts_with("~/"))
-                list.addPrefix(home / value.substr(2), SearchPlace::Owner::LutrisPrefix);
-            else if (!value.empty())
-                list.addPrefix(value, SearchPlace::Owner::LutrisPrefix);
+    return files;
+}
+
+// Lutris names each game's prefix in the game's settings ("prefix: /path"): before 0.5.15
+// in ~/.config/lutris/games, since then in ~/.local/share/lutris/games, and the Flatpak's
+// in its own data folder. It installs into ~/Games by default.
+void addLutrisPrefixes(PlaceList& list, const KeyFileEnvironment& environment)
+{
+    const fs::path& home = environment.home;
+    std::vector<fs::path> settings;
+    for (const fs::path& data : baseFolders(environment.dataHome, home, ".local/share"))
+        settings.push_back(data / "lutris" / "games");
+    for (const fs::path& config : baseFolders(environment.configHome, home, ".config"))
+        settings.push_back(config / "lutris" / "games");
+    settings.push_back(home / ".var" / "app" / "net.lutris.Lutris" / "data" / "lutris" / "games");
+    settings.push_back(home / ".var" / "app" / "net.lutris.Lutris" / "config" / "lutris" / "games");
+    for (const fs::path& folder : settings) {
+        for (const fs::path& file : filesEndingIn(folder, u".yml")) {
+            for (const std::string& prefix : lutrisPrefixes(readText(file)))
+                list.addPrefix(configuredFolder(prefix, home), SearchPlace::Owner::LutrisPrefix);
         }
     }
     for (const fs::path& game : subfolders(home / "Games"))
         list.addPrefix(game, SearchPlace::Owner::LutrisPrefix);
 }
 
-void addBottlesPrefixes(PlaceList& list, const fs::path& home)
+// A JSON document, or null where the text is none.
+nlohmann::json readJson(const fs::path& file)
 {
-    for (const fs::path& bottles :
-         {home / ".local" / "share" / "bottles" / "bottles",
-          home / ".var" / "app" / "com.usebottles.bottles" / "data" / "bottles" / "bottles"}) {
+    return nlohmann::json::parse(readText(file), nullptr, false);
+}
+
+// The string `json[key]`, or nothing.
+std::string jsonString(const nlohmann::json& json, const char* key)
+{
+    if (!json.is_object())
+        return {};
+    const auto value = json.find(key);
+    return value != json.end() && value->is_string() ? value->get<std::string>() : std::string();
+}
+
+// Heroic gives each game a prefix of its own, by default a folder named for the game in
+// ~/Games/Heroic/Prefixes/default (older versions: one prefix, that folder itself; the
+// defaults in config.json may name another), and keeps the one a game uses as
+// "winePrefix" in GamesConfig/<game>.json; with Proton the prefix is the "pfx" folder
+// inside. Its games are installed beside the prefixes, in ~/Games/Heroic unless
+// config.json names another folder.
+void addHeroicPrefixes(PlaceList& list, const KeyFileEnvironment& environment)
+{
+    const fs::path& home = environment.home;
+    std::vector<fs::path> configs;
+    for (const fs::path& config : baseFolders(environment.configHome, home, ".config"))
+        configs.push_back(config / "heroic");
+    configs.push_back(home / ".var" / "app" / "com.heroicgameslauncher.hgl" / "config" / "heroic");
+    const auto addPrefix = [&list](const fs::path& prefix) {
+        list.addPrefix(prefix, SearchPlace::Owner::HeroicPrefix);
+        list.addPrefix(prefix / "pfx", SearchPlace::Owner::HeroicPrefix, prefix);
+    };
+    std::vector<fs::path> prefixFolders = {home / "Games" / "Heroic" / "Prefixes",
+                                           home / "Games" / "Heroic" / "Prefixes" / "default"};
+    std::vector<fs::path> gameFolders = {home / "Games" / "Heroic"};
+    for (const fs::path& config : configs) {
+        const nlohmann::json settings = readJson(config / "config.json");
+        if (settings.is_object() && settings.contains("defaultSettings")) {
+            const nlohmann::json& defaults = settings["defaultSettings"];
+            if (fs::path folder = configuredFolder(jsonString(defaults, "winePrefix"), home);
+                !folder.empty())
+                prefixFolders.push_back(std::move(folder));
+            if (fs::path folder =
+                    configuredFolder(jsonString(defaults, "defaultInstallPath"), home);
+                !folder.empty())
+                gameFolders.push_back(std::move(folder));
+        }
+        // One object per game, named by the game's id, beside a few plain values.
+        for (const fs::path& file : filesEndingIn(config / "GamesConfig", u".json")) {
+            const nlohmann::json games = readJson(file);
+            if (!games.is_object())
+                continue;
+            for (const nlohmann::json& game : games) {
+                if (fs::path prefix = configuredFolder(jsonString(game, "winePrefix"), home);
+                    !prefix.empty())
+                    addPrefix(prefix);
+            }
+        }
+    }
+    for (const fs::path& folder : prefixFolders) {
+        addPrefix(folder);
+        for (const fs::path& game : subfolders(folder))
+            addPrefix(game);
+    }
+    for (const fs::path& folder : gameFolders)
+        list.addGames(folder, SearchPlace::Owner::HeroicGames, {"Prefixes"});
+}
+
+// PlayOnLinux keeps its prefixes ("virtual drives") in ~/.PlayOnLinux/wineprefix, and
+// CrossOver its bottles in ~/.cxoffice.
+void addNamedPrefixes(PlaceList& list, const fs::path& home)
+{
+    for (const fs::path& prefix : subfolders(home / ".PlayOnLinux" / "wineprefix"))
+        list.addPrefix(prefix, SearchPlace::Owner::PlayOnLinuxPrefix);
+    for (const fs::path& bottle : subfolders(home / ".cxoffice"))
+        list.addPrefix(bottle, SearchPlace::Owner::CrossOverBottle);
+}
+
+void addBottlesPrefixes(PlaceList& list, const KeyFileEnvironment& environment)
+{
+    std::vector<fs::path> folders;
+    for (const fs::path& data : baseFolders(environment.dataHome, environment.home, ".local/share"))
+        folders.push_back(data / "bottles" / "bottles");
+    folders.push_back(environment.home / ".var" / "app" / "com.usebottles.bottles" / "data" /
+                      "bottles" / "bottles");
+    for (const fs::path& bottles : folders) {
         for (const fs::path& bottle : subfolders(bottles))
             list.addPrefix(bottle, SearchPlace::Owner::Bottle);
     }
+}
+
+template <typename Char> bool isKeyFileName(std::basic_string_view<Char> name)
+{
+    constexpr std::string_view KeyFileName = "user.log";
+    return name.size() == KeyFileName.size() &&
+           std::equal(name.begin(), name.end(), KeyFileName.begin(), [](Char c, char wanted) {
+               return (c >= Char('A') && c <= Char('Z') ? static_cast<Char>(c + 32) : c) ==
+                      static_cast<Char>(wanted);
+           });
 }
 
 struct Walk
@@ -234,6 +395,7 @@ struct Walk
     const std::function<bool()>& stopRequested;
     std::chrono::steady_clock::time_point deadline;
     std::size_t entries = 0;
+    std::size_t lookups = 0;
     bool complete = true;
 
     bool mustStop()
@@ -246,9 +408,11 @@ struct Walk
         return false;
     }
 
-    // `roots` are every place's: one inside this place is left to its own walk.
+    // Calls `found` for each key file in `place`, by the kinds the listings give: only a
+    // link named user.log is followed, to see whether it leads to a file. `roots` are
+    // every place's: one inside this place is left to its own walk.
     void place(const SearchPlace& place, const std::set<fs::path>& roots,
-               std::vector<fs::path>& found)
+               const std::function<void(const fs::path&)>& found)
     {
         const auto leftOut = [&](const fs::path& folder, int depth) {
             if (roots.contains(folder))
@@ -259,33 +423,54 @@ struct Walk
                                                      folder.u16string(), skipped.u16string());
                                              });
         };
+        // A place named in another encoding (by a launcher's settings, say) holds nothing
+        // the player could be shown.
+        if (!isTextName(place.root))
+            return;
         std::vector<std::pair<fs::path, int>> pending = {{place.root, 0}};
+        std::vector<std::pair<fs::path, int>> below;
+        std::vector<fs::path> files;
         while (!pending.empty() && !mustStop()) {
-            const auto [folder, depth] = pending.back();
+            const fs::path folder = std::move(pending.back().first);
+            const int depth = pending.back().second;
             pending.pop_back();
-            std::error_code error;
-            std::vector<std::pair<fs::path, int>> below;
-            for (fs::directory_iterator
-                     it(folder, fs::directory_options::skip_permission_denied, error),
-                 end;
-                 !error && it != end; it.increment(error)) {
+            below.clear();
+            files.clear();
+            lookups += listFolder(folder, [&](const FolderEntry& entry) {
                 ++entries;
-                std::error_code kindError;
-                const fs::file_status status = it->symlink_status(kindError);
-                if (kindError)
-                    continue;
-                if (fs::is_directory(status)) {
-                    if (depth < limits.depth && !leftOut(it->path(), depth))
-                        below.emplace_back(it->path(), depth + 1);
-                } else if (equalsAsciiNoCase<char16_t>(it->path().filename().u16string(),
-                                                       u"user.log") &&
-                           it->is_regular_file(kindError)) {
-                    found.push_back(it->path());
+                using Kind = FolderEntry::Kind;
+                if (entry.kind == Kind::Folder) {
+                    if (depth < limits.depth) {
+                        fs::path path = folder / entry.name;
+                        if (!leftOut(path, depth))
+                            below.emplace_back(std::move(path), depth + 1);
+                    }
+                } else if ((entry.kind == Kind::File || entry.kind == Kind::Link) &&
+                           isKeyFileName<fs::path::value_type>(entry.name.native())) {
+                    fs::path path = folder / entry.name;
+                    bool file = entry.kind == Kind::File;
+                    if (!file) {
+                        ++lookups;
+                        std::error_code kindError;
+                        file = fs::is_regular_file(path, kindError);
+                    }
+                    if (file)
+                        files.push_back(std::move(path));
                 }
-            }
-            // Walked in name order: the stack takes the last name first.
+                return entries <= limits.entries;
+            });
+            if (entries > limits.entries)
+                complete = false;
+            // Reported in name order, as the folders are walked in it: results do not
+            // depend on the order the file system lists a folder in.
+            std::sort(files.begin(), files.end());
+            for (const fs::path& file : files)
+                found(file);
+            // The stack takes the last name first.
             std::sort(below.begin(), below.end(), std::greater<>());
             pending.insert(pending.end(), below.begin(), below.end());
+            if (!complete)
+                return;
         }
     }
 };
@@ -388,6 +573,7 @@ KeyFileEnvironment systemKeyFileEnvironment()
     environment.home = environmentVariable("HOME");
     environment.winePrefix = environmentVariable("WINEPREFIX");
     environment.dataHome = environmentVariable("XDG_DATA_HOME");
+    environment.configHome = environmentVariable("XDG_CONFIG_HOME");
 #endif
     return environment;
 }
@@ -397,10 +583,10 @@ std::vector<SearchPlace> keyFileSearchPlaces(const KeyFileEnvironment& environme
     PlaceList list;
     // Windows itself: the VirtualStore copy is the one an old game reads and writes.
     ++list.group;
-    for (const fs::path& folder : environment.programFiles)
-        list.add(folder, SearchPlace::Kind::ProgramFiles);
     if (!environment.localAppData.empty())
         list.add(environment.localAppData / "VirtualStore", SearchPlace::Kind::VirtualStore);
+    for (const fs::path& folder : environment.programFiles)
+        list.add(folder, SearchPlace::Kind::ProgramFiles);
     list.add(environment.documents, SearchPlace::Kind::Other);
     for (const fs::path& folder : environment.driveGameFolders)
         list.add(folder, SearchPlace::Kind::Other);
@@ -409,8 +595,10 @@ std::vector<SearchPlace> keyFileSearchPlaces(const KeyFileEnvironment& environme
     if (!environment.home.empty()) {
         list.addPrefix(environment.home / ".wine", SearchPlace::Owner::WinePrefix);
         addSteamPrefixes(list, environment.home);
-        addLutrisPrefixes(list, environment.home);
-        addBottlesPrefixes(list, environment.home);
+        addLutrisPrefixes(list, environment);
+        addHeroicPrefixes(list, environment);
+        addNamedPrefixes(list, environment.home);
+        addBottlesPrefixes(list, environment);
     }
     std::vector<SearchPlace> places = std::move(list.places);
     places.insert(places.end(), list.lastPlaces.begin(), list.lastPlaces.end());
@@ -418,69 +606,59 @@ std::vector<SearchPlace> keyFileSearchPlaces(const KeyFileEnvironment& environme
 }
 
 KeyFileSearchResult findKeyFiles(const std::vector<SearchPlace>& places,
-                                 const KeyFileSearchLimits& limits,
-                                 const std::function<bool()>& stopRequested)
+                                 const KeyFileSearchLimits& limits, const KeyFileSearchHooks& hooks)
 {
-    Walk walk{limits, stopRequested, std::chrono::steady_clock::now() + limits.time};
-    struct Hit
+    Walk walk{limits, hooks.stopRequested, std::chrono::steady_clock::now() + limits.time};
+    std::set<fs::path> roots;
+    for (const SearchPlace& place : places)
+        roots.insert(place.root);
+    struct StoreCopy
     {
         fs::path path;
         const SearchPlace* place;
     };
-    std::set<fs::path> roots;
-    for (const SearchPlace& place : places)
-        roots.insert(place.root);
-    std::vector<Hit> hits;
+    std::vector<StoreCopy> storeCopies;
+    // VirtualStore\<Program Files folder>\<rest> stands in for <that folder>\<rest>.
+    const auto shadowing = [&storeCopies](const fs::path& path, const SearchPlace& place) {
+        const std::u16string top = place.root.filename().u16string();
+        const std::u16string rest = path.lexically_relative(place.root).generic_u16string();
+        for (const StoreCopy& copy : storeCopies) {
+            if (copy.place->group != place.group)
+                continue;
+            const fs::path relative = copy.path.lexically_relative(copy.place->root);
+            if (relative.empty() ||
+                !equalsAsciiNoCase<char16_t>(relative.begin()->u16string(), top))
+                continue;
+            fs::path copyRest;
+            for (auto part = std::next(relative.begin()); part != relative.end(); ++part)
+                copyRest /= *part;
+            if (equalsAsciiNoCase<char16_t>(copyRest.generic_u16string(), rest))
+                return copy.path;
+        }
+        return fs::path();
+    };
+
+    KeyFileSearchResult result;
     std::set<fs::path> seen;
     for (const SearchPlace& place : places) {
-        std::vector<fs::path> found;
-        walk.place(place, roots, found);
-        for (fs::path& path : found) {
-            if (seen.insert(path).second)
-                hits.push_back({std::move(path), &place});
-        }
+        walk.place(place, roots, [&](const fs::path& path) {
+            if (!seen.insert(path).second)
+                return;
+            FoundKeyFile file = examine(path, place);
+            if (place.kind == SearchPlace::Kind::VirtualStore)
+                storeCopies.push_back({path, &place});
+            else if (place.kind == SearchPlace::Kind::ProgramFiles)
+                file.shadowedBy = shadowing(path, place);
+            if (hooks.found)
+                hooks.found(file);
+            result.files.push_back(std::move(file));
+        });
         if (!walk.complete)
             break;
     }
-
-    KeyFileSearchResult result;
     result.complete = walk.complete;
-    for (const Hit& hit : hits)
-        result.files.push_back(examine(hit.path, *hit.place));
-
-    // VirtualStore\<Program Files folder>\<rest> stands in for <that folder>\<rest>.
-    for (std::size_t v = 0; v < hits.size(); ++v) {
-        if (hits[v].place->kind != SearchPlace::Kind::VirtualStore)
-            continue;
-        const fs::path relative = hits[v].path.lexically_relative(hits[v].place->root);
-        if (relative.empty() || relative.begin() == relative.end())
-            continue;
-        const std::u16string top = relative.begin()->u16string();
-        fs::path rest;
-        for (auto part = std::next(relative.begin()); part != relative.end(); ++part)
-            rest /= *part;
-        for (std::size_t p = 0; p < hits.size(); ++p) {
-            const SearchPlace& place = *hits[p].place;
-            if (place.kind != SearchPlace::Kind::ProgramFiles ||
-                place.group != hits[v].place->group ||
-                !equalsAsciiNoCase<char16_t>(place.root.filename().u16string(), top))
-                continue;
-            if (equalsAsciiNoCase<char16_t>(
-                    hits[p].path.lexically_relative(place.root).generic_u16string(),
-                    rest.generic_u16string()))
-                result.files[p].shadowedBy = hits[v].path;
-        }
-    }
-    // The copies the game reads come first.
-    std::vector<FoundKeyFile> ordered;
-    for (int pass = 0; pass < 2; ++pass) {
-        for (std::size_t i = 0; i < hits.size(); ++i) {
-            const bool store = hits[i].place->kind == SearchPlace::Kind::VirtualStore;
-            if (store == (pass == 0))
-                ordered.push_back(std::move(result.files[i]));
-        }
-    }
-    result.files = std::move(ordered);
+    result.entries = walk.entries;
+    result.lookups = walk.lookups;
     return result;
 }
 

@@ -19,10 +19,13 @@ namespace tovek::finder {
 // environment by `systemKeyFileEnvironment()`; tests hand in a fake home.
 struct KeyFileEnvironment
 {
-    // Linux: the home folder, $WINEPREFIX and $XDG_DATA_HOME (empty when unset).
+    // Linux: the home folder, $WINEPREFIX, $XDG_DATA_HOME and $XDG_CONFIG_HOME (empty
+    // when unset; the launchers' folders under ~/.local/share and ~/.config are searched
+    // either way).
     std::filesystem::path home;
     std::filesystem::path winePrefix;
     std::filesystem::path dataHome;
+    std::filesystem::path configHome;
     // Windows: %ProgramFiles%, %ProgramFiles(x86)%, %ProgramW6432%; %LOCALAPPDATA%;
     // the Documents folder. Empty entries are skipped.
     std::vector<std::filesystem::path> programFiles;
@@ -52,23 +55,31 @@ struct SearchPlace
         ProtonPrefix, // a Steam game's prefix
         SteamLibrary, // the games of a Steam library
         LutrisPrefix,
-        Bottle,
+        HeroicPrefix,
+        HeroicGames, // the folder Heroic installs games into, beside their prefixes
+        PlayOnLinuxPrefix,
+        CrossOverBottle,
+        Bottle, // of Bottles
     };
     std::filesystem::path root;
     Kind kind = Kind::Other;
     int group = 0; // places of one Windows installation or Wine prefix share a group
     Owner owner = Owner::Windows;
-    // The prefix or bottle; for Proton prefixes and a library's games the Steam library.
+    // The prefix or bottle; for Proton prefixes and a library's games the Steam library;
+    // for Heroic's games the folder they are installed in.
     std::filesystem::path ownerFolder;
     // Folders directly inside `root` that are not walked (a prefix's Windows system).
     std::vector<std::filesystem::path> skipped;
 };
 
 // The places of every Wine prefix the environment knows: $WINEPREFIX, ~/.wine, Steam's
-// Proton prefixes in each library libraryfolders.vdf lists, Lutris and Bottles prefixes;
-// and of Windows itself. Only folders that exist are listed, each once. A place may lie
-// inside another (a prefix's Program Files inside its drive_c): the outer one's walk
-// leaves it to its own.
+// Proton prefixes in each library libraryfolders.vdf lists, the prefixes of Lutris,
+// Heroic, PlayOnLinux, CrossOver and Bottles (each also as a Flatpak where there is one);
+// and of Windows itself. Only folders that exist are listed, each once; the places of one
+// group in the order they are walked, a VirtualStore before the Program Files it stands in
+// for. A place may lie inside another (a prefix's Program Files inside its drive_c): the
+// outer one's walk leaves it to its own. Large trees (the games of the Steam libraries
+// and of Heroic) come last.
 std::vector<SearchPlace> keyFileSearchPlaces(const KeyFileEnvironment& environment);
 
 // The "path" entries of a Steam libraryfolders.vdf.
@@ -92,9 +103,13 @@ struct FoundKeyFile
 
 struct KeyFileSearchResult
 {
-    // VirtualStore copies before the copies they shadow; otherwise in the order found.
+    // In the order found, which puts VirtualStore copies before the copies they shadow.
     std::vector<FoundKeyFile> files;
-    bool complete = true; // false when the depth-first walk ran out of time or was stopped
+    bool complete = true;    // false when the depth-first walk ran out of time or was stopped
+    std::size_t entries = 0; // directory entries looked at
+    // Entries looked up one by one (a stat): those whose kind the listing left unknown,
+    // and links named user.log, to learn whether they lead to a file.
+    std::size_t lookups = 0;
 };
 
 struct KeyFileSearchLimits
@@ -104,10 +119,21 @@ struct KeyFileSearchLimits
     std::size_t entries = 200000; // directory entries looked at, over all places
 };
 
-// Walks `places` for files named user.log (any case), each file once. Symbolic links to
-// folders are not followed inside a place. `stopRequested`, when set, is asked between folders.
+// What a caller hears of a search while it runs, on the thread that runs it.
+struct KeyFileSearchHooks
+{
+    // Asked between folders: true ends the walk.
+    std::function<bool()> stopRequested;
+    // Each file as soon as it has been found and examined, in the order of the result.
+    std::function<void(const FoundKeyFile&)> found;
+};
+
+// Walks `places` in their order for files named user.log (any case), each file once, by
+// the kinds the folders' listings give. Symbolic links to folders are not followed
+// inside a place. A file under a Program Files place is shadowed by the copy that a
+// VirtualStore place of its group, walked before it, holds.
 KeyFileSearchResult findKeyFiles(const std::vector<SearchPlace>& places,
                                  const KeyFileSearchLimits& limits = {},
-                                 const std::function<bool()>& stopRequested = {});
+                                 const KeyFileSearchHooks& hooks = {});
 
 } // namespace tovek::finder

@@ -3,6 +3,7 @@
 #include "document/Edition.h"
 #include "document/FileAccess.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace tovek::finder {
@@ -49,10 +50,30 @@ std::string ownerText(const SearchPlace& place, const fs::path& home)
         return "Steam library " + shortened(place.ownerFolder, home);
     case Owner::LutrisPrefix:
         return "Lutris prefix " + shortened(place.ownerFolder, home);
+    case Owner::HeroicPrefix:
+        return "Heroic prefix " + shortened(place.ownerFolder, home);
+    case Owner::HeroicGames:
+        return "Heroic games folder " + shortened(place.ownerFolder, home);
+    case Owner::PlayOnLinuxPrefix:
+        return "PlayOnLinux virtual drive " + utf8(place.ownerFolder.filename());
+    case Owner::CrossOverBottle:
+        return "CrossOver bottle " + utf8(place.ownerFolder.filename());
     case Owner::Bottle:
         return "Bottles, bottle " + utf8(place.ownerFolder.filename());
     }
     return {};
+}
+
+// The folder holding `file`, within what its place's name already shows.
+std::string folderWithin(const FoundKeyFile& file, const fs::path& home)
+{
+    const fs::path folder = file.path.parent_path();
+    const fs::path& shown =
+        file.place.owner == SearchPlace::Owner::Windows ? file.place.root : file.place.ownerFolder;
+    const fs::path below = folder.lexically_relative(shown);
+    if (shown.empty() || below.empty() || *below.begin() == ".." || below == ".")
+        return shortened(folder, home);
+    return document::displayPath(below);
 }
 
 } // namespace
@@ -60,6 +81,20 @@ std::string ownerText(const SearchPlace& place, const fs::path& home)
 std::string homeShortened(const fs::path& path, const fs::path& home)
 {
     return shortened(path, home);
+}
+
+std::vector<std::string> placeNames(const std::vector<FoundKeyFile>& files, const fs::path& home)
+{
+    std::vector<std::string> names;
+    names.reserve(files.size());
+    for (const FoundKeyFile& file : files)
+        names.push_back(placeName(file, home));
+    std::vector<std::string> distinct = names;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (std::count(names.begin(), names.end(), names[i]) > 1)
+            distinct[i] += ", in " + folderWithin(files[i], home);
+    }
+    return distinct;
 }
 
 std::string placeName(const FoundKeyFile& file, const fs::path& home)

@@ -1,6 +1,5 @@
 #include "keys/KeyNames.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -45,16 +44,6 @@ std::u16string systemNameOf(Key key, const KeyboardServices& keyboard)
     return keyboard.keyName(scan, false);
 }
 
-bool sameNameIgnoringCase(std::u16string_view a, std::u16string_view b)
-{
-    const auto fold = [](char16_t c) {
-        return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
-    };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [&](char16_t x, char16_t y) { return fold(x) == fold(y); });
-}
-
 std::u16string nameOf(Key key, const KeyboardServices& keyboard)
 {
     const std::uint8_t virtualKey = key.virtualKey;
@@ -94,26 +83,6 @@ std::u16string keyName(std::int32_t code, const KeyboardServices& keyboard)
 std::u16string systemKeyName(std::uint32_t code, const KeyboardServices& keyboard)
 {
     return keyboard.keyName(code & 127, isExtendedKeyCode(code));
-}
-
-std::vector<std::uint32_t> keyCodesNamed(std::u16string_view name, const KeyboardServices& keyboard)
-{
-    std::vector<std::uint32_t> codes;
-    if (name.empty())
-        return codes;
-    for (std::uint32_t code = 0; code < 256; ++code) {
-        const std::u16string system = systemKeyName(code, keyboard);
-        // An extended code is a key of its own when the system maps it to a key (after
-        // the 0xE0 prefix) and names it apart from its plain twin.
-        if (isExtendedKeyCode(code) &&
-            (keyboard.virtualKeyOf(0xE000 | (code & 127)) == 0 || system.empty() ||
-             system == systemKeyName(code & 127, keyboard)))
-            continue;
-        if (sameNameIgnoringCase(name, keyName(static_cast<std::int32_t>(code), keyboard)) ||
-            sameNameIgnoringCase(name, system))
-            codes.push_back(code);
-    }
-    return codes;
 }
 
 } // namespace tovek::keys

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace tovek::keys {
 
@@ -28,17 +27,9 @@ Key keyFromScanCode(unsigned scan, const KeyboardServices& keyboard = systemKeyb
 // system has no name for the key.
 std::u16string keyName(std::int32_t code, const KeyboardServices& keyboard = systemKeyboard());
 
-// The key codes of the keys called `name`, ascending; letters a-z match in either case.
-// A key is called by the name keyName gives it and by the system's own name for
-// it, which tells keys apart that share a name in the list ("Right Ctrl" and "Ctrl",
-// "Num 8" and "Up"). The keys are those of codes 0..127 and the extended keys
-// (128 + scan code) that the system maps after an 0xE0 prefix and names apart from
-// their plain scan code. Several codes when the name is shared, none when no key has it.
-std::vector<std::uint32_t> keyCodesNamed(std::u16string_view name,
-                                         const KeyboardServices& keyboard = systemKeyboard());
-
-// The system's own name for the key of `code` (0..255), with its extended flag; empty
-// when it has none.
+// The system's own name for the key of `code` (0..255), with its extended flag, which
+// tells keys apart that share a name in the list ("Right Ctrl" and "Ctrl", "Num 8" and
+// "Up"); empty when it has none. The names a player types are TypedKeyNames'.
 std::u16string systemKeyName(std::uint32_t code,
                              const KeyboardServices& keyboard = systemKeyboard());
 

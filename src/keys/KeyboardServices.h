@@ -30,6 +30,11 @@ public:
     // shares it when `extended`; empty when the key has none, as for any `scan` above
     // 0xFF. Left and right keys keep names of their own ("Right Shift").
     virtual std::u16string keyName(unsigned scan, bool extended) const = 0;
+
+    // `text` in capitals as this layout writes them, the case in which key names are
+    // compared ("ö" is "Ö" under a German layout, as the key is named). By default only
+    // the letters a-z have capitals.
+    virtual std::u16string upperCase(std::u16string_view text) const;
 };
 
 // The backend of the system the program runs on. The reference stays valid when the
@@ -69,8 +74,9 @@ LayoutChoice useKeyboardLayout(const KeyboardLayoutName& name);
 // changed. Does nothing on Windows, where user32 always answers with the active layout.
 bool followPlayerKeyboardLayout(bool askXServer);
 
-// Reads the player's layout again, from where followPlayerKeyboardLayout read it, when
-// that was the last choice; true when a name changed. Cheap enough for every time the
+// Reads the player's layout again, from where followPlayerKeyboardLayout (or, under
+// Wayland, WaylandKeyboard::follow) read it, when that was the last choice; true when a
+// name changed. Cheap enough for every time the
 // program's window becomes active.
 bool refreshPlayerKeyboardLayout();
 

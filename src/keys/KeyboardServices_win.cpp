@@ -2,12 +2,16 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
-// The two user32 entry points, declared here so that the keys library needs no
-// Windows headers. LONG is 32 bits and WCHAR 16 bits on every Windows target.
+// The user32 entry points, declared here so that the keys library needs no Windows
+// headers. LONG and DWORD are 32 bits and WCHAR 16 bits on every Windows target.
 extern "C" {
 __declspec(dllimport) unsigned __stdcall MapVirtualKeyW(unsigned uCode, unsigned uMapType);
 __declspec(dllimport) int __stdcall GetKeyNameTextW(long lParam, wchar_t* lpString, int cchSize);
+__declspec(dllimport) unsigned long __stdcall CharUpperBuffW(wchar_t* lpsz,
+                                                             unsigned long cchLength);
 }
 
 namespace tovek::keys {
@@ -15,6 +19,7 @@ namespace tovek::keys {
 namespace {
 
 static_assert(sizeof(long) == sizeof(std::int32_t));
+static_assert(sizeof(unsigned long) == sizeof(std::uint32_t));
 static_assert(sizeof(wchar_t) == sizeof(char16_t));
 
 // MapVirtualKeyW's map types (MAPVK_VK_TO_VSC and MAPVK_VSC_TO_VK).
@@ -55,6 +60,15 @@ public:
             name.push_back(static_cast<char16_t>(c));
         }
         return name;
+    }
+
+    // The system's capitals, which its key names are written in.
+    std::u16string upperCase(std::u16string_view text) const override
+    {
+        std::wstring buffer(text.begin(), text.end());
+        if (!buffer.empty())
+            ::CharUpperBuffW(buffer.data(), static_cast<unsigned long>(buffer.size()));
+        return std::u16string(buffer.begin(), buffer.end());
     }
 };
 

@@ -1,3 +1,4 @@
+#include "keys/FollowedLayout.h"
 #include "keys/KeyboardServices.h"
 #include "keys/LayoutKeyboard.h"
 #include "keys/UsKeyboardLayout.h"
@@ -6,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace tovek::keys {
 
@@ -26,6 +28,11 @@ public:
     std::u16string keyName(unsigned scan, bool extended) const override
     {
         return current().keyName(scan, extended);
+    }
+
+    std::u16string upperCase(std::u16string_view text) const override
+    {
+        return current().upperCase(text);
     }
 
     // True when the characters differ from those in use: the names changed.
@@ -54,8 +61,8 @@ SystemKeyboard& theSystemKeyboard()
     return keyboard;
 }
 
-// Where the player's layout was read from, while the names follow it.
-std::optional<bool> followedXServer;
+// Where the player's layout is read from, while the names follow it.
+LayoutReader followedLayout;
 
 } // namespace
 
@@ -69,30 +76,37 @@ LayoutChoice useKeyboardLayout(const KeyboardLayoutName& name)
     const std::optional<KeyCharacters> characters = xkb::charactersOfLayout(name);
     if (!characters)
         return LayoutChoice::UnknownLayout;
-    followedXServer.reset();
+    followedLayout = nullptr;
     theSystemKeyboard().use(characters);
     return LayoutChoice::Done;
 }
 
+bool followLayout(LayoutReader read)
+{
+    followedLayout = std::move(read);
+    return theSystemKeyboard().use(followedLayout());
+}
+
 bool followPlayerKeyboardLayout(bool askXServer)
 {
-    std::optional<KeyCharacters> characters;
-    if (askXServer)
-        characters = xkb::charactersOfXServer();
-    if (!characters)
-        characters = xkb::charactersOfSystemSettings();
-    followedXServer = askXServer;
-    return theSystemKeyboard().use(characters);
+    return followLayout([askXServer] {
+        std::optional<KeyCharacters> characters;
+        if (askXServer)
+            characters = xkb::charactersOfXServer();
+        if (!characters)
+            characters = xkb::charactersOfSystemSettings();
+        return characters;
+    });
 }
 
 bool refreshPlayerKeyboardLayout()
 {
-    return followedXServer && followPlayerKeyboardLayout(*followedXServer);
+    return followedLayout && theSystemKeyboard().use(followedLayout());
 }
 
 void useUsKeyboardLayout()
 {
-    followedXServer.reset();
+    followedLayout = nullptr;
     theSystemKeyboard().use(std::nullopt);
 }
 

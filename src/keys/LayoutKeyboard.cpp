@@ -1,5 +1,7 @@
 #include "keys/LayoutKeyboard.h"
 
+#include "keys/XkbKeymaps.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -108,6 +110,11 @@ std::u16string LayoutKeyboard::keyName(unsigned scan, bool extended) const
     if (name.size() == 1 && scan < 128 && !m_names[scan].empty())
         name = m_names[scan];
     return name;
+}
+
+std::u16string LayoutKeyboard::upperCase(std::u16string_view text) const
+{
+    return xkb::upperCase(text);
 }
 
 } // namespace tovek::keys

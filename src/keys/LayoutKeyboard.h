@@ -27,6 +27,8 @@ public:
     unsigned virtualKeyOf(unsigned scan) const override;
     unsigned scanCodeOf(unsigned virtualKey) const override;
     std::u16string keyName(unsigned scan, bool extended) const override;
+    // Capitals as xkb makes them, the case the keys' characters are named in.
+    std::u16string upperCase(std::u16string_view text) const override;
 
     const KeyCharacters& characters() const { return m_characters; }
 

@@ -1,6 +1,7 @@
 #include "keys/XkbKeymaps.h"
 
 #include "keys/NativeKeyCode.h"
+#include "keys/XkbHandles.h"
 
 #include <array>
 #include <cstdlib>
@@ -17,23 +18,7 @@ namespace tovek::keys::xkb {
 
 namespace {
 
-template <auto Free> struct Deleter
-{
-    template <typename T> void operator()(T* object) const { Free(object); }
-};
-using Context = std::unique_ptr<xkb_context, Deleter<xkb_context_unref>>;
-using Keymap = std::unique_ptr<xkb_keymap, Deleter<xkb_keymap_unref>>;
-using State = std::unique_ptr<xkb_state, Deleter<xkb_state_unref>>;
 using Connection = std::unique_ptr<xcb_connection_t, Deleter<xcb_disconnect>>;
-
-Context newContext(xkb_context_flags flags)
-{
-    Context context(xkb_context_new(flags));
-    // An unknown layout is an answer here, not something to print.
-    if (context)
-        xkb_context_set_log_level(context.get(), XKB_LOG_LEVEL_CRITICAL);
-    return context;
-}
 
 // The spacing characters that dead keys are printed with on their key caps.
 struct DeadKey
@@ -79,24 +64,6 @@ char32_t characterOf(xkb_keysym_t keysym)
     return c;
 }
 
-KeyCharacters charactersOf(xkb_keymap* keymap, xkb_state* state)
-{
-    KeyCharacters characters{};
-    for (std::int32_t scan = 0; scan < 128; ++scan) {
-        const xkb_keycode_t keycode = x11KeycodeFromKeyCode(scan);
-        if (keycode == 0)
-            continue;
-        // The layout the key types in now: the state's group, kept in range as xkb does.
-        const xkb_layout_index_t layout = xkb_state_key_get_layout(state, keycode);
-        if (layout == XKB_LAYOUT_INVALID)
-            continue;
-        const xkb_keysym_t* keysyms = nullptr;
-        if (xkb_keymap_key_get_syms_by_level(keymap, keycode, layout, 0, &keysyms) == 1)
-            characters[static_cast<std::size_t>(scan)] = characterOf(keysyms[0]);
-    }
-    return characters;
-}
-
 std::optional<KeyCharacters> charactersOfNames(xkb_context* context, const xkb_rule_names* names)
 {
     if (context == nullptr)
@@ -124,6 +91,32 @@ std::string_view firstOfList(std::string_view value)
 }
 
 } // namespace
+
+Context newContext(xkb_context_flags flags)
+{
+    Context context(xkb_context_new(flags));
+    if (context)
+        xkb_context_set_log_level(context.get(), XKB_LOG_LEVEL_CRITICAL);
+    return context;
+}
+
+KeyCharacters charactersOf(xkb_keymap* keymap, xkb_state* state)
+{
+    KeyCharacters characters{};
+    for (std::int32_t scan = 0; scan < 128; ++scan) {
+        const xkb_keycode_t keycode = x11KeycodeFromKeyCode(scan);
+        if (keycode == 0)
+            continue;
+        // The layout the key types in now: the state's group, kept in range as xkb does.
+        const xkb_layout_index_t layout = xkb_state_key_get_layout(state, keycode);
+        if (layout == XKB_LAYOUT_INVALID)
+            continue;
+        const xkb_keysym_t* keysyms = nullptr;
+        if (xkb_keymap_key_get_syms_by_level(keymap, keycode, layout, 0, &keysyms) == 1)
+            characters[static_cast<std::size_t>(scan)] = characterOf(keysyms[0]);
+    }
+    return characters;
+}
 
 std::optional<KeyCharacters> charactersOfLayout(const KeyboardLayoutName& name)
 {
@@ -204,6 +197,35 @@ std::optional<KeyboardLayoutName> readKeyboardSettings(std::istream& settings)
     // Checked like a name given on the command line before it reaches xkb.
     const std::string text = variant.empty() ? layout : layout + "(" + variant + ")";
     return parseKeyboardLayoutName(text);
+}
+
+std::u16string upperCase(std::u16string_view text)
+{
+    std::u16string upper;
+    upper.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        const bool pair = c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() &&
+                          text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
+        if (pair)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        // A lone surrogate has no keysym and stays as it is.
+        const xkb_keysym_t keysym = xkb_utf32_to_keysym(c);
+        if (keysym != XKB_KEY_NoSymbol) {
+            // A capital xkb has no character for ("ß" in xkbcommon 1.5) leaves the letter.
+            const char32_t capital = xkb_keysym_to_utf32(xkb_keysym_to_upper(keysym));
+            if (capital != 0)
+                c = capital;
+        }
+        if (c < 0x10000) {
+            upper += static_cast<char16_t>(c);
+        } else {
+            c -= 0x10000;
+            upper += static_cast<char16_t>(0xD800 + (c >> 10));
+            upper += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        }
+    }
+    return upper;
 }
 
 } // namespace tovek::keys::xkb

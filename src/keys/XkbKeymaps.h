@@ -6,6 +6,11 @@
 #include <filesystem>
 #include <istream>
 #include <optional>
+#include <string>
+#include <string_view>
+
+struct xkb_keymap;
+struct xkb_state;
 
 namespace tovek::keys {
 
@@ -13,6 +18,9 @@ namespace tovek::keys {
 // (the keymap's first layout, or the active one of the X server). Letters come as
 // capitals; a dead key as the character it puts on its own ("^" for a circumflex).
 namespace xkb {
+
+// What the keys type in the layout that `state` has active in `keymap`.
+KeyCharacters charactersOf(xkb_keymap* keymap, xkb_state* state);
 
 // The layout `name` on a 105-key PC keyboard; nothing when xkb does not know it.
 std::optional<KeyCharacters> charactersOfLayout(const KeyboardLayoutName& name);
@@ -31,6 +39,10 @@ charactersOfSystemSettings(const std::filesystem::path& settingsFile = "/etc/def
 // /etc/default/keyboard (XKBLAYOUT="us,de", XKBVARIANT=",nodeadkeys"); nothing when it
 // names no layout.
 std::optional<KeyboardLayoutName> readKeyboardSettings(std::istream& settings);
+
+// `text` with every character that has a capital as xkb knows it (the keysym's upper
+// case, as keys are named) written as that capital; other characters stay.
+std::u16string upperCase(std::u16string_view text);
 
 } // namespace xkb
 } // namespace tovek::keys

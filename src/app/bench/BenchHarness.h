@@ -3,7 +3,8 @@
 // What a player waits for in a list editor, measured the same way for the editor and
 // for the minimal editor it is compared with: Open until the list is painted, the
 // memory held and at its peak (the kernel's figures, VmRSS and VmHWM), and the keys
-// that move the selection. Prints one "name value" line per figure.
+// that move the selection. Prints one "name value" line per figure. Started with
+// --start-up instead, a program shows its empty window and ends at its first frame.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@
 #include <QTableView>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -96,6 +98,34 @@ inline double openAndPaint(const Editor& editor, const QString& file)
     QApplication::processEvents();
     editor.window->repaint();
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// Ends the process once the first frame of a window has been drawn: the time to that
+// frame is then the whole process's, measured from outside. What the program does after
+// the frame, and its clean-up, are left out.
+inline void exitAfterFirstFrame()
+{
+    struct FirstFrame final : QObject
+    {
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+                static_cast<QWidget*>(watched)->isWindow()) {
+                // Queued: it runs once this frame's widgets have all been painted, before
+                // anything the frame's painting queues in turn.
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [] {
+                        std::fflush(nullptr);
+                        std::_Exit(0);
+                    },
+                    Qt::QueuedConnection);
+                qApp->removeEventFilter(this);
+            }
+            return false;
+        }
+    };
+    qApp->installEventFilter(new FirstFrame);
 }
 
 // The figures for one file: the first Open of this process, then `warmOpens` more, then

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -65,7 +66,8 @@ private:
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    if (argc < 4)
+    const bool startUp = argc == 2 && std::strcmp(argv[1], "--start-up") == 0;
+    if (argc < 4 && !startUp)
         return 2;
     RecordModel model;
     QTableView view;
@@ -74,6 +76,12 @@ int main(int argc, char** argv)
     view.verticalHeader()->hide();
     view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view.setModel(&model);
+    if (startUp) {
+        tovek::bench::exitAfterFirstFrame();
+        view.resize(632, 426);
+        view.show();
+        return QApplication::exec();
+    }
     const tovek::bench::Editor editor{[&model](const QString& file) { model.load(file); }, &view,
                                       &view};
     return tovek::bench::measure(editor, QString::fromLocal8Bit(argv[1]), std::atof(argv[2]),

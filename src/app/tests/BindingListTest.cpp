@@ -21,6 +21,19 @@
 
 using namespace tovek::app;
 
+namespace {
+
+// US names for a test that chooses layouts of its own, and again when it ends.
+struct UsNamesBeforeAndAfter
+{
+    UsNamesBeforeAndAfter() { tovek::keys::useUsKeyboardLayout(); }
+    ~UsNamesBeforeAndAfter() { tovek::keys::useUsKeyboardLayout(); }
+    UsNamesBeforeAndAfter(const UsNamesBeforeAndAfter&) = delete;
+    UsNamesBeforeAndAfter& operator=(const UsNamesBeforeAndAfter&) = delete;
+};
+
+} // namespace
+
 class BindingListTest : public QObject, private WindowFixture
 {
     Q_OBJECT
@@ -504,11 +517,7 @@ private Q_SLOTS:
     {
         if (tovek::keys::useKeyboardLayout({"de", {}}) == tovek::keys::LayoutChoice::NotAvailable)
             QSKIP("this system names keys by its own active layout");
-        tovek::keys::useUsKeyboardLayout();
-        struct UsNamesAgain
-        {
-            ~UsNamesAgain() { tovek::keys::useUsKeyboardLayout(); }
-        } usNamesAgain;
+        const UsNamesBeforeAndAfter usNames;
 
         open(QStringLiteral("Tovek06"), keyFile2005(1, {{21, 0, 0}, {44, 0, 1}, {157, 0, 2}}));
         bindingList()->selectRow(0);
@@ -541,6 +550,23 @@ private Q_SLOTS:
         QCOMPARE(cell(0, 2), QStringLiteral("Y"));
         QCOMPARE(keyEdit()->text(), QStringLiteral("Z"));
         QCOMPARE(bindingList()->columnWidth(2), 3 * widest);
+    }
+
+    // The compositor's keymap, for one, has changed the names by the time its notice
+    // reaches the window.
+    void keysAreRenamedAtTheNoticeOfANewLayoutThatIsInUseAlready()
+    {
+        if (tovek::keys::useKeyboardLayout({"de", {}}) == tovek::keys::LayoutChoice::NotAvailable)
+            QSKIP("this system names keys by its own active layout");
+        const UsNamesBeforeAndAfter usNames;
+
+        open(QStringLiteral("Tovek06"), keyFile2005(1, {{21, 0, 0}, {44, 0, 1}}));
+        QCOMPARE(cell(0, 2), QStringLiteral("Y"));
+        QCOMPARE(tovek::keys::useKeyboardLayout({"de", {}}), tovek::keys::LayoutChoice::Done);
+        QEvent notice(QEvent::KeyboardLayoutChange);
+        QCoreApplication::sendEvent(&window(), &notice);
+        QCOMPARE(cell(0, 2), QStringLiteral("Z"));
+        QCOMPARE(cell(1, 2), QStringLiteral("Y"));
     }
 };
 

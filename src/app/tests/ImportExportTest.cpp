@@ -2,6 +2,7 @@
 // "apply" reads, put into the open file as one step of the history, or written from it.
 
 #include "WindowFixture.h"
+#include "document/Setup.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -171,7 +172,10 @@ private Q_SLOTS:
         QCOMPARE(second[QStringLiteral("row")].toInt(), 2);
         QCOMPARE(second[QStringLiteral("scan_code")].toInt(), 157);
         QCOMPARE(second[QStringLiteral("extended")].toBool(), true);
-        QCOMPARE(second[QStringLiteral("key")].toString(), keyName(157));
+        // The key by a name that a setup read back takes as that key.
+        QCOMPARE(
+            tovek::document::setupKeyCode(second[QStringLiteral("key")].toString().toStdString()),
+            157u);
         QCOMPARE(second[QStringLiteral("action")].toString(), cell(1, 1));
         QCOMPARE(second[QStringLiteral("extra")].toInt(), 7);
         // Writing a setup changes nothing in the file open.

@@ -278,6 +278,9 @@ private Q_SLOTS:
     void closeButtonHidesIt()
     {
         open(QStringLiteral("Games"), keyFile09(2, 1, m_records));
+        // Its icons, drawn when it first shows.
+        QVERIFY(!control<QLabel>("lblNoticeIcon")->pixmap().isNull());
+        QVERIFY(!control<QToolButton>("btnNoticeClose")->icon().isNull());
         control<QToolButton>("btnNoticeClose")->click();
         QVERIFY(!noticeShown());
         QCOMPARE(control<QToolButton>("btnNoticeClose")->accessibleName(),

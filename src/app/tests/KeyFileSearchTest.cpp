@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QListView>
 #include <QTimer>
@@ -116,6 +117,7 @@ private Q_SLOTS:
         QVERIFY(m_dialogs.openRequests.back().initialFileName.isEmpty());
 
         open(QStringLiteral("Tovek09"), keyFile09(1, 1, {{30, 0, 0}}));
+        window().updateIdleState();
         saveAsAction()->trigger();
         QCOMPARE(m_dialogs.saveRequests.back().sidebarFolders, expected);
         QCOMPARE(m_dialogs.saveRequests.back().sidebarNames, names);
@@ -133,7 +135,8 @@ private Q_SLOTS:
 
         const std::filesystem::path folder = tovek::finder::backupFolder(found);
         const tovek::document::BackupResult kept =
-            tovek::document::BackupStore(folder).keep(m_wine09.toStdU16String());
+            tovek::document::BackupStore(tovek::finder::backupLocation(found))
+                .keep(m_wine09.toStdU16String());
         QVERIFY2(kept, kept.failure.c_str());
         open(QString());
         const QUrl backups = QUrl::fromLocalFile(QString::fromStdU16String(folder.u16string()));
@@ -311,7 +314,8 @@ private Q_SLOTS:
     }
 
     // Two prefixes' copies of one edition are both "Tovek09" in the side bar, which takes
-    // no label of ours: their tool tips tell them apart.
+    // no label of ours: their tool tips tell them apart, also once the dialog has read the
+    // folders (when the side bar names each place, and gives its path as tool tip, anew).
     void realDialogTellsFoldersOfOneNameApart()
     {
         QDir(dir().path()).mkpath(QStringLiteral("a/Tovek09"));
@@ -326,6 +330,12 @@ private Q_SLOTS:
             QVERIFY(dialog != nullptr);
             const QAbstractItemModel* places =
                 dialog->findChild<QListView*>(QStringLiteral("sidebar"))->model();
+            // What the dialog's file system model does whenever it has read more of a
+            // folder (it sorts it anew): the side bar then sets every place's tool tip to
+            // its path again.
+            auto* files = dialog->findChild<QFileSystemModel*>();
+            QVERIFY(files != nullptr);
+            Q_EMIT files->layoutChanged();
             for (int row = 0; row < places->rowCount(); ++row) {
                 const QModelIndex place = places->index(row, 0);
                 if (place.data().toString() == QStringLiteral("Tovek09"))

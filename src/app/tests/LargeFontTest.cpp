@@ -51,6 +51,30 @@ private:
         return close >= 10;
     }
 
+    // What is wrong with the pane's parts: one that reaches out of the pane, is cut or
+    // overlaps another; empty when nothing is.
+    QString paneFault() const
+    {
+        const QWidget* pane = control<QWidget>("Panel");
+        const QList<QWidget*> parts = {actionLabel(), newKeyLabel(), keyEdit(), sharedKeyLabel(),
+                                       extendedLabel()};
+        for (QWidget* part : parts) {
+            // A label's box may reach past the pane; its text may not.
+            QRect used = part->geometry();
+            if (auto* label = qobject_cast<QLabel*>(part); label != nullptr && label->wordWrap())
+                used.setHeight(std::min(used.height(), label->heightForWidth(used.width())));
+            if (!pane->rect().contains(used))
+                return part->objectName() + QStringLiteral(" reaches out of the pane");
+            if (!showsWhole(part))
+                return part->objectName() + QStringLiteral(" is cut");
+            for (QWidget* other : parts) {
+                if (other != part && part->geometry().intersects(other->geometry()))
+                    return part->objectName() + QStringLiteral(" overlaps ") + other->objectName();
+            }
+        }
+        return {};
+    }
+
 private Q_SLOTS:
     void init() { createWindow(); }
     void cleanup()
@@ -80,23 +104,9 @@ private Q_SLOTS:
 
         QWidget* pane = control<QWidget>("Panel");
         QVERIFY(pane->isVisible());
-        const QList<QWidget*> parts = {actionLabel(), newKeyLabel(), keyEdit(), sharedKeyLabel(),
-                                       extendedLabel()};
-        for (QWidget* part : parts) {
-            // A label's box may reach past the pane; its text may not.
-            QRect used = part->geometry();
-            if (auto* label = qobject_cast<QLabel*>(part); label != nullptr && label->wordWrap())
-                used.setHeight(std::min(used.height(), label->heightForWidth(used.width())));
-            QVERIFY2(pane->rect().contains(used), qPrintable(part->objectName()));
-            QVERIFY2(showsWhole(part), qPrintable(part->objectName()));
-            for (QWidget* other : parts) {
-                if (other != part && !(part == newKeyLabel() && other == sharedKeyLabel()) &&
-                    !(part == sharedKeyLabel() && other == newKeyLabel()))
-                    QVERIFY2(
-                        !part->geometry().intersects(other->geometry()),
-                        qPrintable(part->objectName() + QLatin1Char('/') + other->objectName()));
-            }
-        }
+        // The window makes room for the pane's texts as its layouts settle, one level of
+        // widgets after the other.
+        QTRY_COMPARE(paneFault(), QString());
         QVERIFY(sharedKeyLabel()->text().startsWith(QStringLiteral("Also bound to")));
         // The key field shows the selected row's key: its picture holds more than the
         // field's background and frame.

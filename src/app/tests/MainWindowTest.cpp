@@ -56,7 +56,7 @@ private:
     static std::vector<tovek::document::Backup>
     backupsOf(const tovek::finder::KeyFileEnvironment& environment)
     {
-        return tovek::document::BackupStore(tovek::finder::backupFolder(environment)).list();
+        return tovek::document::BackupStore(tovek::finder::backupLocation(environment)).list();
     }
 
     // Asks the window to close, as its close button does; true when it closed.
@@ -72,6 +72,10 @@ private Q_SLOTS:
 
     void startsEmptyWithNothingSelected()
     {
+        // The first frame comes before the first idle moment and shows its state.
+        QVERIFY(control<QWidget>("Panel")->isHidden());
+        QVERIFY(!saveAction()->isEnabled());
+        QVERIFY(!saveAsAction()->isEnabled());
         window().updateIdleState();
         QCOMPARE(window().windowTitle(), QStringLiteral("Tovek 2005-09 Configure Keyboard"));
         // What task bars show where the system keeps it apart from the caption.
@@ -656,6 +660,7 @@ private Q_SLOTS:
         const tovek::finder::KeyFileEnvironment environment = backupEnvironment();
         window().startKeyFileSearch(environment);
         open(writeKeyFile(dir().path(), QStringLiteral("src"), keyFile2005(3, {{30, 0, 0}})));
+        window().updateIdleState();
         const QByteArray replaced = keyFile2005(4, {{45, 0, 0}});
         m_dialogs.saveAnswer = writeKeyFile(dir().path(), QStringLiteral("Tovek06"), replaced);
         saveAsAction()->trigger();
@@ -669,14 +674,32 @@ private Q_SLOTS:
     }
 
     // A backup that cannot be made does not stop the save; the player is told.
-    void saveGoesAheadWhenNoBackupCanBeMade()
+    void saveGoesAheadWhenNoBackupCanBeMade_data()
     {
-        tovek::finder::KeyFileEnvironment environment = backupEnvironment();
+        QTest::addColumn<QString>("cause");
         // A regular file where the backup folder's parent would be: nothing can be made
         // there, even by root.
-        environment.dataHome = std::filesystem::path(dir().path().toStdU16String()) / "blocked";
-        environment.localAppData = environment.dataHome;
-        QVERIFY(QFile(dir().path() + QStringLiteral("/blocked")).open(QIODevice::WriteOnly));
+        QTest::newRow("a file where the folder goes") << QStringLiteral("blocked");
+#ifndef Q_OS_WIN
+        // With XDG_DATA_HOME unset, a home that is not there (a removed account, a
+        // service's): it is not made.
+        QTest::newRow("a home that does not exist") << QStringLiteral("ghost");
+#endif
+    }
+
+    void saveGoesAheadWhenNoBackupCanBeMade()
+    {
+        QFETCH(QString, cause);
+        tovek::finder::KeyFileEnvironment environment = backupEnvironment();
+        const std::filesystem::path root(dir().path().toStdU16String());
+        if (cause == QStringLiteral("blocked")) {
+            environment.dataHome = root / "blocked";
+            environment.localAppData = environment.dataHome;
+            QVERIFY(QFile(dir().path() + QStringLiteral("/blocked")).open(QIODevice::WriteOnly));
+        } else {
+            environment.home = root / "ghost";
+            environment.dataHome.clear();
+        }
         window().startKeyFileSearch(environment);
         const QString path =
             writeKeyFile(dir().path(), QStringLiteral("Tovek08"), keyFile2005(7, {{30, 0, 0}}));
@@ -690,7 +713,53 @@ private Q_SLOTS:
             m_boxes.warnings[0].endsWith(QStringLiteral(". The file was saved without a backup.")),
             qPrintable(m_boxes.warnings[0]));
         QVERIFY(!window().document().isModified());
+        QVERIFY(!std::filesystem::exists(root / "ghost"));
     }
+
+#ifndef Q_OS_WIN
+    // Under a file size limit (ulimit -f) Save fails with a message naming the file,
+    // the backup before it as well; the editor goes on, the change still unsaved. No
+    // signal handler of the test's own is set: the editor must keep SIGXFSZ from
+    // ending it.
+    void aFileSizeLimitFailsTheSaveWithoutEndingTheEditor()
+    {
+        const tovek::finder::KeyFileEnvironment environment = backupEnvironment();
+        window().startKeyFileSearch(environment);
+        const QByteArray original = keyFile2005(7, {{30, 0, 0}});
+        const QString path = writeKeyFile(dir().path(), QStringLiteral("Tovek08"), original);
+        open(path);
+        rookieMode()->click();
+        window().updateIdleState();
+        window().show();
+
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_DFL);
+        rlimit none = saved;
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &none);
+        saveAction()->trigger();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QCOMPARE(m_boxes.errors, QStringList{QStringLiteral("Cannot create file \"") +
+                                             QDir::toNativeSeparators(path) +
+                                             QStringLiteral("\". File too large.")});
+        QVERIFY(window().isVisible());
+        QVERIFY(window().document().isModified());
+        QVERIFY(saveAction()->isEnabled());
+        QCOMPARE(readAll(path), original);
+        QVERIFY(backupsOf(environment).empty());
+        const std::filesystem::path backups = tovek::finder::backupFolder(environment);
+        QVERIFY(std::filesystem::is_empty(backups));
+
+        // Once the limit is gone, Save saves, and keeps the file as it was first.
+        saveAction()->trigger();
+        QCOMPARE(m_boxes.errors.size(), 1);
+        QVERIFY(!window().document().isModified());
+        QCOMPARE(backupsOf(environment).size(), std::size_t{1});
+    }
+#endif
 
     // Another program (the game, a sync tool) rewrites the key file while the editor has
     // it open: Save asks before overwriting that, and No writes nothing. The change is
@@ -829,6 +898,7 @@ private Q_SLOTS:
     void saveAsAsksBeforeWritingAFileThatDoesNotFitItsLayout()
     {
         open(QStringLiteral("Games"), keyFile09(1, 1, {{30, 0, 0}}));
+        window().updateIdleState();
         const QString target = dir().path() + QStringLiteral("/copy.log");
         m_dialogs.saveAnswer = target;
         saveAsAction()->trigger();

@@ -7,10 +7,42 @@
 
 #include <QDir>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QtTest>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 using namespace tovek::app;
 using tovek::document::Edition;
+
+namespace {
+
+// Where a test holds the search's thread until it has seen what it waits for.
+class Gate
+{
+public:
+    void wait()
+    {
+        std::unique_lock lock(m_mutex);
+        m_opened.wait(lock, [this] { return m_open; });
+    }
+    void open()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_open = true;
+        }
+        m_opened.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_opened;
+    bool m_open = false;
+};
+
+} // namespace
 
 class StartPageTest : public QObject, private WindowFixture
 {
@@ -162,6 +194,68 @@ private Q_SLOTS:
         QVERIFY(m_boxes.errors.constFirst().startsWith(QStringLiteral("Cannot open file")));
         QVERIFY(startPage()->isVisibleTo(&window()));
         QCOMPARE(foundKeyFiles()->count(), 2);
+    }
+
+    // A file is listed as soon as it is found: the first one of ~/.wine while a Steam
+    // library is still to be searched (the search is held there until the line shows),
+    // and the lines of two copies of one edition in one prefix then tell them apart.
+    void fileShowsWhileTheSearchGoesOn()
+    {
+        const QString home = dir().path() + QStringLiteral("/home");
+        const QString prefix = QStringLiteral(".wine/drive_c/");
+        const QString installed = writeKeyFile(
+            home, prefix + QStringLiteral("Program Files/Tovek09"), keyFile09(1, 1, {{30, 0, 0}}));
+        const QString copy = writeKeyFile(home, prefix + QStringLiteral("Games/Tovek09"),
+                                          keyFile09(1, 1, {{31, 0, 0}}));
+        const QString library = QStringLiteral(".local/share/Steam/steamapps/common/");
+        for (int game = 0; game < 50; ++game)
+            QDir(home).mkpath(library + QStringLiteral("Game %1/data/maps").arg(game));
+        const QString steam08 = writeKeyFile(home, library + QStringLiteral("Tovek/Tovek08"),
+                                             keyFile2005(1, {{30, 0, 0}}));
+        tovek::finder::KeyFileEnvironment environment;
+        environment.home = home.toStdU16String();
+
+        QVERIFY(activate(window()));
+        const auto gate = std::make_shared<Gate>();
+        const auto opened = qScopeGuard([gate] { gate->open(); });
+        const std::filesystem::path first = std::filesystem::canonical(installed.toStdU16String());
+        window().startKeyFileSearch(
+            environment, [gate, first](const auto& places, const auto& hooks) {
+                tovek::finder::KeyFileSearchHooks held = hooks;
+                held.found = [&hooks, gate, first](const tovek::finder::FoundKeyFile& file) {
+                    hooks.found(file);
+                    if (file.path == first)
+                        gate->wait();
+                };
+                return tovek::finder::findKeyFiles(places, {}, held);
+            });
+        auto* search = window().findChild<KeyFileSearch*>();
+        QVERIFY(search != nullptr);
+        QTRY_COMPARE_WITH_TIMEOUT(foundKeyFiles()->count(), 1, 20000);
+        QCOMPARE(foundKeyFiles()->item(0)->text(),
+                 QStringLiteral("Tovek 09 \u2014 Wine prefix ~/.wine"));
+        QVERIFY(foundKeyFiles()->isVisibleTo(&window()));
+        QTRY_COMPARE(QApplication::focusWidget(), foundKeyFiles());
+        QVERIFY(!search->isFinished());
+
+        gate->open();
+        QTRY_VERIFY_WITH_TIMEOUT(search->isFinished(), 20000);
+        QCOMPARE(foundKeyFiles()->count(), 3);
+        const QString wine = QStringLiteral("Tovek 09 \u2014 Wine prefix ~/.wine, in ");
+        const QStringList expected = {
+            wine + QDir::toNativeSeparators(QStringLiteral("drive_c/Program Files/Tovek09")),
+            wine + QDir::toNativeSeparators(QStringLiteral("drive_c/Games/Tovek09")),
+            QStringLiteral("Tovek 08 \u2014 Steam library ~/.local/share/Steam")};
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(foundKeyFiles()->item(row)->text(), expected[row]);
+        QCOMPARE(rowOf(installed), 0);
+        QCOMPARE(rowOf(copy), 1);
+        QCOMPARE(rowOf(steam08), 2);
+        // The row that was current when more came stays current.
+        QCOMPARE(foundKeyFiles()->currentRow(), 0);
+        // The dialogs' side bar names the three folders as the lines do.
+        open(QString());
+        QCOMPARE(m_dialogs.openRequests.back().sidebarNames, expected);
     }
 
     // Once a file is open the page is gone for good, even when the search ends later.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -39,36 +40,35 @@ TEST_F(BackupsTest, FindListsThemNewestFirstWithTheirSources)
     const fs::path keysElsewhere = writeKeyFile(scratch, "My keys", file0508(1, {A}));
     const chr::system_clock::time_point start = chr::sys_days(chr::year(2026) / 12 / 16);
     int seconds = 0;
-    const document::BackupStore store(folder, [&] { return start + chr::seconds(seconds++); });
+    const document::BackupStore store(document::BackupLocation{scratch.path(), folder},
+                                      [&] { return start + chr::seconds(seconds++); });
     ASSERT_TRUE(store.keep(keys09));
     ASSERT_TRUE(store.keep(keysElsewhere));
+    // One that lost its record is not a whole backup, and not listed.
+    writeKeyFile(scratch, "game/Tovek09", file09(1, 1, {A, C}));
     const document::BackupResult lost = store.keep(keys09);
     ASSERT_TRUE(lost);
     fs::remove(lost.file.parent_path().parent_path() / "source.txt");
 
     const std::string first = shown(folder / "2026-12-16T00-00-00.000Z" / "Tovek09" / "user.log");
     const std::string second = shown(folder / "2026-12-16T00-00-01.000Z" / "My keys" / "user.log");
-    const std::string third = shown(folder / "2026-12-16T00-00-02.000Z" / "Tovek09" / "user.log");
     const RunResult text = runCommand({"find", "--backups"});
     EXPECT_EQ(text.code, 0) << text.err;
     EXPECT_EQ(text.err, "");
     const std::vector<std::string> lines = linesOf(text.out);
-    ASSERT_EQ(lines.size(), 4u) << text.out;
+    ASSERT_EQ(lines.size(), 3u) << text.out;
     EXPECT_TRUE(lines[0].starts_with("Time ")) << lines[0];
-    EXPECT_TRUE(lines[1].starts_with("2026-12-16T00:00:02.000Z  " + third + "  unknown"))
-        << lines[1];
     EXPECT_TRUE(
-        lines[2].starts_with("2026-12-16T00:00:01.000Z  " + second + "  " + shown(keysElsewhere)))
+        lines[1].starts_with("2026-12-16T00:00:01.000Z  " + second + "  " + shown(keysElsewhere)))
+        << lines[1];
+    EXPECT_TRUE(lines[2].starts_with("2026-12-16T00:00:00.000Z  " + first + "  " + shown(keys09)))
         << lines[2];
-    EXPECT_TRUE(lines[3].starts_with("2026-12-16T00:00:00.000Z  " + first + "  " + shown(keys09)))
-        << lines[3];
 
     const RunResult json = runCommand({"find", "--backups", "--json"});
     EXPECT_EQ(json.code, 0) << json.err;
     const nlohmann::json parsed = nlohmann::json::parse(json.out);
     EXPECT_EQ(parsed["folder"], shown(folder));
     const nlohmann::json expected = nlohmann::json::array({
-        {{"time", "2026-12-16T00:00:02.000Z"}, {"file", third}, {"source", nullptr}},
         {{"time", "2026-12-16T00:00:01.000Z"}, {"file", second}, {"source", shown(keysElsewhere)}},
         {{"time", "2026-12-16T00:00:00.000Z"}, {"file", first}, {"source", shown(keys09)}},
     });
@@ -123,17 +123,67 @@ TEST_F(BackupsTest, ARewriteInPlaceIsBackedUpUnlessAskedNotTo)
 TEST_F(BackupsTest, AFailedBackupIsAWarningNamingTheReason)
 {
     const fs::path file = writeKeyFile(scratch, "Tovek09", file09(1, 1, {A}));
-    // A folder below a file cannot be made, even by root.
+    const struct
+    {
+        const char* name;
+        const char* home;        // HOME, when XDG_DATA_HOME is unset for the case
+        std::string reasonStart; // after the folder's name
+    } cases[] = {
+        // A folder below a file cannot be made, even by root.
+        {"a file where the data folder goes", nullptr, "\". "},
+#ifndef _WIN32
+        // Nor is a home that is not there.
+        {"a home that does not exist", "ghost",
+         "\". The home folder \"" + shown(scratch / "ghost") + "\" does not exist"},
+#endif
+    };
     writeBytes(scratch / "data", counting(4));
-    std::ostringstream err;
-    backUpBeforeRewrite("convert", pathArg(file), std::nullopt, false, err);
-    const std::vector<std::string> lines = linesOf(err.str());
-    ASSERT_EQ(lines.size(), 1u) << err.str();
-    EXPECT_TRUE(lines[0].starts_with("tovek-keys-cli convert: warning: Cannot back up \"" +
-                                     shown(file) + "\" in \"" + shown(folder) + "\". "))
-        << lines[0];
-    EXPECT_TRUE(lines[0].ends_with(". Saving without a backup.")) << lines[0];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<ScopedVariable> unset;
+        std::optional<ScopedVariable> home;
+        fs::path expectedFolder = folder;
+        if (c.home != nullptr) {
+            unset.emplace(DataHomeVariable, nullptr);
+            home.emplace("HOME", (scratch / c.home).string());
+            expectedFolder = scratch / c.home / ".local/share/tovek-keys/Backups";
+        }
+        std::ostringstream err;
+        backUpBeforeRewrite("convert", pathArg(file), std::nullopt, false, err);
+        const std::vector<std::string> lines = linesOf(err.str());
+        ASSERT_EQ(lines.size(), 1u) << err.str();
+        EXPECT_TRUE(lines[0].starts_with("tovek-keys-cli convert: warning: Cannot back up \"" +
+                                         shown(file) + "\" in \"" + shown(expectedFolder) +
+                                         c.reasonStart))
+            << lines[0];
+        EXPECT_TRUE(lines[0].ends_with(". Saving without a backup.")) << lines[0];
+        EXPECT_FALSE(fs::exists(scratch / "ghost"));
+    }
 }
+
+#ifndef _WIN32
+// A save that fails after its backup (here: a file with a second name, too large to be
+// rewritten in place whole) and is tried again keeps one backup, not one a try.
+TEST_F(BackupsTest, ASaveTriedAgainKeepsOneBackup)
+{
+    const Records records(400, A);
+    const Bytes bytes = file0508(1, records);
+    const fs::path file = writeKeyFile(scratch, "Tovek08", bytes);
+    fs::create_hard_link(file, scratch / "Tovek08" / "other-name");
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const RunResult run = runCommand({"set", pathArg(file), "1", "44"});
+        EXPECT_EQ(run.code, 2);
+        EXPECT_TRUE(run.err.ends_with("which keeps a save whole for files of up to 4080 bytes; "
+                                      "the new one would hold 4808\n"))
+            << run.err;
+        const std::vector<document::Backup> made = backups();
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(readBytes(made[0].file), bytes);
+    }
+    EXPECT_EQ(readBytes(file), bytes);
+}
+#endif
 
 } // namespace
 } // namespace tovek::cli

@@ -34,6 +34,13 @@ inline const document::KeyBinding A{31, 0xA0, 0};
 inline const document::KeyBinding B{57, 0xB0, 1};
 inline const document::KeyBinding C{28, 0xC0, 40};
 
+// `binding` with another key code.
+inline document::KeyBinding withCode(document::KeyBinding binding, std::uint32_t code)
+{
+    binding.keyCode = code;
+    return binding;
+}
+
 // A path as a command line argument: UTF-8, as main hands arguments over.
 inline std::string pathArg(const std::filesystem::path& fileName)
 {

@@ -1,5 +1,6 @@
 #include "CliTestSupport.h"
 #include "document/FileAccess.h"
+#include "document/Utf.h"
 #include "support/ScopedVariable.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -16,6 +18,42 @@ namespace {
 
 using namespace test;
 namespace fs = std::filesystem;
+
+// The text's files, each as its labelled lines ("File", "Edition", "Check", "Place") with
+// their wrapped lines joined again: a path as it was, other text with a blank, but after
+// a folder separator, where a path in it broke.
+using FoundFile = std::map<std::string, std::string>;
+std::vector<FoundFile> foundFiles(const std::string& text)
+{
+    std::vector<FoundFile> files;
+    std::string label;
+    for (const std::string& line : linesOf(text)) {
+        if (line.empty()) {
+            label.clear();
+            continue;
+        }
+        const std::size_t colon = line.find(':');
+        if (!line.starts_with(' ') && colon != std::string::npos && colon < 9) {
+            label = line.substr(0, colon);
+            if (label == "File")
+                files.emplace_back();
+            if (!files.empty())
+                files.back()[label] = line.substr(9);
+        } else if (!files.empty() && !label.empty() && line.starts_with("         ")) {
+            std::string& value = files.back()[label];
+            const bool afterFolder = value.ends_with('/') || value.ends_with('\\');
+            value += (label == "File" || afterFolder ? "" : " ") + line.substr(9);
+        }
+    }
+    return files;
+}
+
+const FoundFile* fileNamed(const std::vector<FoundFile>& files, const std::string& name)
+{
+    const auto file = std::find_if(files.begin(), files.end(),
+                                   [&](const FoundFile& f) { return f.at("File") == name; });
+    return file == files.end() ? nullptr : &*file;
+}
 
 #ifndef _WIN32
 // A home with Wine's default prefix and a Proton prefix in a second Steam library.
@@ -49,22 +87,58 @@ TEST_F(FindCommandTest, PrintsEveryKeyFileWithItsEditionAndCheck)
     const RunResult result = runCommand({"find"});
     EXPECT_EQ(result.code, 0) << result.err;
     EXPECT_EQ(result.err, "");
-    const std::vector<std::string> lines = linesOf(result.out);
-    ASSERT_EQ(lines.size(), 4u) << result.out;
-    EXPECT_EQ(lines[0].substr(0, 4), "File");
-    const auto lineOf = [&](const fs::path& path) {
-        for (const std::string& line : lines) {
-            if (line.starts_with(path.string() + " "))
-                return line;
-        }
-        return std::string();
+    const std::vector<FoundFile> files = foundFiles(result.out);
+    ASSERT_EQ(files.size(), 3u) << result.out;
+    const struct
+    {
+        fs::path file;
+        std::string edition;
+        std::string check;
+    } expected[] = {
+        {wine09, "Tovek 09", "fits the 09 layout"},
+        {proton08, "Tovek 08", "fits the 2005-08 layout"},
+        {misread, "none", "fits the 09 layout, not the 2005-08 layout it is read in"},
     };
-    EXPECT_NE(lineOf(wine09).find("Tovek 09  fits the 09 layout"), std::string::npos);
-    EXPECT_NE(lineOf(proton08).find("Tovek 08  fits the 2005-08 layout"), std::string::npos);
-    EXPECT_NE(lineOf(misread).find("none      fits the 09 layout, not the 2005-08 layout it is "
-                                   "read in"),
+    for (const auto& [path, edition, check] : expected) {
+        SCOPED_TRACE(path.string());
+        const FoundFile* file = fileNamed(files, path.string());
+        ASSERT_NE(file, nullptr) << result.out;
+        EXPECT_EQ(file->at("Edition"), edition);
+        EXPECT_EQ(file->at("Check"), check);
+        EXPECT_EQ(file->size(), 4u);
+    }
+}
+
+// Each line fits a terminal 80 columns wide, whatever the paths: a path too long for one
+// breaks after a folder, never at a blank in it; other text between words.
+TEST_F(FindCommandTest, TextFitsEightyColumns)
+{
+    const fs::path deep = home / ".wine/drive_c/Program Files (x86)/Ein sehr langer Hersteller "
+                                 "Ölgötz/游戏游戏游戏/Tovek09/"
+                                 "user.log";
+    const fs::path folder =
+        home / ".wine/drive_c/Games" / std::string(100, 'x') / "Tovek 2005/user.log";
+    writeBytes(deep, file09(1, 1, {{30, 0, 0}}));
+    writeBytes(folder, file0508(1, {{30, 0, 0}}, 7));
+    const RunResult result = runCommand({"find"});
+    EXPECT_EQ(result.code, 0) << result.err;
+    for (const std::string& line : linesOf(result.out))
+        EXPECT_LE(document::displayWidth(line), 79u) << line;
+    const std::vector<FoundFile> files = foundFiles(result.out);
+    ASSERT_EQ(files.size(), 5u) << result.out;
+    for (const fs::path& path : {deep, folder}) {
+        const FoundFile* file = fileNamed(files, path.string());
+        ASSERT_NE(file, nullptr) << path << "\n" << result.out;
+        EXPECT_EQ(file->at("Place"), path == deep ? "Tovek 09 \u2014 Wine prefix ~/.wine"
+                                                  : "Tovek 2005 \u2014 Wine prefix ~/.wine");
+    }
+    // A line breaks after a folder of the path, and the next goes on under the first.
+    EXPECT_NE(result.out.find("File:    " + (home / ".wine/drive_c/Program Files (x86)/").string()),
               std::string::npos)
         << result.out;
+    // JSON keeps each value whole.
+    const nlohmann::json json = nlohmann::json::parse(runCommand({"find", "--json"}).out);
+    EXPECT_NE(json.dump().find(deep.string()), std::string::npos);
 }
 
 TEST_F(FindCommandTest, JsonHoldsTheSameFacts)
@@ -153,18 +227,49 @@ TEST_F(FindCommandTest, FindsGamesAnywhereInDriveCAndNamesTheirPlaces)
         EXPECT_TRUE((*file)["reason"].is_null());
     }
 
-    // The text names the place in a column of its own.
+    // The text names the place on a line of its own.
     const RunResult text = runCommand({"find"});
     EXPECT_EQ(text.code, 0) << text.err;
-    const std::vector<std::string> lines = linesOf(text.out);
-    ASSERT_EQ(lines.size(), 7u) << text.out;
-    EXPECT_TRUE(lines[0].starts_with("File ") && lines[0].ends_with("  Place")) << lines[0];
-    const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
-        return l.starts_with(protonGames.string() + " ");
-    });
-    ASSERT_NE(line, lines.end()) << text.out;
-    EXPECT_NE(line->find("  Tovek 06  fits the 2005-08 layout  "), std::string::npos) << *line;
-    EXPECT_TRUE(line->ends_with("  Tovek 06 \u2014 Steam (Proton), library " + games)) << *line;
+    const std::vector<FoundFile> found = foundFiles(text.out);
+    ASSERT_EQ(found.size(), 6u) << text.out;
+    const FoundFile* proton = fileNamed(found, protonGames.string());
+    ASSERT_NE(proton, nullptr) << text.out;
+    EXPECT_EQ(proton->at("Edition"), "Tovek 06");
+    EXPECT_EQ(proton->at("Check"), "fits the 2005-08 layout");
+    EXPECT_EQ(proton->at("Place"), "Tovek 06 \u2014 Steam (Proton), library " + games);
+}
+
+// The launchers' settings are looked for where $XDG_CONFIG_HOME and $XDG_DATA_HOME say:
+// Heroic's names a prefix outside the home, current Lutris' one inside it.
+TEST_F(FindCommandTest, ReadsTheLaunchersSettingsWhereTheEnvironmentSays)
+{
+    const fs::path elsewhere = fs::weakly_canonical(scratch.path()) / "prefixes/heroic";
+    const fs::path heroic09 = elsewhere / "drive_c/Program Files/Tovek09/user.log";
+    const fs::path lutris07 = home / "lutris-prefix/drive_c/Games/Tovek07/user.log";
+    writeBytes(heroic09, file09(1, 1, {{30, 0, 0}}));
+    writeBytes(lutris07, file0508(1, {{30, 0, 0}}));
+    const fs::path config = scratch / "config";
+    const fs::path data = scratch / "data";
+    fs::create_directories(config / "heroic/GamesConfig");
+    std::ofstream(config / "heroic/GamesConfig/tovek.json")
+        << "{\"tovek\": {\"winePrefix\": \"" << elsewhere.string() << "\"}}";
+    fs::create_directories(data / "lutris/games");
+    std::ofstream(data / "lutris/games/tovek-07.yml") << "game:\n  prefix: ~/lutris-prefix\n";
+    const ScopedVariable configHome{"XDG_CONFIG_HOME", config.string()};
+    const ScopedVariable dataHome{"XDG_DATA_HOME", data.string()};
+
+    const RunResult json = runCommand({"find", "--json"});
+    EXPECT_EQ(json.code, 0) << json.err;
+    const nlohmann::json files = nlohmann::json::parse(json.out)["files"];
+    const auto placeOf = [&files](const fs::path& path) {
+        for (const nlohmann::json& file : files) {
+            if (file["file"] == path.string())
+                return file["place"].get<std::string>();
+        }
+        return std::string("(not found)");
+    };
+    EXPECT_EQ(placeOf(heroic09), "Tovek 09 \u2014 Heroic prefix " + elsewhere.string()) << json.out;
+    EXPECT_EQ(placeOf(lutris07), "Tovek 07 \u2014 Lutris prefix ~/lutris-prefix") << json.out;
 }
 
 // A file too large to be a key file is not read: its real size and the reason are shown.
@@ -189,16 +294,14 @@ TEST_F(FindCommandTest, SaysWhyAFileCouldNotBeRead)
     EXPECT_EQ((*file)["place"], "Tovek 09 \u2014 Wine prefix ~/.wine");
 
     const RunResult text = runCommand({"find"});
-    const std::vector<std::string> lines = linesOf(text.out);
-    const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
-        return l.starts_with(large.string() + " ");
-    });
-    ASSERT_NE(line, lines.end()) << text.out;
-    EXPECT_NE(line->find("  Tovek 09  too large to be a key file  "), std::string::npos) << *line;
-    EXPECT_TRUE(line->ends_with("  Tovek 09 \u2014 Wine prefix ~/.wine")) << *line;
+    const std::vector<FoundFile> found = foundFiles(text.out);
+    const FoundFile* line = fileNamed(found, large.string());
+    ASSERT_NE(line, nullptr) << text.out;
+    EXPECT_EQ(line->at("Check"), "too large to be a key file");
+    EXPECT_EQ(line->at("Place"), "Tovek 09 \u2014 Wine prefix ~/.wine");
 }
 
-// The text says so and where it looked, in one line; JSON keeps an empty list.
+// The text says so and where it looked, within 80 columns; JSON keeps an empty list.
 TEST_F(FindCommandTest, NothingFoundIsExitOneAndSaysWhereItLooked)
 {
     fs::remove_all(home / ".wine");
@@ -207,8 +310,8 @@ TEST_F(FindCommandTest, NothingFoundIsExitOneAndSaysWhereItLooked)
     const RunResult text = runCommand({"find"});
     EXPECT_EQ(text.code, 1);
     EXPECT_EQ(text.err, "");
-    EXPECT_EQ(text.out, "No key files found in the Wine, Proton, Lutris or Bottles prefixes or "
-                        "the Steam libraries.\n");
+    EXPECT_EQ(text.out, "No key files found in the Wine, Proton, Lutris, Heroic, PlayOnLinux, "
+                        "CrossOver\nor Bottles prefixes or the Steam and Heroic games.\n");
 
     const RunResult json = runCommand({"find", "--json"});
     EXPECT_EQ(json.code, 1);
@@ -257,9 +360,14 @@ TEST(FindCommandWindows, ListsTheVirtualStoreCopyFirstAndTheFileItShadows)
 
     const RunResult text = runCommand({"find"});
     EXPECT_EQ(text.code, 0) << text.err;
-    EXPECT_NE(text.out.find("fits the 09 layout; the game reads " + storeName + " instead"),
-              std::string::npos)
-        << text.out;
+    const std::vector<FoundFile> found = foundFiles(text.out);
+    ASSERT_EQ(found.size(), 3u) << text.out;
+    const FoundFile* shadowed = fileNamed(found, document::displayPath(installed));
+    ASSERT_NE(shadowed, nullptr) << text.out;
+    EXPECT_EQ(shadowed->at("Check"),
+              "fits the 09 layout; the game reads " + storeName + " instead");
+    for (const std::string& line : linesOf(text.out))
+        EXPECT_LE(document::displayWidth(line), 79u) << line;
 }
 #endif
 

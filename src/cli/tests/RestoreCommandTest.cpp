@@ -44,6 +44,7 @@ protected:
 
     void SetUp() override
     {
+        fs::create_directories(folder.parent_path());
         const fs::path other = writeKeyFile(scratch, "other/Tovek09", now);
         int minute = 0;
         const document::BackupStore store(folder, [&minute] {

@@ -12,12 +12,6 @@ namespace {
 
 using namespace test;
 
-document::KeyBinding withCode(document::KeyBinding binding, std::uint32_t code)
-{
-    binding.keyCode = code;
-    return binding;
-}
-
 TEST(SetCommandTest, GivesTheRowItsCodeAndSavesInTheEditionsLayout)
 {
     struct Case
@@ -144,52 +138,9 @@ TEST(SetCommandTest, OutputGoesToOutAndLeavesFileAsItWas)
     EXPECT_EQ(readBytes(out), file0508(Header, {withCode(A, 57), B}));
 }
 
-TEST(SetCommandTest, TakesAKeyNameAsShowPrintsItOrAsTheSystemCallsIt)
-{
-    struct Case
-    {
-        std::vector<std::string> key; // KEY and the options that pick among keys
-        std::uint32_t code;
-    };
-    const std::vector<Case> cases = {
-        {{"C"}, 46},
-        {{"c"}, 46},
-        {{"Space"}, 57},
-        {{"SPACE"}, 57},
-        {{"F7"}, 65},
-        {{"Right Ctrl"}, 157},
-        {{"right ctrl"}, 157},
-        {{"Num Enter"}, 156},
-        {{"Num 8"}, 72},
-        {{"Right Shift"}, 54},
-        {{"Ctrl", "--extended"}, 157},
-        {{"Ctrl", "--plain"}, 29},
-        {{"--plain", "Enter"}, 28},
-        {{"Enter", "--extended"}, 156},
-        {{"Up", "--extended"}, 200},
-        {{"Up", "--plain"}, 72},
-        {{"Home", "--extended"}, 199},
-        {{"/", "--extended"}, 181},
-        {{"Alt", "--extended"}, 184},
-        // A name one key has needs no flag, but takes the matching one.
-        {{"C", "--plain"}, 46},
-        {{"Page Up", "--extended"}, 201},
-        // A number is always a code: 1 is Esc, the key "1" is 2.
-        {{"1"}, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.key));
-        ScratchFolder scratch;
-        const auto file = writeKeyFile(scratch, "Tovek08", file0508(Header, {A, B}));
-        std::vector<std::string> args = {"2"};
-        args.insert(args.end(), c.key.begin(), c.key.end());
-        const RunResult result = runOnFile("set", file, args);
-        ASSERT_EQ(result.code, 0) << result.err;
-        EXPECT_EQ(readBytes(file), file0508(Header, {A, withCode(B, c.code)}));
-    }
-}
-
-TEST(SetCommandTest, ANameOfSeveralKeysIsRefusedWithTheKeysItFits)
+// Key names as set takes them are tested with apply's and the completion's in
+// KeyOperandTest; here what it refuses.
+TEST(SetCommandTest, AKeyThatNoKeyOfTheKindAskedForHasIsRefusedWithTheKeysOfTheName)
 {
     struct Case
     {
@@ -197,25 +148,20 @@ TEST(SetCommandTest, ANameOfSeveralKeysIsRefusedWithTheKeysItFits)
         std::string message;
     };
     const std::vector<Case> cases = {
-        {{"Ctrl"},
-         "\"Ctrl\" names 2 keys: 29 (\"Ctrl\"), 157 (\"Right Ctrl\", extended); choose one "
-         "with --plain or --extended, by its own name or by its code"},
-        {{"enter"}, "\"enter\" names 2 keys: 28 (\"Enter\"), 156 (\"Num Enter\", extended)"},
-        {{"Up"}, "\"Up\" names 2 keys: 72 (\"Num 8\"), 200 (\"Up\", extended)"},
-        {{"Del"}, "\"Del\" names 2 keys: 83 (\"Num Del\"), 211 (\"Delete\", extended)"},
-        {{"Alt"}, "\"Alt\" names 2 keys: 56 (\"Alt\"), 184 (\"Right Alt\", extended)"},
-        // Both Shifts are plain keys: no flag tells them apart.
-        {{"Shift"},
-         "\"Shift\" names 2 keys: 42 (\"Shift\"), 54 (\"Right Shift\"); choose one by its own "
-         "name or by its code"},
-        {{"Shift", "--plain"}, "\"Shift\" names 2 keys"},
         {{"C", "--extended"}, "no extended key is called \"C\", only 46 (\"C\")"},
-        {{"Right Ctrl", "--plain"}, "no plain key is called \"Right Ctrl\", only 157"},
+        {{"Right Ctrl", "--plain"},
+         "no plain key is called \"Right Ctrl\", only 157 (\"Right Ctrl\", extended)"},
+        {{"shift", "--extended"},
+         "no extended key is called \"shift\", only 42 (\"Shift\"), 54 (\"Right Shift\")"},
+        // The key past the main block that the system calls Tab has no name of its own.
+        {{"Tab", "--extended"}, "only 15 (\"Tab\"), 124 (no name)"},
         {{"Ctrl", "--plain", "--extended"}, "--extended and --plain exclude each other"},
         {{"57", "--extended"}, "\"57\" is a key code"},
         {{"Nokey"},
          "KEY \"Nokey\" is not a key code (a decimal number from 0 to 4294967295) "
          "nor the name of a key"},
+        {{"Left Enter"}, "KEY \"Left Enter\" is not a key code"},
+        {{"Ctrl "}, "KEY \"Ctrl \" is not a key code"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.key));

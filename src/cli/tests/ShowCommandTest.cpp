@@ -14,9 +14,10 @@ namespace {
 
 using namespace test;
 
-// Key names as the editor shows them: only the low 7 bits name a key (157 is Ctrl like
-// 29, 284 Enter like 28, a word with its top bit set S like 31); only 128 to 255 are
-// extended.
+// Key names that the command line takes back as those keys: the editor names a key by
+// the low 7 bits of its code (157 Ctrl like 29, 284 Enter like 28, a word with its top
+// bit set S like 31), the listing names each code that a key gives by a name of that
+// key alone (157 Right Ctrl), and no other code. Only 128 to 255 are extended.
 const Records Keys = {
     {31, 0, 0}, {57, 7, 1}, {157, 0x12345678, 27}, {0x8000001Fu, 0xFFFFFFFFu, 40}, {284, 0, 5},
 };
@@ -42,9 +43,9 @@ const std::string Desc06Row0 = "With Puck - Pass\rWithout Puck - Switch\rWith Pu
 const std::vector<ExpectedBinding> KeysAs09 = {
     {31, false, "S", 0, "Passing/Switch Player", "", 0},
     {57, false, "Space", 1, "Shoot/Hook-Tie Up", "", 7},
-    {157, true, "Ctrl", 27, "F7", "", 0x12345678},
-    {0x8000001Fu, false, "S", 40, "Unknown action 40", "Unknown action 40", 0xFFFFFFFFu},
-    {284, false, "Enter", 5, "Pause", "", 0},
+    {157, true, "Right Ctrl", 27, "F7", "", 0x12345678},
+    {0x8000001Fu, false, "", 40, "Unknown action 40", "Unknown action 40", 0xFFFFFFFFu},
+    {284, false, "", 5, "Pause", "", 0},
 };
 
 struct ShowCase
@@ -158,7 +159,7 @@ std::vector<ShowCase> showCases()
     };
 }
 
-TEST(ShowCommandTest, JsonListsEveryBindingAsTheEditorDoes)
+TEST(ShowCommandTest, JsonListsEveryBinding)
 {
     for (const ShowCase& c : showCases()) {
         SCOPED_TRACE(c.name);
@@ -249,10 +250,10 @@ TEST(ShowCommandTest, TextListsHeaderLayoutRookieModeAndRows)
                   "Rookie Mode: on\n"
                   "Bindings:    3\n"
                   "\n"
-                  "Row  Extended  Action                 Key   Code  Index  Extra\n"
-                  "  1  N         Passing/Switch Player  S       31      0  0x00000000\n"
-                  "  2  Y         F7                     Ctrl   157     27  0x12345678\n"
-                  "  3  N         Unknown action 40               0     40  0x00000005\n");
+                  "Row  Extended  Action                 Key         Code  Index  Extra\n"
+                  "  1  N         Passing/Switch Player  S             31      0  0x00000000\n"
+                  "  2  Y         F7                     Right Ctrl   157     27  0x12345678\n"
+                  "  3  N         Unknown action 40                     0     40  0x00000005\n");
 }
 
 TEST(ShowCommandTest, TextSaysWhereTheEditionCameFrom)

@@ -51,6 +51,13 @@ expect $'Shoot/Hook-Tie\\ Up\nSpeed\\ Burst' set "$file" s
 expect 'Speed\ Burst' set "$file" 'Speed\ B'
 expect 'Speed\ Burst' set "$file" --edition 08 'speed'
 expect 'Space' set "$file" '#1' spa
+# Key names as the command line prints them, each the name of one key; in the layout
+# given, matched in its capitals.
+expect $'Right\nRight\\ Alt\nRight\\ Ctrl\nRight\\ Shift\nRight\\ Windows' set "$file" 2 righ
+expect 'Num\ Enter' set "$file" '#1' 'num e'
+expect 'Digit\ 1' set "$file" 1 'digit\ 1'
+expect 'Ö' set --keyboard-layout de "$file" '#1' ö
+expect '' set "$file" '#1' ö
 # Help takes a command's name, and nothing after it.
 expect $'set\nshow' --help s
 expect $'check\nconvert' help c

@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
-"""Kills tovek-keys-cli with SIGKILL at random moments while it saves a key file as large
-as one may be (so that a save takes long enough to be caught in the middle),
-on both of its save paths: the atomic replace (a plain file) and the rewrite in place (a
-file with a second hard link). After every kill the file must be wholly the old one or
-wholly the new one, every name of it the same; after a last complete save nothing of
-the killed runs may be left beside it.
+"""Kills tovek-keys-cli with SIGKILL at random moments while it backs up and saves a key
+file, on both of its save paths: the atomic replace (a plain file, as large as a key file
+may be, so that a save takes long enough to be caught in the middle) and the rewrite in
+place (a file of real size with a second hard link). After every kill the file must read
+wholly old or wholly new, by every name, and the backups listed must be whole copies;
+after a last complete save nothing of the killed runs may be left beside the file.
 
 Usage: kill_while_saving_test.py CLI [SECONDS_PER_PATH]
 """
-import fcntl
+import json
 import os
 import random
 import signal
@@ -18,16 +18,20 @@ import sys
 import tempfile
 import time
 
-RECORDS = 87_000  # 1,044,008 bytes, just under the 1 MiB bound
 HEADER = 0x45415202
 
 
-def key_file(first_code):
+def key_file(records, first_code):
     words = [HEADER]
-    for i in range(RECORDS):
+    for i in range(records):
         words += [first_code if i == 0 else 30 + i % 50, 0, i % 27]
     words.append(0)
     return struct.pack("<%dI" % len(words), *words)
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
 
 
 def rewrite(path, data):
@@ -37,14 +41,14 @@ def rewrite(path, data):
         f.truncate()
 
 
-def settled(path):
-    # A save under way holds the file's lock until it has finished or put the old bytes
-    # back, even when the program that began it was killed.
-    with open(path, "rb") as f:
-        fcntl.flock(f, fcntl.LOCK_EX)
-        data = f.read()
-        fcntl.flock(f, fcntl.LOCK_UN)
-    return data
+def reads_as(cli, path, environment):
+    """The file as the program reads it (a save a kill cut short reads as that save left
+    it to be, and the read finishes it), written back in the layout it was read in."""
+    run = subprocess.run([cli, "convert", path, "--to", "08", "-o", "-"], env=environment,
+                         capture_output=True, check=False)
+    if run.returncode != 0:
+        sys.exit("the file cannot be read back: " + run.stderr.decode(errors="replace"))
+    return run.stdout
 
 
 def writing_beside(process, folder):
@@ -60,22 +64,36 @@ def writing_beside(process, folder):
     return False
 
 
-def wait_for_save(process, path, folder, old_start):
+def wait_for_save(process, path, folder, old):
     """Returns once the save has visibly begun (a temporary file beside the file, named
-    or not yet, or the file's first record rewritten) or the program has ended."""
+    or not yet, or the file itself changed) or the program has ended."""
     while process.poll() is None:
         if (any(name.startswith(".tovek-") for name in os.listdir(folder)) or
-                writing_beside(process, folder)):
+                writing_beside(process, folder) or os.path.getsize(path) != len(old)):
             return
         with open(path, "rb") as f:
-            if f.read(len(old_start)) != old_start:
+            if f.read(16) != old[:16]:
                 return
         time.sleep(0.0002)
 
 
-def run_path(cli, folder, linked, seconds):
+def check_backups(cli, environment, old, new):
+    listed = subprocess.run([cli, "find", "--backups", "--json"], env=environment,
+                            capture_output=True, text=True, check=False)
+    backups = json.loads(listed.stdout)["backups"]
+    for backup in backups:
+        if read(backup["file"]) not in (old, new) or not backup["source"]:
+            sys.exit("a backup listed is not a whole copy: %s" % backup["file"])
+    return len(backups)
+
+
+def run_path(cli, root, linked, seconds):
+    folder = os.path.join(root, "Tovek08")
+    os.mkdir(folder)
+    environment = dict(os.environ, XDG_DATA_HOME=os.path.join(root, "data"))
     path = os.path.join(folder, "user.log")
-    old, new = key_file(31), key_file(44)
+    records = 31 if linked else 87_000  # 1,044,008 bytes, just under the 1 MiB bound
+    old, new = key_file(records, 31), key_file(records, 44)
     with open(path, "wb") as f:
         f.write(old)
     names = {"user.log"}
@@ -85,48 +103,53 @@ def run_path(cli, folder, linked, seconds):
     command = [cli, "set", path, "1", "44"]
 
     started = time.monotonic()
-    subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(command, env=environment, check=True, stdout=subprocess.DEVNULL)
     full_run = time.monotonic() - started
-    if settled(path) != new:
+    if read(path) != new:
         sys.exit("a complete save did not write the new file")
     rewrite(path, old)
 
     kills = olds = news = leftovers = 0
     deadline = time.monotonic() + seconds
     while kills < 6 or time.monotonic() < deadline:
-        process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        process = subprocess.Popen(command, env=environment, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
         if kills % 2 == 0:
             time.sleep(random.uniform(0.0, 1.05) * full_run)  # anywhere in the run
         else:
-            wait_for_save(process, path, folder, old[:16])  # in the save itself
+            wait_for_save(process, path, folder, old)  # in the save itself
             time.sleep(random.uniform(0.0, 0.003))
         process.send_signal(signal.SIGKILL)
         process.wait()
         kills += 1
-        data = settled(path)
-        if data == old:
-            olds += 1
-        elif data == new:
-            news += 1
-            rewrite(path, old)
-        else:
+        leftovers += len(set(os.listdir(folder)) - names)
+        data = reads_as(cli, path, environment)
+        if data not in (old, new):
             sys.exit("after kill %d the file is neither the old nor the new one (%d bytes)"
                      % (kills, len(data)))
+        if read(path) != data:
+            sys.exit("after kill %d reading the file did not finish its save" % kills)
         if linked and (os.stat(path).st_nlink != 2 or
-                       settled(os.path.join(folder, "other-name")) != settled(path)):
+                       read(os.path.join(folder, "other-name")) != data):
             sys.exit("after kill %d the hard link was split" % kills)
-        leftovers += len(set(os.listdir(folder)) - names)
+        if data == old:
+            olds += 1
+        else:
+            news += 1
+            rewrite(path, old)
 
-    subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+    backups = check_backups(cli, environment, old, new)
+    subprocess.run(command, env=environment, check=True, stdout=subprocess.DEVNULL)
     left = set(os.listdir(folder)) - names
     if left:
         sys.exit("left beside the file after a complete save: %s" % sorted(left))
-    if settled(path) != new:
+    if read(path) != new:
         sys.exit("the last complete save did not write the new file")
-    print("%s: %d kills over %.1f s (a full run takes %.2f s): %d left the old file, %d the "
-          "new one; a killed run's temporary file was seen %d times, and removed by a later save"
+    print("%s: %d kills over %.1f s (a full run takes %.3f s): %d left the old file, %d the "
+          "new one; a killed run's temporary file was seen %d times, and removed by a later "
+          "save; %d whole backups listed"
           % ("in place" if linked else "atomic", kills, seconds, full_run, olds, news,
-             leftovers))
+             leftovers, backups))
 
 
 def main():
@@ -134,9 +157,7 @@ def main():
     seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 3.0
     for linked in (False, True):
         with tempfile.TemporaryDirectory(prefix="tovek-kill-") as root:
-            folder = os.path.join(root, "Tovek08")
-            os.mkdir(folder)
-            run_path(cli, folder, linked, seconds)
+            run_path(cli, root, linked, seconds)
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 #include "support/PipeWriter.h"
 #include "support/ScopedCurrentFolder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include <iterator>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -292,7 +294,8 @@ struct SaveFailureCase
     int error;
     bool asNobody = false;
     std::uintmax_t fileSizeLimit = 0;
-    const char* reason = nullptr; // in place of the system's description of `error`
+    const char* reason = nullptr;   // in place of the system's description of `error`
+    std::size_t size = 8 + 12 * 31; // of the file saved: a Tovek 2005 file
 };
 
 void PrintTo(const SaveFailureCase& c, std::ostream* os)
@@ -311,7 +314,7 @@ TEST_P(SaveFailure, LeavesTheFolderAsItWas)
     const ScratchFolder folder;
     const fs::path target = c.prepare(folder.path());
     const auto before = test::snapshot(folder.path());
-    const Bytes bytes = counting(8 + 12 * 700, 0x30);
+    const Bytes bytes = counting(c.size, 0x30);
     const auto save = [&] {
         saveFile(target, bytes);
     };
@@ -371,15 +374,36 @@ const SaveFailureCase SaveFailureCases[] = {
          test::writeBytes(f / "user.log", counting(20, 0));
          return f / "user.log";
      },
-     EFBIG, false, 4096},
-    // Rewritten in place, the write fails midway and the old bytes are put back.
-    {"InPlaceWriteFailsMidway",
+     EFBIG, false, 100},
+    // Rewritten in place, the new bytes are staged a page in, past the limit.
+    {"InPlaceWriteFailsAtTheLimit",
      [](const fs::path& f) {
          test::writeBytes(f / "user.log", counting(20, 0));
          fs::create_hard_link(f / "user.log", f / "other-name");
          return f / "user.log";
      },
-     EFBIG, false, 4096},
+     EFBIG, false, 4100},
+    {"InPlaceLargerThanAPage",
+     [](const fs::path& f) {
+         test::writeBytes(f / "user.log", counting(20, 0));
+         fs::create_hard_link(f / "user.log", f / "other-name");
+         return f / "user.log";
+     },
+     0, false, 0,
+     "It can only be rewritten in place (a new file would not keep its other links, owner, "
+     "attributes or ACL, or its folder cannot be written), which keeps a save whole for files "
+     "of up to 4080 bytes; the new one would hold 4081",
+     MaxInPlaceSaveSize + 1},
+    {"InPlaceOverMoreThanAPage",
+     [](const fs::path& f) {
+         test::writeBytes(f / "user.log", counting(MaxInPlaceSaveSize + 1, 0));
+         fs::create_hard_link(f / "user.log", f / "other-name");
+         return f / "user.log";
+     },
+     0, false, 0,
+     "It can only be rewritten in place (a new file would not keep its other links, owner, "
+     "attributes or ACL, or its folder cannot be written), which keeps a save whole for files "
+     "of up to 4080 bytes; it holds 4081"},
     {"NameEndsInSeparator",
      [](const fs::path& f) {
          test::writeBytes(f / "user.log", counting(20, 0));
@@ -654,7 +678,8 @@ void PrintTo(const IdentityCase& c, std::ostream* os)
 }
 
 const Bytes OldBytes = counting(20, 0);
-const Bytes NewBytes = counting(8 + 12 * 700, 0x30);
+// The size of a Tovek 09 file of 28 bindings.
+const Bytes NewBytes = counting(16 + 12 * 28, 0x30);
 
 fs::path plainFile(const fs::path& folder)
 {
@@ -991,6 +1016,243 @@ TEST(SaveFile, ARelativeNameWorksWhereItsAbsoluteFormIsTooLong)
     EXPECT_EQ(saveError, "");
     EXPECT_EQ(loaded, NewBytes);
 }
+#endif
+
+#ifndef _WIN32
+// --- A rewrite in place stopped at every step ---------------------------------------
+
+// How a child process's rewrite in place is stopped at one of its steps.
+enum class Stop
+{
+    Kill, // SIGKILL right after the step, as the end of a session would
+    Fail, // the step fails with EIO, as a disk may
+};
+
+// What a child process running `action` did: the names of the steps of its rewrites in
+// place that it finished, whether it was killed, and the error the action threw ("" for
+// none) when it ran to the end.
+struct ChildRun
+{
+    std::vector<std::string> steps;
+    bool killed = false;
+    bool ended = false;
+    std::string report;
+};
+
+// Runs `action` in a child process whose rewrites in place are stopped as `stops`
+// says, by the number of the step (from 1): each step in it is failed or killed at.
+ChildRun runStopping(const std::vector<std::pair<int, Stop>>& stops,
+                     const std::function<void()>& action)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        const auto say = [&](const std::string& line) {
+            const std::string text = line + '\n';
+            return ::write(channel[1], text.data(), text.size()) ==
+                   static_cast<ssize_t>(text.size());
+        };
+        int count = 0;
+        platform::setRewriteStepHook([&](std::string_view step) {
+            ++count;
+            say("step " + std::string(step));
+            for (const auto& [at, stop] : stops) {
+                if (at == count && stop == Stop::Kill)
+                    ::kill(::getpid(), SIGKILL);
+                if (at == count && stop == Stop::Fail)
+                    return EIO;
+            }
+            return 0;
+        });
+        const std::string report = errorOf(action);
+        ::_exit(say("ended " + report) ? 0 : 1);
+    }
+    ::close(channel[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(got));
+    ::close(channel[0]);
+    ChildRun run;
+    int status = 0;
+    if (child > 0 && ::waitpid(child, &status, 0) == child)
+        run.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("step "))
+            run.steps.push_back(line.substr(5));
+        else if (line.starts_with("ended ")) {
+            run.ended = true;
+            run.report = line.substr(6);
+        }
+    }
+    return run;
+}
+
+// How many of `steps` staged new content that landed: the stage whose failure a
+// test made does not.
+std::size_t stagesLanded(const std::vector<std::string>& steps, int failedStep)
+{
+    std::size_t landed = 0;
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        landed += steps[i] == "stage" && static_cast<int>(i) + 1 != failedStep ? 1 : 0;
+    return landed;
+}
+
+struct InPlaceCase
+{
+    const char* name;
+    Bytes before; // as the file reads when the action starts
+    Bytes saved;  // what the action saves; none: it opens the file
+    // Leaves the file a save killed right after it staged `before` over this, instead
+    // of `before` itself.
+    std::optional<Bytes> underneath = std::nullopt;
+};
+
+void PrintTo(const InPlaceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// The file in a fresh folder, with a second name that makes every save rewrite it in
+// place.
+fs::path linkedFile(const ScratchFolder& folder, const InPlaceCase& c)
+{
+    const fs::path file = folder / "user.log";
+    test::writeBytes(file, c.underneath.value_or(c.before));
+    fs::create_hard_link(file, folder / "other-name");
+    if (c.underneath) {
+        // A whole save tells which step stages; a second, killed right after it, leaves
+        // `before` staged over the bytes beneath.
+        const ChildRun whole = runStopping({}, [&] { saveFile(file, c.before); });
+        const auto stage = std::find(whole.steps.begin(), whole.steps.end(), "stage");
+        test::writeBytes(file, *c.underneath);
+        const ChildRun killed =
+            runStopping({{static_cast<int>(stage - whole.steps.begin()) + 1, Stop::Kill}},
+                        [&] { saveFile(file, c.before); });
+        EXPECT_TRUE(killed.killed) << "could not leave a staged save";
+    }
+    return file;
+}
+
+class RewriteInPlace : public testing::TestWithParam<InPlaceCase>
+{
+protected:
+    // The file reads as `expected` (which an open that may write it leaves it holding
+    // too), by both its names, which stay one file.
+    static void expectFile(const ScratchFolder& folder, const fs::path& file, const Bytes& expected)
+    {
+        struct stat before = {};
+        ::stat(file.c_str(), &before);
+        EXPECT_EQ(loadWholeFile(file), expected);
+        EXPECT_EQ(test::readBytes(file), expected) << "the open did not finish the save";
+        EXPECT_EQ(test::readBytes(folder / "other-name"), expected);
+        struct stat after = {};
+        struct stat other = {};
+        ::stat(file.c_str(), &after);
+        ::stat((folder / "other-name").c_str(), &other);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(other.st_ino, after.st_ino);
+        EXPECT_EQ(after.st_nlink, 2u);
+        EXPECT_EQ(test::snapshot(folder.path()).size(), 2u) << "a file was left beside it";
+    }
+
+    std::function<void()> action(const fs::path& file) const
+    {
+        const InPlaceCase& c = GetParam();
+        if (c.saved.empty())
+            return [file] {
+                loadWholeFile(file);
+            };
+        return [file, &c] {
+            saveFile(file, c.saved);
+        };
+    }
+
+    const Bytes& after() const
+    {
+        const InPlaceCase& c = GetParam();
+        return c.saved.empty() ? c.before : c.saved;
+    }
+};
+
+// Killed right after any of its steps, a rewrite in place leaves the file reading as
+// it was until its new bytes are staged whole, and as new from then on.
+TEST_P(RewriteInPlace, KilledAtAnyStepReadsAsOldOrNew)
+{
+    const InPlaceCase& c = GetParam();
+    for (int step = 1;; ++step) {
+        const ScratchFolder folder;
+        const fs::path file = linkedFile(folder, c);
+        const ChildRun run = runStopping({{step, Stop::Kill}}, action(file));
+        if (run.ended) {
+            EXPECT_EQ(run.report, "");
+            expectFile(folder, file, after());
+            EXPECT_GT(step, 1) << "the action took no steps";
+            break;
+        }
+        ASSERT_TRUE(run.killed) << "step " << step;
+        ASSERT_EQ(run.steps.size(), static_cast<std::size_t>(step));
+        SCOPED_TRACE("killed after step " + std::to_string(step) + ", " + run.steps.back());
+        expectFile(folder, file, stagesLanded(run.steps, 0) == 0 ? c.before : after());
+    }
+}
+
+// A step that fails makes the save fail and puts the file back as it was; killed while
+// it puts it back, the file reads as old or new. An open finishing a save gives up
+// without a word: the file still reads as that save left it to be.
+TEST_P(RewriteInPlace, AFailedStepLeavesTheFileAsItWas)
+{
+    const InPlaceCase& c = GetParam();
+    const std::string failure =
+        c.saved.empty() ? std::string()
+                        : "Cannot create file \"" + shown(fs::path("F")) + "\". " + systemText(EIO);
+    for (int failed = 1;; ++failed) {
+        for (int killed = failed + 1;; ++killed) {
+            const ScratchFolder folder;
+            const fs::path file = linkedFile(folder, c);
+            const ChildRun run =
+                runStopping({{failed, Stop::Fail}, {killed, Stop::Kill}}, action(file));
+            if (run.steps.size() < static_cast<std::size_t>(failed)) {
+                // Past the last step: the action ran whole.
+                EXPECT_TRUE(run.ended);
+                expectFile(folder, file, after());
+                return;
+            }
+            SCOPED_TRACE("step " + std::to_string(failed) + ", " + run.steps[failed - 1] +
+                         ", failed");
+            if (run.ended) {
+                std::string report = run.report;
+                if (const auto at = report.find(shown(file)); at != std::string::npos)
+                    report.replace(at, shown(file).size(), "F");
+                EXPECT_EQ(report, failure);
+                expectFile(folder, file, c.before);
+                break;
+            }
+            ASSERT_TRUE(run.killed);
+            SCOPED_TRACE("killed after step " + std::to_string(killed) + ", " + run.steps.back());
+            expectFile(folder, file, stagesLanded(run.steps, failed) % 2 == 0 ? c.before : after());
+        }
+    }
+}
+
+// The sizes a save in place goes between: the two layouts' (a Tovek 09 file of 28
+// bindings, 352 bytes, and the 2005-08 file of the same, 344), and the bound.
+const InPlaceCase InPlaceCases[] = {
+    {"ShrinksFrom09To0508Layout", counting(352, 0x10), counting(344, 0x80)},
+    {"GrowsFrom0508To09Layout", counting(344, 0x10), counting(352, 0x80)},
+    {"KeepsItsSize", counting(352, 0x10), counting(352, 0x80)},
+    {"GrowsToTheLargestInPlace", counting(20, 0x10), counting(MaxInPlaceSaveSize, 0x80)},
+    {"ShrinksFromTheLargestInPlace", counting(MaxInPlaceSaveSize, 0x10), counting(20, 0x80)},
+    {"OverASaveAKillCutShort", counting(352, 0x20), counting(344, 0x80), counting(344, 0x10)},
+    {"AnOpenFinishesASaveAKillCutShort", counting(352, 0x20), {}, counting(344, 0x10)},
+};
+
+INSTANTIATE_TEST_SUITE_P(SaveFile, RewriteInPlace, testing::ValuesIn(InPlaceCases),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 #endif
 
 } // namespace

@@ -44,6 +44,7 @@ TEST(RestoreTest, BackupsOfAFileAreThoseOfItsSourceNewestFirst)
     const BackupResult first = store.keep(game);
     ASSERT_TRUE(first) << first.failure;
     ASSERT_TRUE(store.keep(other));
+    writeBytes(game, file09(1, 1, Now)); // another state of it: a backup of its own
     const BackupResult second = store.keep(game);
     ASSERT_TRUE(second);
 

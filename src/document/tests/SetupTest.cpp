@@ -258,6 +258,9 @@ TEST(SetupTest, KeysByCodeOrName)
     EXPECT_EQ(setupKeyCode("4294967295"), 4294967295u);
     EXPECT_EQ(setupKeyCode("F7"), 65u);
     EXPECT_EQ(setupKeyCode("Right Ctrl"), 157u);
+    // A name two keys have means the one a player means by it, as on the command line.
+    EXPECT_EQ(setupKeyCode("Ctrl"), 29u);
+    EXPECT_EQ(setupKeyCode("Up"), 200u);
     const struct
     {
         const char* text;
@@ -266,8 +269,7 @@ TEST(SetupTest, KeysByCodeOrName)
         {"4294967296", "KEY \"4294967296\" is not a key code: a decimal number"},
         {"Warp", "KEY \"Warp\" is not a key code (a decimal number from 0 to 4294967295) nor"},
         {"", "KEY \"\" is not a key code"},
-        // Left Ctrl and right Ctrl go by one name; a setup names the one it means.
-        {"Ctrl", "\"Ctrl\" names 2 keys (key codes 29, 157)"},
+
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.text);

@@ -1,8 +1,10 @@
 #include "finder/KeyFileFinder.h"
 
 #include "document/FileAccess.h"
+#include "finder/FolderListing.h"
 #include "finder/PlaceName.h"
 #include "support/KeyFileImages.h"
+#include "support/ScopedCurrentFolder.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -136,6 +138,34 @@ TEST_F(KeyFileFinderTest, FindsTheKeyFilesOfEveryPrefixWithTheirEditionAndCheck)
     EXPECT_EQ(misread->findings.front().fittingLayout, FileLayout::Layout09);
     EXPECT_EQ(findPath(result, tooDeep), nullptr);
 }
+
+#ifndef _WIN32
+// Linux names are bytes: a folder, a launcher's settings file or a prefix named in
+// another encoding (Latin-1 "café") holds nothing the player could be shown or open by
+// name. The search leaves them out and finds every other file, as it did before.
+TEST_F(KeyFileFinderTest, NamesThatAreNotTextAreLeftOut)
+{
+    const std::string latin1 = "caf\xe9";
+    writeBytes(home / ".wine/drive_c/Games" / latin1 / "Tovek09/user.log", File09);
+    writeText(home / ".config/lutris/games" / (latin1 + ".yml"),
+              "game:\n  prefix: ~/lutris/tovek\n");
+    writeBytes(home / "lutris" / latin1 / "drive_c/Tovek08/user.log", File2005);
+    writeText(home / ".config/lutris/games/other.yml",
+              "game:\n  prefix: ~/lutris/" + latin1 + "\n");
+
+    const KeyFileSearchResult result = findKeyFiles(keyFileSearchPlaces(environment()));
+    EXPECT_TRUE(result.complete);
+    std::vector<fs::path> found;
+    for (const FoundKeyFile& file : result.files)
+        found.push_back(file.path);
+    std::sort(found.begin(), found.end());
+    std::vector<fs::path> expected;
+    for (const fs::path& file : {wine09, proton08, proton06, lutris07, bottles09, env2005})
+        expected.push_back(fs::weakly_canonical(file));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
+}
+#endif
 
 // Four bytes are too few for the 09 layout's fixed words that the folder names: the file
 // cannot be read, and its check says why in the same terms as any other file's.
@@ -322,7 +352,8 @@ TEST(KeyFileFinder, SearchesTheGamesFolderOfEachDrive)
 TEST_F(KeyFileFinderTest, StopsWhenAskedOrOutOfEntries)
 {
     const std::vector<SearchPlace> places = keyFileSearchPlaces(environment());
-    const KeyFileSearchResult stopped = findKeyFiles(places, {}, [] { return true; });
+    const KeyFileSearchResult stopped =
+        findKeyFiles(places, {}, {.stopRequested = [] { return true; }, .found = {}});
     EXPECT_FALSE(stopped.complete);
     EXPECT_TRUE(stopped.files.empty());
 
@@ -331,6 +362,269 @@ TEST_F(KeyFileFinderTest, StopsWhenAskedOrOutOfEntries)
     const KeyFileSearchResult cut = findKeyFiles(places, few);
     EXPECT_FALSE(cut.complete);
     EXPECT_LT(cut.files.size(), 6u);
+}
+
+// Each launcher's own layout in a home of its own: the settings that name a prefix, or
+// the folders a launcher keeps its prefixes in, find the key file, named by where it is.
+TEST(KeyFileFinderLaunchers, FindsEachLaunchersPrefixes)
+{
+    struct Case
+    {
+        const char* launcher;
+        // Settings files below the scratch folder; "@" stands for the scratch folder.
+        std::vector<std::pair<std::string, std::string>> settings;
+        std::string keyFile; // below the scratch folder
+        std::string place;   // "~" is the home, "@" the scratch folder
+        const char* dataHome = "";
+        const char* configHome = "";
+    };
+    const std::string game = "drive_c/Program Files/Maker/";
+    const Case cases[] = {
+        {"Lutris 0.5.15 and later",
+         {{"home/.local/share/lutris/games/tovek-07-1700000000.yml",
+           "game:\n  exe: tovek.exe\n  prefix: @/prefixes/tovek\nwine:\n  version: lutris-7\n"}},
+         "prefixes/tovek/" + game + "Tovek07/user.log",
+         "Tovek 07 \u2014 Lutris prefix @/prefixes/tovek"},
+        {"Lutris with XDG_DATA_HOME",
+         {{"data/lutris/games/tovek.yml", "game:\n  prefix: '~/tovek prefix'\n"}},
+         "home/tovek prefix/" + game + "Tovek07/user.log",
+         "Tovek 07 \u2014 Lutris prefix ~/tovek prefix",
+         "@/data"},
+        {"Lutris Flatpak",
+         {{"home/.var/app/net.lutris.Lutris/data/lutris/games/tovek.yml",
+           "game:\n  prefix: \"~/flatpak/tovek\"\n"}},
+         "home/flatpak/tovek/" + game + "Tovek06/user.log",
+         "Tovek 06 \u2014 Lutris prefix ~/flatpak/tovek"},
+        {"Lutris, old settings with XDG_CONFIG_HOME",
+         {{"config/lutris/games/tovek.yml", "game:\n  prefix: @/old\n"}},
+         "old/" + game + "Tovek08/user.log",
+         "Tovek 08 \u2014 Lutris prefix @/old",
+         "",
+         "@/config"},
+        {"Heroic's default prefixes",
+         {},
+         "home/Games/Heroic/Prefixes/default/Tovek 07/" + game + "Tovek07/user.log",
+         "Tovek 07 \u2014 Heroic prefix ~/Games/Heroic/Prefixes/default/Tovek 07"},
+        {"Heroic, a game's prefix elsewhere",
+         {{"home/.config/heroic/GamesConfig/1207658924.json",
+           "{\"1207658924\": {\"winePrefix\": \"@/wine/tovek\", \"wineVersion\": {\"bin\": "
+           "\"/usr/bin/wine\"}}, \"version\": \"v0\", \"explicit\": true}"}},
+         "wine/tovek/" + game + "Tovek09/user.log",
+         "Tovek 09 \u2014 Heroic prefix @/wine/tovek"},
+        {"Heroic Flatpak, a Proton prefix",
+         {{"home/.var/app/com.heroicgameslauncher.hgl/config/heroic/GamesConfig/tovek.json",
+           "{\"tovek\": {\"winePrefix\": \"~/proton/tovek\"}}"}},
+         "home/proton/tovek/pfx/" + game + "Tovek08/user.log",
+         "Tovek 08 \u2014 Heroic prefix ~/proton/tovek"},
+        {"Heroic, prefixes and games where its defaults say",
+         {{"home/.config/heroic/config.json",
+           "{\"defaultSettings\": {\"winePrefix\": \"@/heroic/prefixes\", "
+           "\"defaultInstallPath\": \"@/heroic/games\"}}"}},
+         "heroic/prefixes/Tovek/" + game + "Tovek06/user.log",
+         "Tovek 06 \u2014 Heroic prefix @/heroic/prefixes/Tovek"},
+        {"Heroic's games, installed beside the prefixes",
+         {},
+         "home/Games/Heroic/Tovek 2005/Tovek 2005/user.log",
+         "Tovek 2005 \u2014 Heroic games folder ~/Games/Heroic"},
+        {"PlayOnLinux",
+         {},
+         "home/.PlayOnLinux/wineprefix/Tovek06/" + game + "Tovek06/user.log",
+         "Tovek 06 \u2014 PlayOnLinux virtual drive Tovek06"},
+        {"CrossOver",
+         {},
+         "home/.cxoffice/Tovek09/drive_c/users/crossover/Documents/Tovek09/user.log",
+         "Tovek 09 \u2014 CrossOver bottle Tovek09"},
+        {"Bottles with XDG_DATA_HOME",
+         {},
+         "data/bottles/bottles/Hockey/" + game + "Tovek07/user.log",
+         "Tovek 07 \u2014 Bottles, bottle Hockey",
+         "@/data"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.launcher);
+        const ScratchFolder scratch;
+        const fs::path root = fs::weakly_canonical(scratch.path());
+        const auto atRoot = [&root](std::string text) {
+            for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@'))
+                text.replace(at, 1, root.generic_string());
+            return text;
+        };
+        for (const auto& [file, text] : c.settings)
+            writeText(root / file, atRoot(text));
+        const fs::path keyFile = root / c.keyFile;
+        writeBytes(keyFile, c.keyFile.find("09") != std::string::npos ? File09 : File2005);
+        // Another prefix of the launcher's kind that holds no key file.
+        fs::create_directories(root / "home/.PlayOnLinux/wineprefix/Empty/drive_c/windows");
+        KeyFileEnvironment environment;
+        environment.home = root / "home";
+        environment.dataHome = atRoot(c.dataHome);
+        environment.configHome = atRoot(c.configHome);
+        fs::create_directories(environment.home);
+
+        const KeyFileSearchResult result = findKeyFiles(keyFileSearchPlaces(environment));
+        EXPECT_TRUE(result.complete);
+        ASSERT_EQ(result.files.size(), 1u);
+        EXPECT_EQ(result.files[0].path, keyFile);
+        EXPECT_TRUE(result.files[0].readable);
+        ASSERT_TRUE(result.files[0].fit);
+        EXPECT_EQ(result.files[0].fit->fit, document::Fit::Fits);
+        // A folder outside the home ends the name, written as the system writes paths.
+        std::string place = c.place;
+        if (const std::size_t at = place.find('@'); at != std::string::npos)
+            place = place.substr(0, at) + document::displayPath(root / place.substr(at + 2));
+        EXPECT_EQ(placeName(result.files[0], environment.home), place);
+    }
+}
+
+// What launchers' settings may hold besides a usable prefix: nothing in it is searched,
+// and the search goes on with the next.
+TEST(KeyFileFinderLaunchers, SettingsThatNameNoPrefixAreLeftAlone)
+{
+    const ScratchFolder scratch;
+    const fs::path home = fs::weakly_canonical(scratch.path()) / "home";
+    const std::string other = (home / "other").generic_string();
+    const std::pair<const char*, std::string> settings[] = {
+        // A relative path would be read against the folder the editor was started in.
+        {".config/heroic/GamesConfig/relative.json", "{\"g\": {\"winePrefix\": \"other\"}}"},
+        {".config/heroic/GamesConfig/broken.json", "{\"g\": {\"winePrefix\": \"" + other + "\""},
+        {".config/heroic/GamesConfig/list.json", "[\"winePrefix\", \"" + other + "\"]"},
+        {".config/heroic/GamesConfig/number.json", "{\"g\": {\"winePrefix\": 7}, \"h\": 1}"},
+        {".config/heroic/config.json", "{\"defaultSettings\": 3}"},
+        {".local/share/lutris/games/other-key.yml", "game:\n  wineprefix: " + other + "\n"},
+        {".local/share/lutris/games/not-yaml.txt", "game:\n  prefix: " + other + "\n"},
+        {".local/share/lutris/games/relative.yml", "game:\n  prefix: other\n"},
+        {".local/share/lutris/games/ok.yml", "system: {}\ngame:\n  prefix: ~/prefixes/ok\n"},
+    };
+    for (const auto& [file, text] : settings)
+        writeText(home / file, text);
+    const fs::path wanted = home / "prefixes/ok/drive_c/Tovek07/user.log";
+    writeBytes(wanted, File2005);
+    writeBytes(home / "other/drive_c/Tovek08/user.log", File2005);
+
+    KeyFileEnvironment environment;
+    environment.home = home;
+    const test::ScopedCurrentFolder inHome(home);
+    const KeyFileSearchResult result = findKeyFiles(keyFileSearchPlaces(environment));
+    ASSERT_EQ(result.files.size(), 1u);
+    EXPECT_EQ(result.files[0].path, wanted);
+    EXPECT_EQ(result.files[0].place.owner, SearchPlace::Owner::LutrisPrefix);
+}
+
+// Each file is handed over as soon as it is found and examined: the first one while the
+// rest is still to be walked, so that a caller may even stop there.
+TEST_F(KeyFileFinderTest, HandsOverEachFileAsItIsFound)
+{
+    const std::vector<SearchPlace> places = keyFileSearchPlaces(environment());
+    std::vector<fs::path> heard;
+    const KeyFileSearchResult whole =
+        findKeyFiles(places, {}, {.stopRequested = {}, .found = [&](const FoundKeyFile& file) {
+                                      EXPECT_TRUE(file.readable) << file.path;
+                                      heard.push_back(file.path);
+                                  }});
+    ASSERT_EQ(heard.size(), whole.files.size());
+    for (std::size_t i = 0; i < heard.size(); ++i)
+        EXPECT_EQ(heard[i], whole.files[i].path);
+
+    bool first = false;
+    const KeyFileSearchResult stopped = findKeyFiles(places, {},
+                                                     {.stopRequested = [&first] { return first; },
+                                                      .found =
+                                                          [&first](const FoundKeyFile&) {
+                                                              first = true;
+                                                          }});
+    EXPECT_FALSE(stopped.complete);
+    ASSERT_EQ(stopped.files.size(), 1u);
+    EXPECT_EQ(stopped.files[0].path,
+              fs::weakly_canonical(envPrefix) / "drive_c/Program Files/Tovek 2005/user.log");
+    EXPECT_LT(stopped.entries, whole.entries);
+}
+
+// The listing's entry types are what the walk goes by: on a file system that gives them,
+// only a link named user.log is looked up, to see whether it leads to a file.
+TEST(KeyFileFinderWalk, LooksUpOnlyLinksNamedLikeAKeyFile)
+{
+    const ScratchFolder scratch;
+    const fs::path root = fs::weakly_canonical(scratch.path()) / "Games";
+    const fs::path keyFile = root / "Tovek09/user.log";
+    writeBytes(keyFile, File09);
+    for (int game = 0; game < 5; ++game) {
+        for (int file = 0; file < 20; ++file)
+            writeBytes(root / ("game" + std::to_string(game)) / "data" /
+                           ("part" + std::to_string(file) + ".bin"),
+                       Bytes{});
+    }
+    // Links: to a key file (found, by its own name), to a folder holding one (not
+    // followed), a key file's name on a folder (not a file), and one of another name.
+    std::error_code noLink;
+    const fs::path linkedFile = root / "Tovek08/USER.LOG";
+    fs::create_directories(linkedFile.parent_path());
+    writeBytes(root.parent_path() / "elsewhere/Tovek08/user.log", File2005);
+    fs::create_symlink(root.parent_path() / "elsewhere/Tovek08/user.log", linkedFile, noLink);
+    const bool links = !noLink;
+    fs::create_directory_symlink(root / "Tovek09", root / "game0/linked", noLink);
+    fs::create_directory_symlink(root / "game1", root / "game1/data/user.log", noLink);
+    fs::create_symlink(keyFile, root / "game2/other.log", noLink);
+
+    // Without the kinds in its listings (a few file systems give none) every entry must
+    // be looked up, which is not what is tested here.
+    if (listFolder(root, [](const FolderEntry&) { return true; }) > 0)
+        GTEST_SKIP() << "the file system gives no entry types";
+
+    KeyFileEnvironment environment;
+    environment.driveGameFolders = {root};
+    const KeyFileSearchResult result = findKeyFiles(keyFileSearchPlaces(environment));
+    EXPECT_TRUE(result.complete);
+    std::vector<fs::path> found;
+    for (const FoundKeyFile& file : result.files)
+        found.push_back(file.path);
+    if (links) {
+        EXPECT_EQ(found, (std::vector<fs::path>{linkedFile, keyFile}));
+        EXPECT_EQ(result.lookups, 2u); // USER.LOG, and the folder named user.log
+    } else {
+        EXPECT_EQ(found, std::vector<fs::path>{keyFile});
+        EXPECT_EQ(result.lookups, 0u);
+    }
+    // Every entry once: the 7 folders in Games, each game's data folder and its 20
+    // files, the key file, and the links.
+    EXPECT_EQ(result.entries, std::size_t{7 + 5 * (1 + 20) + 1} + (links ? 4 : 0));
+}
+
+// Lines that would read alike, as two Tovek 09 copies in one prefix do, each add their
+// folder within the place; the others stay as they are.
+TEST_F(KeyFileFinderTest, TellsPlacesThatReadAlikeApartByTheirFolders)
+{
+    const fs::path games09 = home / ".wine/drive_c/Games/Tovek09/user.log";
+    const fs::path documents09 = home / ".wine/drive_c/users/p/Documents/Tovek09/user.log";
+    const fs::path copy09 = envPrefix / "drive_c/Program Files/Tovek09/user.log";
+    for (const fs::path& file : {games09, documents09, copy09})
+        writeBytes(file, File09);
+    const KeyFileSearchResult result = findKeyFiles(keyFileSearchPlaces(environment()));
+    const std::vector<std::string> names = placeNames(result.files, home);
+    ASSERT_EQ(names.size(), result.files.size());
+    const auto nameOf = [&](const fs::path& file) {
+        const fs::path path = fs::weakly_canonical(file);
+        for (std::size_t i = 0; i < result.files.size(); ++i) {
+            if (result.files[i].path == path)
+                return names[i];
+        }
+        return std::string("(not found)");
+    };
+    const std::string wine = "Tovek 09 \u2014 Wine prefix ~/.wine, in ";
+    const struct
+    {
+        fs::path file;
+        std::string name;
+    } cases[] = {
+        {wine09, wine + document::displayPath("drive_c/Program Files (x86)/Maker/Tovek09")},
+        {games09, wine + document::displayPath("drive_c/Games/Tovek09")},
+        {documents09, wine + document::displayPath("drive_c/users/p/Documents/Tovek09")},
+        // Alone in its prefix: as ever.
+        {copy09,
+         "Tovek 09 \u2014 Wine prefix " + document::displayPath(fs::weakly_canonical(envPrefix))},
+        {proton06, "Tovek 06 \u2014 Steam (Proton), library ~/.local/share/Steam"},
+    };
+    for (const auto& [file, name] : cases)
+        EXPECT_EQ(nameOf(file), name) << file;
 }
 
 TEST(SteamLibraryPaths, ReadsThePathEntries)

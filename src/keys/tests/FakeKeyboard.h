@@ -23,9 +23,13 @@ public:
     std::map<unsigned, unsigned> virtualKeyOfScan;
     // scanCodeOf's answers; a virtual key not listed has no scan code.
     std::map<unsigned, unsigned> scanOfVirtualKey;
-    // Names of the keys that are not extended, by scan code: an extended key has none,
-    // so a stray extended flag finds no name.
+    // Names of the keys that are not extended, by scan code.
     std::map<unsigned, std::u16string> nameOfKey;
+    // Names of the extended keys, by scan code: none unless a test gives one, so that a
+    // stray extended flag finds no name.
+    std::map<unsigned, std::u16string> nameOfExtendedKey;
+    // upperCase's capitals besides those of a-z.
+    std::map<char16_t, char16_t> capitals;
 
     mutable std::vector<unsigned> scansMapped;
     mutable std::vector<NameRequest> nameRequests;
@@ -44,8 +48,20 @@ public:
     std::u16string keyName(unsigned scan, bool extended) const override
     {
         nameRequests.push_back({scan, extended});
-        const auto name = nameOfKey.find(scan);
-        return extended || name == nameOfKey.end() ? std::u16string() : name->second;
+        const auto& names = extended ? nameOfExtendedKey : nameOfKey;
+        const auto name = names.find(scan);
+        return name == names.end() ? std::u16string() : name->second;
+    }
+
+    std::u16string upperCase(std::u16string_view text) const override
+    {
+        std::u16string upper = KeyboardServices::upperCase(text);
+        for (char16_t& c : upper) {
+            const auto capital = capitals.find(c);
+            if (capital != capitals.end())
+                c = capital->second;
+        }
+        return upper;
     }
 
 private:

@@ -3,6 +3,7 @@
 // every other system names keys with.
 
 #include "keys/KeyNames.h"
+#include "keys/TypedKeyNames.h"
 #include "keys/UsKeyboardLayout.h"
 
 #include <algorithm>
@@ -91,6 +92,29 @@ TEST_F(User32Keyboard, NamesEveryScanCodeAsTheUsTablesDo)
                 << "scan code " << std::hex << scan << (extended ? ", extended" : "");
         }
     }
+}
+
+// The names a player types, from the system's answers: the same as from the tables.
+TEST_F(User32Keyboard, TakesAndPrintsTheNamesThePlayerTypesAsTheUsTablesDo)
+{
+    const TypedKeyNames systemNames(system);
+    const TypedKeyNames usNames(us);
+    for (std::uint32_t code = 0; code <= 255; ++code) {
+        SCOPED_TRACE(code);
+        const std::u16string& name = usNames.nameOf(code);
+        EXPECT_EQ(systemNames.nameOf(code), name);
+        if (!name.empty()) {
+            EXPECT_EQ(systemNames.match(system.upperCase(name)).meant, code);
+        }
+    }
+}
+
+TEST_F(User32Keyboard, UpperCaseIsTheSystemsCapitals)
+{
+    EXPECT_EQ(system.upperCase(u"right ctrl"), u"RIGHT CTRL");
+    EXPECT_EQ(system.upperCase(u"\u00F6\u00E9\u00E7\u0439\u03B1"),
+              u"\u00D6\u00C9\u00C7\u0419\u0391");
+    EXPECT_EQ(system.upperCase(u""), u"");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "keys/KeyNames.h"
 #include "keys/KeyboardServices.h"
 #include "keys/LayoutKeyboard.h"
+#include "keys/TypedKeyNames.h"
 #include "keys/UsKeyboardLayout.h"
 #include "keys/XkbKeymaps.h"
 #include "support/ScopedVariable.h"
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -153,26 +155,101 @@ TEST(XkbLayout, UsNamesEveryKeyAsTheUsTablesDoButTheIsoKey)
     }
 }
 
-TEST(XkbLayout, FindsKeysByTheLayoutsNames)
+TEST(XkbLayout, FindsKeysByTheLayoutsNamesInItsCapitals)
 {
     struct Case
     {
         std::string_view layout;
         std::u16string_view name;
-        std::vector<std::uint32_t> codes;
+        std::optional<std::uint32_t> meant;
     };
     const Case cases[] = {
-        {"de", u"Z", {21}},         {"de", u"y", {44}},
-        {"us", u"z", {44}},         {"de", u"Ü", {26}},
-        {"fr", u"a", {16}},         {"fr", u"&", {2}},
-        {"us(dvorak)", u"q", {45}}, {"de", u"Right Ctrl", {157}},
-        {"de", u"Ctrl", {29, 157}}, {"de", u"Num /", {181}},
-        {"de", u"[", {}},
+        {"de", u"Z", 21},
+        {"de", u"y", 44},
+        {"us", u"z", 44},
+        {"de", u"Ü", 26},
+        {"de", u"ü", 26},
+        {"de", u"ö", 39},
+        {"de", u"Ä", 40},
+        {"de", u"ä", 40},
+        {"de", u"ß", 12},
+        {"fr", u"a", 16},
+        {"fr", u"é", 3},
+        {"fr", u"É", 3},
+        {"fr", u"&", 2},
+        {"ru", u"й", 16},
+        {"ru", u"Й", 16},
+        {"us(dvorak)", u"q", 45},
+        {"de", u"Right Ctrl", 157},
+        {"de", u"Ctrl", 29},
+        {"de", u"Num /", 181},
+        {"de", u"-", 53},
+        {"de", u"Up", 200},
+        {"fr", u"Left Shift", 42},
+        {"de", u"[", std::nullopt},
+        {"us", u"ö", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.layout << " " << utf8(c.name));
-        EXPECT_EQ(keyCodesNamed(c.name, keyboardOf(c.layout)), c.codes);
+        const LayoutKeyboard& keyboard = keyboardOf(c.layout);
+        EXPECT_EQ(TypedKeyNames(keyboard).match(c.name).meant, c.meant);
     }
+}
+
+TEST(XkbLayout, UpperCaseIsTheKeysymsCapital)
+{
+    struct Case
+    {
+        std::u16string_view text;
+        std::u16string_view upper;
+    };
+    const Case cases[] = {
+        {u"abc xyz", u"ABC XYZ"},
+        {u"öäü", u"ÖÄÜ"},
+        {u"ÖÄÜ", u"ÖÄÜ"},
+        {u"ß", u"ß"}, // no capital that xkb gives a character
+        {u"éèçà", u"ÉÈÇÀ"},
+        {u"йцук", u"ЙЦУК"},
+        {u"αβ", u"ΑΒ"},
+        {u"1/-=^´", u"1/-=^´"},
+        {u"\U0001F600", u"\U0001F600"}, // past the 16 bits of one UTF-16 unit
+        {u"a\xD800"
+         u"b",
+         u"A\xD800"
+         u"B"}, // a lone surrogate stays
+        {u"", u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(utf8(c.text));
+        EXPECT_EQ(xkb::upperCase(c.text), c.upper);
+    }
+}
+
+// The names the command line prints are the names it takes: each one means its own code,
+// on every layout, and every layout names the same keys, whatever their characters.
+TEST(XkbLayout, EveryPrintedNameMeansItsCodeInEveryLayout)
+{
+    const auto printedCodes = [](std::string_view layout) {
+        const LayoutKeyboard& keyboard = keyboardOf(layout);
+        const TypedKeyNames names(keyboard);
+        std::vector<std::uint32_t> codes;
+        for (std::uint32_t code = 0; code < 256; ++code) {
+            SCOPED_TRACE(testing::Message() << layout << " code " << code);
+            const std::u16string& name = names.nameOf(code);
+            if (name.empty())
+                continue;
+            codes.push_back(code);
+            EXPECT_EQ(names.match(name).meant, code) << utf8(name);
+            EXPECT_EQ(names.match(keyboard.upperCase(name)).meant, code) << utf8(name);
+        }
+        return codes;
+    };
+    const std::vector<std::uint32_t> us = printedCodes("us");
+    // The US tables' keys and the ISO key beside left Shift ("<"), which they name "\\"
+    // as the key 43 is named.
+    EXPECT_EQ(us.size(), 118u);
+    for (const std::string_view layout : {"de", "fr", "us(dvorak)", "ru", "ch"})
+        EXPECT_EQ(printedCodes(layout), us) << layout;
 }
 
 // The names come from a round trip through virtual keys: every key the layout names by
