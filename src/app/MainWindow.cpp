@@ -224,6 +224,10 @@ MainWindow::MainWindow(FileDialogs& fileDialogs, MessageBoxes& messageBoxes, QWi
 
 MainWindow::~MainWindow()
 {
+    // The history tells the window of its last change as it goes: while the window is
+    // whole, not among its children once the window's own parts are gone.
+    delete m_history;
+    m_history = nullptr;
     // The rows read the document, which goes with the window.
     m_model->clear();
 }
