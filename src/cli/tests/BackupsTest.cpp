@@ -16,12 +16,6 @@ using namespace test;
 namespace fs = std::filesystem;
 namespace chr = std::chrono;
 
-#ifdef _WIN32
-constexpr const char* DataHomeVariable = "LOCALAPPDATA";
-#else
-constexpr const char* DataHomeVariable = "XDG_DATA_HOME";
-#endif
-
 // The player's backups in a scratch folder, as the environment names it.
 class BackupsTest : public ::testing::Test
 {

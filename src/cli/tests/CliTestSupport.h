@@ -26,6 +26,13 @@ namespace tovek::cli::test {
 // Key file images, scratch folders and snapshots, as the core's tests use them.
 using namespace tovek::test;
 
+// The variable that names the folder the player's backups go below.
+#ifdef _WIN32
+inline constexpr const char* DataHomeVariable = "LOCALAPPDATA";
+#else
+inline constexpr const char* DataHomeVariable = "XDG_DATA_HOME";
+#endif
+
 // The header word of the files the tests write: any value is kept as read.
 inline constexpr std::uint32_t Header = 0x45415202;
 // Bindings whose extra words and action indices all differ, so that a key written

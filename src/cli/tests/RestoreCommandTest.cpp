@@ -13,12 +13,6 @@ using namespace test;
 namespace fs = std::filesystem;
 namespace chr = std::chrono;
 
-#ifdef _WIN32
-constexpr const char* DataHomeVariable = "LOCALAPPDATA";
-#else
-constexpr const char* DataHomeVariable = "XDG_DATA_HOME";
-#endif
-
 const std::string Arrow = " \xE2\x86\x92 ";
 
 std::string quoted(const fs::path& path)
