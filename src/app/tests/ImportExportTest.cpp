@@ -172,10 +172,12 @@ private Q_SLOTS:
         QCOMPARE(second[QStringLiteral("row")].toInt(), 2);
         QCOMPARE(second[QStringLiteral("scan_code")].toInt(), 157);
         QCOMPARE(second[QStringLiteral("extended")].toBool(), true);
-        // The key by a name that a setup read back takes as that key.
+        // Each key by a name that a setup read back takes as that key: A, which every
+        // system's key names call so (wine's user32 names others after X key symbols).
+        const QJsonObject first = bindings[0].toObject();
         QCOMPARE(
-            tovek::document::setupKeyCode(second[QStringLiteral("key")].toString().toStdString()),
-            157u);
+            tovek::document::setupKeyCode(first[QStringLiteral("key")].toString().toStdString()),
+            30u);
         QCOMPARE(second[QStringLiteral("action")].toString(), cell(1, 1));
         QCOMPARE(second[QStringLiteral("extra")].toInt(), 7);
         // Writing a setup changes nothing in the file open.
