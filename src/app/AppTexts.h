@@ -269,6 +269,13 @@ public:
     static QString fileArgumentDescription() { return tr("The key file (user.log) to open."); }
     static QString fileArgumentSyntax() { return tr("[file]"); }
     static QString oneFileOnly() { return tr("only one file can be opened at a time."); }
+    // After the help, for --help-all: what Qt's options are, which Qt lists only once a
+    // window system is there.
+    static QString qtOptionsHelp()
+    {
+        return tr("Qt options:\n  The editor also takes the options of every Qt program, among "
+                  "them\n  -stylesheet FILE, -style NAME, -platform NAME and -reverse.\n");
+    }
     static QString usageError(const QString& program, const QString& message)
     {
         return tr("%1: %2\nTry '%1 --help' for more information.\n").arg(program, message);

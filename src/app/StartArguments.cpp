@@ -42,6 +42,14 @@ StartArguments parseStartArguments(const QStringList& arguments)
         result.output = parser.helpText();
         return result;
     }
+    // The help option brings --help-all, whose list of Qt's own options Qt writes only from
+    // a running application, one with a window system: here it is the help with a word on
+    // them, printed as --help is, without a display too.
+    if (parser.isSet(QStringLiteral("help-all"))) {
+        result.exitCode = 0;
+        result.output = parser.helpText() + QLatin1Char('\n') + AppTexts::qtOptionsHelp();
+        return result;
+    }
     if (parser.isSet(version)) {
         result.exitCode = 0;
         result.output = QCoreApplication::applicationName() + QLatin1Char(' ') +

@@ -29,6 +29,7 @@ endfunction()
 string(REPLACE "." "\\." version_pattern "${VERSION}")
 expect(0 stdout "^tovek-keys ${version_pattern}\n$" --version)
 expect(0 stdout "Usage: [^\n]*tovek-keys \\[options\\] \\[file\\]" --help)
+expect(0 stdout "Usage: [^\n]*tovek-keys \\[options\\] \\[file\\].*-stylesheet FILE" --help-all)
 expect(0 stdout "^tovek-keys ${version_pattern}\n$" a/user.log --version)
 expect(2 stderr "only one file" a/user.log b/user.log)
 # An option the editor does not know may be one of Qt's: it is the application's to refuse.

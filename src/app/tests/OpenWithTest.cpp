@@ -77,6 +77,9 @@ private Q_SLOTS:
             << list({"--", "--version"}) << text("--version") << run << QString() << QString();
         QTest::newRow("help") << list({"--help"}) << QString() << std::optional(0) << text("[file]")
                               << QString();
+        QTest::newRow("help with Qt's options")
+            << list({"--help-all"}) << QString() << std::optional(0) << text("-stylesheet FILE")
+            << QString();
         QTest::newRow("version") << list({"--version"}) << QString() << std::optional(0)
                                  << text("tovek-keys 7.8.9\n") << QString();
         QTest::newRow("two files") << list({"a/user.log", "b/user.log"}) << QString()
