@@ -42,9 +42,15 @@ public:
     {
         return tr("Imported %1: %2.").arg(setup, changes);
     }
-    // Before the lines the core words for each entry passed over ("skipped \"Deke\" (line
-    // 4): ... has no binding for it").
-    static QString passedOver(int count) { return tr("Passed over, %n of them:", nullptr, count); }
+    // The actions of a setup that the open file has no binding for, as the setup names them
+    // (`actions`: "\"Pass/Switch\", \"Modifier\""), `more` of them left unnamed.
+    static QString passedOver(const QStringList& actions, int more)
+    {
+        QString list = actions.join(listSeparator());
+        if (more > 0)
+            list += tr(" and %n more", nullptr, more);
+        return tr("Passed over, as this file has no binding for them: %1.").arg(list);
+    }
     static QString importedNothingChanged(const QString& setup)
     {
         return tr("Imported %1: every key it names is the key already.").arg(setup);

@@ -63,6 +63,8 @@ namespace {
 
 // Rows named in each finding of the notice's tool tip.
 constexpr std::size_t ListedFindingRows = 10;
+// Actions named of those a setup imported names and the file has no binding for.
+constexpr std::size_t ListedSkippedActions = 10;
 
 QString toQString(std::u16string_view text)
 {
@@ -991,10 +993,15 @@ bool MainWindow::importSetup(const QString& fileName)
             // Many keys at once: the next save keeps the file as it was again.
             m_backedUp.erase(m_document.fileName());
         }
-        if (!setup.skipped.empty())
-            told << AppTexts::passedOver(static_cast<int>(setup.skipped.size()));
-        for (const std::string& line : setup.skipped)
-            told << QString::fromStdString(line);
+        if (!setup.skipped.empty()) {
+            // Named once each, not as the command line's lines that repeat the file's path:
+            // a setup of another edition passes over a score of them.
+            QStringList actions;
+            for (std::size_t i = 0; i < setup.skipped.size() && i < ListedSkippedActions; ++i)
+                actions << QString::fromStdString(document::quotedText(setup.skipped[i].target));
+            told << AppTexts::passedOver(actions, static_cast<int>(setup.skipped.size()) -
+                                                      static_cast<int>(actions.size()));
+        }
         if (!changes.none())
             told << AppTexts::undoTakesItBack();
         m_messageBoxes.showInformation(this, told.join(QLatin1Char('\n')));

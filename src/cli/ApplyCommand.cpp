@@ -80,7 +80,9 @@ private:
             setupName, file, readAs);
 
         const document::ActionTable& actions = document::actionTableFor(readAs);
-        std::vector<std::string> details = result.skipped;
+        std::vector<std::string> details;
+        for (const document::SkippedSetupEntry& entry : result.skipped)
+            details.push_back(document::skippedText(entry, file));
         const std::size_t skipped = result.skipped.size();
         std::size_t changed = 0;
         const keys::TypedKeyNames names;

@@ -267,6 +267,12 @@ std::uint32_t setupKeyCode(const std::string& text)
                      "name of a key");
 }
 
+std::string skippedText(const SkippedSetupEntry& entry, const KeyDocument& document)
+{
+    return "skipped " + quotedText(entry.target) + " (" + entry.origin +
+           "): " + shownFileName(document) + " has no binding for it";
+}
+
 SetupResult resolveSetup(const std::vector<SetupEntry>& entries, std::string_view name,
                          const KeyDocument& document, std::optional<Edition> edition)
 {
@@ -290,8 +296,7 @@ SetupResult resolveSetup(const std::vector<SetupEntry>& entries, std::string_vie
             throw at(error.what());
         }
         if (!row) {
-            result.skipped.push_back("skipped " + quotedText(entry.target) + " (" + entry.origin +
-                                     "): " + shownFileName(document) + " has no binding for it");
+            result.skipped.push_back({entry.target, entry.origin});
             continue;
         }
         const auto [earlier, added] = chosen.emplace(*row, &entry);

@@ -71,14 +71,25 @@ std::string loadSetup(const std::filesystem::path& fileName, std::string_view na
 // key. Throws InputError. Every key a setup names by text is looked up here.
 std::uint32_t setupKeyCode(const std::string& text);
 
+// An entry of a setup passed over: the document has no binding for the action it names.
+struct SkippedSetupEntry
+{
+    std::string target; // the action, as the setup names it
+    std::string origin; // where the setup gives it: "line 3", "binding 3"
+
+    friend bool operator==(const SkippedSetupEntry&, const SkippedSetupEntry&) = default;
+};
+
 // What a setup does to a document.
 struct SetupResult
 {
     std::map<std::size_t, std::uint32_t> codes; // the key each binding it names takes, by row
-    // The entries passed over, each a line: "skipped \"Deke\" (line 3): \"/p/user.log\"
-    // has no binding for it".
-    std::vector<std::string> skipped;
+    std::vector<SkippedSetupEntry> skipped;     // in the setup's order
 };
+
+// The line that tells of an entry passed over in `document`: "skipped \"Deke\" (line 3):
+// \"/p/user.log\" has no binding for it".
+std::string skippedText(const SkippedSetupEntry& entry, const KeyDocument& document);
 
 // Finds every entry of the setup `name` in `document`, read as `edition`: its binding, by
 // action name (as BindingSelector finds it; an entry with an action's whole name, as

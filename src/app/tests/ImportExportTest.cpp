@@ -70,9 +70,25 @@ private Q_SLOTS:
         QTest::newRow("another edition's setup: the names that match")
             << QByteArray(SetupOf2005) << QList<std::uint32_t>{30, 31, 25}
             << QStringList{QStringLiteral(": 1 key changed: Pause D \u2192 P."),
-                           QStringLiteral("Passed over, 2 of them:"),
-                           QStringLiteral("skipped \"Pass/Switch\" (binding 1): "),
-                           QStringLiteral("skipped \"Speed Burst\" (binding 3): "),
+                           QStringLiteral("Passed over, as this file has no binding for them: "
+                                          "\"Pass/Switch\", \"Speed Burst\"."),
+                           QStringLiteral("Edit > Undo takes it back.")}
+            << QString();
+        // As a whole Tovek 2005 setup is in a Tovek 09 file: the box names ten of them, and
+        // no line repeats the file's path.
+        QTest::newRow("many actions the file has no binding for: ten named")
+            << QByteArray("Pass/Switch = Q\nModifier = W\nOpen Ice Control = E\nOpen Ice "
+                          "Support = R\nDoes Not Exist = T\nManual Deke Shoot/Pass = Y\n"
+                          "QuickPlay Def+ = U\nQuickPlay Def- = I\nQuickPlay Off+ = O\n"
+                          "QuickPlay Off- = P\nM. Deke Left = A\nM. Deke Right = S\nPause = P\n")
+            << QList<std::uint32_t>{30, 31, 25}
+            << QStringList{QStringLiteral(": 1 key changed: Pause D \u2192 P."),
+                           QStringLiteral("Passed over, as this file has no binding for them: "
+                                          "\"Pass/Switch\", \"Modifier\", \"Open Ice Control\", "
+                                          "\"Open Ice Support\", \"Does Not Exist\", \"Manual "
+                                          "Deke Shoot/Pass\", \"QuickPlay Def+\", \"QuickPlay "
+                                          "Def-\", \"QuickPlay Off+\", \"QuickPlay Off-\" and 2 "
+                                          "more."),
                            QStringLiteral("Edit > Undo takes it back.")}
             << QString();
         QTest::newRow("Action = Key lines, by the start of a name too")

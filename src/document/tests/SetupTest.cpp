@@ -177,7 +177,7 @@ TEST(SetupTest, EntriesAreFoundInTheDocument)
         const char* name;
         std::string setup;
         std::variant<std::map<std::size_t, std::uint32_t>, std::string> expected;
-        std::vector<std::string> skipped = {};
+        std::vector<SkippedSetupEntry> skipped = {};
     };
     const std::vector<ResolveCase> cases = {
         {"names, starts of names, rows; codes and key names", "speed = Space\nF1 = 30\n#5 = Q\n",
@@ -185,11 +185,11 @@ TEST(SetupTest, EntriesAreFoundInTheDocument)
         {"an action the file has no binding for is passed over",
          "Pause = P\nF2 = 3\n",
          std::map<std::size_t, std::uint32_t>{{3, 3}},
-         {"skipped \"Pause\" (line 1): standard input has no binding for it"}},
+         {{"Pause", "line 1"}}},
         {"show --json's whole names are no starts of others",
          R"({"bindings": [{"action": "F", "scan_code": 5}, {"action": "F1", "scan_code": 6}]})",
          std::map<std::size_t, std::uint32_t>{{2, 6}},
-         {"skipped \"F\" (binding 1): standard input has no binding for it"}},
+         {{"F", "binding 1"}}},
         {"a row the file does not have", "#6 = Q\n",
          "\"keys.txt\" line 1: there is no row #6: the rows are 1 to 5 in standard input"},
         {"an action in two rows", "Pass/Switch = Q\n",
@@ -247,9 +247,10 @@ TEST(SetupTest, WrittenSetupMovesToAnotherEdition)
     const SetupResult result =
         resolveSetup(parseSetup(text, "\"keys.json\""), "\"keys.json\"", to, Edition::Tovek09);
     EXPECT_EQ(result.codes, (std::map<std::size_t, std::uint32_t>{{0, 157}, {2, 25}}));
-    EXPECT_EQ(result.skipped, (std::vector<std::string>{
-                                  "skipped \"Pass/Switch\" (binding 1): standard input has no "
-                                  "binding for it"}));
+    EXPECT_EQ(result.skipped, (std::vector<SkippedSetupEntry>{{"Pass/Switch", "binding 1"}}));
+    // As the command line tells it.
+    EXPECT_EQ(skippedText(result.skipped.at(0), to),
+              "skipped \"Pass/Switch\" (binding 1): standard input has no binding for it");
 }
 
 TEST(SetupTest, KeysByCodeOrName)
