@@ -1,7 +1,7 @@
 #include "cli/Backups.h"
 
+#include "cli/Command.h"
 #include "cli/Paths.h"
-#include "cli/TextTable.h"
 #include "document/FileAccess.h"
 #include "document/JsonOutput.h"
 #include "document/Utf.h"
@@ -56,13 +56,18 @@ ExitCode printBackups(const document::BackupStore& store, bool json, std::ostrea
         out << "No backups found in " << printableText(document::displayPath(store.folder()))
             << ".\n";
     } else {
-        TextTable table({TextTable::Align::Left, TextTable::Align::Left, TextTable::Align::Left});
-        table.addRow({"Time", "Backup", "Source"});
-        for (const document::Backup& backup : backups)
-            table.addRow({document::isoTimeText(backup.time),
-                          printableText(document::displayPath(backup.file)),
-                          printableText(document::displayPath(backup.source))});
-        table.print(out);
+        // Each as find prints a file: two paths side by side would not fit a terminal.
+        const char* separator = "";
+        for (const document::Backup& backup : backups) {
+            out << separator << labelledValue("Time:", document::isoTimeText(backup.time))
+                << labelledValue("Backup:", printableText(document::displayPath(backup.file)), true)
+                << labelledValue("Source:",
+                                 backup.source.empty()
+                                     ? "not known"
+                                     : printableText(document::displayPath(backup.source)),
+                                 !backup.source.empty());
+            separator = "\n";
+        }
     }
     return backups.empty() ? ExitFindings : ExitDone;
 }

@@ -54,6 +54,16 @@ std::string helpItem(std::string_view label, std::string_view description)
     return item + '\n' + text;
 }
 
+std::string labelledValue(std::string_view label, std::string_view value, bool path)
+{
+    constexpr std::size_t ValueColumn = 9; // "Changes: "
+    if (value.empty())
+        return std::string(label) + '\n';
+    std::string text = path ? wrapPath(value, ValueColumn, HelpWidth, ValueColumn)
+                            : wrapText(value, ValueColumn, HelpWidth, ValueColumn);
+    return text.replace(0, label.size(), label);
+}
+
 std::span<const Option> commonOptions()
 {
     return CommonOptions;

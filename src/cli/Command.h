@@ -100,6 +100,11 @@ std::string wrapText(std::string_view text, std::size_t indent, std::size_t widt
 std::string wrapPath(std::string_view path, std::size_t indent, std::size_t width,
                      std::size_t firstIndent);
 
+// One fact of a listing as find prints it, within the width of the help: "Label:"
+// and its value in the column after the longest label ("Changes:"), the value's further
+// lines under its first. A `path` is wrapped only after its folders (wrapPath).
+std::string labelledValue(std::string_view label, std::string_view value, bool path = false);
+
 // An operand or option as help lists it: "  LABEL          description", the description
 // wrapped in its column; a label too long for the column stands on a line of its own.
 std::string helpItem(std::string_view label, std::string_view description);

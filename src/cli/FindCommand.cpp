@@ -3,7 +3,6 @@
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/FindingOutput.h"
-#include "cli/TextTable.h"
 #include "document/FileAccess.h"
 #include "document/JsonOutput.h"
 #include "document/Utf.h"
@@ -52,23 +51,15 @@ std::string layoutText(const finder::FoundKeyFile& file)
 void printText(const finder::KeyFileSearchResult& result, const std::filesystem::path& home,
                std::ostream& out)
 {
-    constexpr std::size_t ValueColumn = 9;
-    const auto labelled = [](std::string_view label, std::string text) {
-        return text.replace(0, label.size(), label);
-    };
     const char* separator = "";
     for (const finder::FoundKeyFile& file : result.files) {
         std::string check = layoutText(file);
         if (!file.shadowedBy.empty())
             check += "; the game reads " + printableText(shown(file.shadowedBy)) + " instead";
-        out << separator
-            << labelled("File:", wrapPath(printableText(shown(file.path)), ValueColumn, HelpWidth,
-                                          ValueColumn))
-            << labelled("Edition:", wrapText(document::editionName(file.edition), ValueColumn,
-                                             HelpWidth, ValueColumn))
-            << labelled("Check:", wrapText(check, ValueColumn, HelpWidth, ValueColumn))
-            << labelled("Place:", wrapText(printableText(finder::placeName(file, home)),
-                                           ValueColumn, HelpWidth, ValueColumn));
+        out << separator << labelledValue("File:", printableText(shown(file.path)), true)
+            << labelledValue("Edition:", document::editionName(file.edition))
+            << labelledValue("Check:", check)
+            << labelledValue("Place:", printableText(finder::placeName(file, home)));
         separator = "\n";
     }
     if (result.files.empty())

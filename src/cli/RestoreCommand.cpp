@@ -1,9 +1,9 @@
 #include "cli/Backups.h"
+#include "cli/Command.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/FileCommand.h"
 #include "cli/Paths.h"
-#include "cli/TextTable.h"
 #include "cli/UsageError.h"
 #include "document/ActionTables.h"
 #include "document/FileAccess.h"
@@ -131,13 +131,15 @@ private:
             return ExitFindings;
         }
         const CurrentFile current = readCurrent(fileName, context);
-        TextTable table({TextTable::Align::Left, TextTable::Align::Left, TextTable::Align::Left});
-        table.addRow({"Time", "Backup", "Changes"});
-        for (const document::Backup& backup : backups)
-            table.addRow({document::isoTimeText(backup.time),
-                          printableText(document::displayPath(backup.file)),
-                          changesText(current, backup)});
-        table.print(out);
+        // Each as find prints a file: a path and the changes side by side would not fit a
+        // terminal.
+        const char* separator = "";
+        for (const document::Backup& backup : backups) {
+            out << separator << labelledValue("Time:", document::isoTimeText(backup.time))
+                << labelledValue("Backup:", printableText(document::displayPath(backup.file)), true)
+                << labelledValue("Changes:", changesText(current, backup));
+            separator = "\n";
+        }
         return ExitDone;
     }
 

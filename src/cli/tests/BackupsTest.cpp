@@ -1,6 +1,7 @@
 #include "cli/Backups.h"
 
 #include "CliTestSupport.h"
+#include "document/Utf.h"
 #include "support/ScopedVariable.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +30,9 @@ protected:
 
 TEST_F(BackupsTest, FindListsThemNewestFirstWithTheirSources)
 {
-    const fs::path keys09 =
-        writeKeyFile(scratch, "game/Tovek09", file09(1, 1, {A, B})).make_preferred();
+    // A path longer than a terminal is wide.
+    const std::string game = "game/" + std::string(70, 'g') + "/Tovek09";
+    const fs::path keys09 = writeKeyFile(scratch, game, file09(1, 1, {A, B})).make_preferred();
     const fs::path keysElsewhere = writeKeyFile(scratch, "My keys", file0508(1, {A}));
     const chr::system_clock::time_point start = chr::sys_days(chr::year(2026) / 12 / 16);
     int seconds = 0;
@@ -39,7 +41,7 @@ TEST_F(BackupsTest, FindListsThemNewestFirstWithTheirSources)
     ASSERT_TRUE(store.keep(keys09));
     ASSERT_TRUE(store.keep(keysElsewhere));
     // One that lost its record is not a whole backup, and not listed.
-    writeKeyFile(scratch, "game/Tovek09", file09(1, 1, {A, C}));
+    writeKeyFile(scratch, game, file09(1, 1, {A, C}));
     const document::BackupResult lost = store.keep(keys09);
     ASSERT_TRUE(lost);
     fs::remove(lost.file.parent_path().parent_path() / "source.txt");
@@ -49,14 +51,18 @@ TEST_F(BackupsTest, FindListsThemNewestFirstWithTheirSources)
     const RunResult text = runCommand({"find", "--backups"});
     EXPECT_EQ(text.code, 0) << text.err;
     EXPECT_EQ(text.err, "");
-    const std::vector<std::string> lines = linesOf(text.out);
-    ASSERT_EQ(lines.size(), 3u) << text.out;
-    EXPECT_TRUE(lines[0].starts_with("Time ")) << lines[0];
-    EXPECT_TRUE(
-        lines[1].starts_with("2026-12-16T00:00:01.000Z  " + second + "  " + shown(keysElsewhere)))
-        << lines[1];
-    EXPECT_TRUE(lines[2].starts_with("2026-12-16T00:00:00.000Z  " + first + "  " + shown(keys09)))
-        << lines[2];
+    // Each as find prints a file, in 80 columns.
+    for (const std::string& line : linesOf(text.out))
+        EXPECT_LE(document::displayWidth(line), 79u) << line;
+    EXPECT_EQ(
+        labelledBlocks(text.out, "Time", {"Backup", "Source"}),
+        (std::vector<LabelledBlock>{
+            {{"Time", "2026-12-16T00:00:01.000Z"},
+             {"Backup", second},
+             {"Source", shown(keysElsewhere)}},
+            {{"Time", "2026-12-16T00:00:00.000Z"}, {"Backup", first}, {"Source", shown(keys09)}},
+        }))
+        << text.out;
 
     const RunResult json = runCommand({"find", "--backups", "--json"});
     EXPECT_EQ(json.code, 0) << json.err;

@@ -7,6 +7,7 @@
 #include "document/KeyBinding.h"
 #include "support/KeyFileImages.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -81,6 +82,40 @@ inline std::vector<std::string> linesOf(const std::string& text)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
+}
+
+// The blocks of a listing as find prints its files, each its labelled lines ("File",
+// "Edition", ...) with their wrapped lines joined again: a path as it was (the values of
+// `paths`), other text with a blank, but after a folder separator, where a path in it
+// broke. A block starts with the label `first`.
+using LabelledBlock = std::map<std::string, std::string>;
+inline std::vector<LabelledBlock> labelledBlocks(const std::string& text, const std::string& first,
+                                                 std::initializer_list<std::string> paths)
+{
+    constexpr std::size_t ValueColumn = 9;
+    std::vector<LabelledBlock> blocks;
+    std::string label;
+    for (const std::string& line : linesOf(text)) {
+        if (line.empty()) {
+            label.clear();
+            continue;
+        }
+        const std::size_t colon = line.find(':');
+        if (!line.starts_with(' ') && colon != std::string::npos && colon < ValueColumn) {
+            label = line.substr(0, colon);
+            if (label == first)
+                blocks.emplace_back();
+            if (!blocks.empty())
+                blocks.back()[label] = line.size() > ValueColumn ? line.substr(ValueColumn) : "";
+        } else if (!blocks.empty() && !label.empty() &&
+                   line.starts_with(std::string(ValueColumn, ' '))) {
+            std::string& value = blocks.back()[label];
+            const bool path = std::find(paths.begin(), paths.end(), label) != paths.end();
+            const bool afterFolder = value.ends_with('/') || value.ends_with('\\');
+            value += (path || afterFolder ? "" : " ") + line.substr(ValueColumn);
+        }
+    }
+    return blocks;
 }
 
 // An error as every command reports it: exit 2, nothing on standard output and one line

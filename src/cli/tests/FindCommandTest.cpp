@@ -19,33 +19,11 @@ namespace {
 using namespace test;
 namespace fs = std::filesystem;
 
-// The text's files, each as its labelled lines ("File", "Edition", "Check", "Place") with
-// their wrapped lines joined again: a path as it was, other text with a blank, but after
-// a folder separator, where a path in it broke.
-using FoundFile = std::map<std::string, std::string>;
+// The text's files, each as its labelled lines ("File", "Edition", "Check", "Place").
+using FoundFile = LabelledBlock;
 std::vector<FoundFile> foundFiles(const std::string& text)
 {
-    std::vector<FoundFile> files;
-    std::string label;
-    for (const std::string& line : linesOf(text)) {
-        if (line.empty()) {
-            label.clear();
-            continue;
-        }
-        const std::size_t colon = line.find(':');
-        if (!line.starts_with(' ') && colon != std::string::npos && colon < 9) {
-            label = line.substr(0, colon);
-            if (label == "File")
-                files.emplace_back();
-            if (!files.empty())
-                files.back()[label] = line.substr(9);
-        } else if (!files.empty() && !label.empty() && line.starts_with("         ")) {
-            std::string& value = files.back()[label];
-            const bool afterFolder = value.ends_with('/') || value.ends_with('\\');
-            value += (label == "File" || afterFolder ? "" : " ") + line.substr(9);
-        }
-    }
-    return files;
+    return labelledBlocks(text, "File", {"File"});
 }
 
 const FoundFile* fileNamed(const std::vector<FoundFile>& files, const std::string& name)

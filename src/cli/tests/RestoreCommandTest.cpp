@@ -1,5 +1,6 @@
 #include "CliTestSupport.h"
 #include "document/BackupStore.h"
+#include "document/Utf.h"
 #include "support/ScopedVariable.h"
 
 #include <chrono>
@@ -153,16 +154,22 @@ TEST_F(RestoreCommandTest, ListsTheFilesBackupsWithWhatEachWouldChange)
     const RunResult result = runCommand({"restore", pathArg(file), "--list"});
     EXPECT_EQ(result.code, 0) << result.err;
     EXPECT_EQ(result.err, "");
-    const std::vector<std::string> lines = linesOf(result.out);
-    ASSERT_EQ(lines.size(), 3u) << result.out;
-    EXPECT_TRUE(lines[0].starts_with("Time ")) << lines[0];
+    // Each as find prints a file, in 80 columns.
+    for (const std::string& line : linesOf(result.out))
+        EXPECT_LE(document::displayWidth(line), 79u) << line;
     const std::string newest = shown(folder / "2027-01-02T00-01-00.000Z" / "Tovek09" / "user.log");
-    EXPECT_EQ(lines[1], "2027-01-02T00:01:00.000Z  " + newest +
-                            "  1 key differs: Passing/Switch Player A" + Arrow + "S");
-    EXPECT_EQ(lines[2], "2027-01-02T00:00:00.000Z  " + shown(olderCopy) +
-                            "  2 keys differ: Shoot/Hook-Tie Up F7" + Arrow +
-                            "X, Passing/Switch Player A" + Arrow + "S; Rookie Mode on" + Arrow +
-                            "off");
+    EXPECT_EQ(labelledBlocks(result.out, "Time", {"Backup"}),
+              (std::vector<LabelledBlock>{
+                  {{"Time", "2027-01-02T00:01:00.000Z"},
+                   {"Backup", newest},
+                   {"Changes", "1 key differs: Passing/Switch Player A" + Arrow + "S"}},
+                  {{"Time", "2027-01-02T00:00:00.000Z"},
+                   {"Backup", shown(olderCopy)},
+                   {"Changes", "2 keys differ: Shoot/Hook-Tie Up F7" + Arrow +
+                                   "X, Passing/Switch Player A" + Arrow + "S; Rookie Mode on" +
+                                   Arrow + "off"}},
+              }))
+        << result.out;
     writeBytes(file, newer);
     EXPECT_NE(runCommand({"restore", pathArg(file), "--list"}).out.find("the same as now"),
               std::string::npos);
