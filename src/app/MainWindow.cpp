@@ -435,7 +435,11 @@ void MainWindow::createStatusBar()
     bar->addWidget(m_statusPlace, 2);
     bar->addPermanentWidget(m_statusLayout);
     bar->addPermanentWidget(m_statusChanges);
-    m_statusPlace->hide();
+    // Each shows while it has something to say: an empty one is still drawn in a frame
+    // of its own where the style frames the bar's parts (Windows').
+    for (QLabel* label : {static_cast<QLabel*>(m_statusFile), static_cast<QLabel*>(m_statusPlace),
+                          m_statusLayout, m_statusChanges})
+        label->hide();
 }
 
 void MainWindow::showFileStatus()
@@ -444,6 +448,7 @@ void MainWindow::showFileStatus()
     m_statusFile->setFullText(
         file.empty() ? QString() : QString::fromStdString(finder::homeShortened(file, m_home)));
     m_statusFile->setToolTip(QDir::toNativeSeparators(pathText(file)));
+    m_statusFile->setVisible(!file.empty());
     m_statusPlace->setFullText(placeText());
     // A path alone has all the room: most files opened from elsewhere have no place.
     m_statusPlace->setVisible(!m_statusPlace->fullText().isEmpty());
@@ -465,6 +470,7 @@ void MainWindow::showLayoutStatus()
                               : AppTexts::statusConvertingLayout(name(*read), name(saved));
     }
     m_statusLayout->setText(text);
+    m_statusLayout->setVisible(!text.isEmpty());
 }
 
 QString MainWindow::placeText() const
@@ -582,6 +588,7 @@ void MainWindow::updateIdleState()
         m_pane->setVisible(showPane);
     m_statusChanges->setText(m_document.isModified() ? AppTexts::statusUnsavedChanges()
                                                      : QString());
+    m_statusChanges->setVisible(m_document.isModified());
 }
 
 void MainWindow::startKeyFileSearch(const finder::KeyFileEnvironment& environment,

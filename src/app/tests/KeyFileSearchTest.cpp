@@ -165,10 +165,17 @@ private Q_SLOTS:
             // An elided label keeps its whole text for screen readers.
             return label->accessibleName().isEmpty() ? label->text() : label->accessibleName();
         };
+        // Shown while it says something: an empty part is still framed in Windows' style.
+        const auto shown = [this](const char* name) {
+            return control<QLabel>(name)->isVisibleTo(control<QWidget>("stbStatus"));
+        };
+        const auto statusParts = {"lblStatusFile", "lblStatusPlace", "lblStatusLayout",
+                                  "lblStatusChanges"};
         window().updateIdleState();
-        for (const char* label :
-             {"lblStatusFile", "lblStatusPlace", "lblStatusLayout", "lblStatusChanges"})
+        for (const char* label : statusParts) {
             QVERIFY2(status(label).isEmpty(), label);
+            QVERIFY2(!shown(label), label);
+        }
 
         const tovek::finder::KeyFileEnvironment found = environment();
         window().startKeyFileSearch(found);
@@ -187,6 +194,8 @@ private Q_SLOTS:
         QCOMPARE(status("lblStatusLayout"), QStringLiteral("Read in the 09 layout"));
         // The file's Rookie Mode set the box, which counts as a change.
         QCOMPARE(status("lblStatusChanges"), QStringLiteral("Unsaved changes"));
+        for (const char* label : statusParts)
+            QVERIFY2(shown(label), label);
         QCOMPARE(window().windowTitle(), QStringLiteral("Tovek 2005-09 Configure Keyboard"));
         m_boxes.answer = MessageBoxes::Answer::No; // then the dialog, which is cancelled
         open(QString());
@@ -196,6 +205,7 @@ private Q_SLOTS:
         saveAction()->trigger(); // keeps the file as it was in the backups first
         window().updateIdleState();
         QCOMPARE(status("lblStatusChanges"), QString());
+        QVERIFY(!shown("lblStatusChanges"));
         pickEdition(3);
         QCOMPARE(status("lblStatusLayout"),
                  QStringLiteral("Read in the 09 layout, saved in the 2005-08 layout"));
