@@ -27,8 +27,8 @@ const Command* findCommand(std::string_view name);
 // What the program is, for its help and its manual page.
 std::string programDescription();
 inline constexpr std::string_view ProgramExitStatus =
-    "0 done (check: nothing to report), 1 check has something to report or find found "
-    "nothing, 2 an error, after which no file has been written.";
+    "0 done (check: nothing to report), 1 check has something to report, find found "
+    "nothing or restore --list no backup, 2 an error, after which no file has been written.";
 
 // The program's own help: its usage, its commands and the options they all take.
 void printProgramHelp(std::ostream& out);

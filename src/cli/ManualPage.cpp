@@ -110,7 +110,9 @@ void writeManualPage(std::ostream& out, std::string_view version, std::string_vi
         writeItem(out, optionLabel(option), option.help);
     out << ".SH EXIT STATUS\n";
     writeItem(out, "0", "done; for check: nothing to report");
-    writeItem(out, "1", "check has something to report; find found no key file (or backup)");
+    writeItem(out, "1",
+              "check has something to report; find found no key file (or backup); restore --list "
+              "found no backup of FILE");
     writeItem(out, "2",
               "an error: bad arguments, or a file that could not be read or "
               "written. No file has been written.");

@@ -60,6 +60,22 @@ TEST(CliTest, HelpTellsWhatRowAndTheExitCodesMean)
         << check;
 }
 
+// The program's help names every command that can end with 1, as its own help says.
+TEST(CliTest, TheProgramsExitStatusNamesEveryCommandThatEndsWith1)
+{
+    const std::string program = runCommand({"--help"}).out;
+    for (const auto& command : commands()) {
+        SCOPED_TRACE(std::string(command->name()));
+        const bool endsWith1 =
+            command->declaration().exitStatus.find(", 1 when") != std::string_view::npos;
+        std::string named(1, ' ');
+        named.append(command->name()).push_back(' ');
+        EXPECT_EQ(ProgramExitStatus.find(named) != std::string_view::npos, endsWith1)
+            << ProgramExitStatus;
+    }
+    EXPECT_NE(program.find("restore --list no backup"), std::string::npos) << program;
+}
+
 TEST(CliTest, VersionIsTheProjectsVersion)
 {
     const RunResult result = runCommand({"--version"});
