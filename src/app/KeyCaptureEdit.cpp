@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QWindow>
+#include <utility>
 
 namespace tovek::app {
 
@@ -28,6 +29,23 @@ KeyCaptureEdit::~KeyCaptureEdit()
 }
 
 void KeyCaptureEdit::setKeyCode(std::int32_t code)
+{
+    m_holdsDocumentKey = false;
+    showKeyCode(code);
+}
+
+void KeyCaptureEdit::holdDocumentKeyCode(std::int32_t code)
+{
+    showKeyCode(code);
+    m_holdsDocumentKey = true;
+}
+
+void KeyCaptureEdit::renameKey()
+{
+    showKeyCode(m_keyCode);
+}
+
+void KeyCaptureEdit::showKeyCode(std::int32_t code)
 {
     m_keyCode = code;
     const std::u16string name = keys::keyName(code);
@@ -73,7 +91,12 @@ void KeyCaptureEdit::onFocusChanged(QWidget* old, QWidget* now)
     const bool leftField =
         old == this || (qobject_cast<QMenuBar*>(old) != nullptr && m_focusLentToMenuBar);
     m_focusLentToMenuBar = false;
-    if (leftField && now != this)
+    // Come in from another control, the field holds the key as the player found it, which
+    // leaving writes back; back from the menu bar, a dialog or another window it holds
+    // what it held.
+    if (now == this && !leftField && old != nullptr && old->window() == window())
+        m_holdsDocumentKey = false;
+    if (leftField && now != this && !std::exchange(m_holdsDocumentKey, false))
         Q_EMIT keyCodeCommitted(m_keyCode);
 }
 

@@ -547,7 +547,7 @@ void MainWindow::keyboardLayoutChanged()
     m_model->renameKeys();
     m_bindingList->fitKeyNames();
     // Only the name: a key held in the field and not yet committed stays held.
-    m_keyEdit->setKeyCode(m_keyEdit->keyCode());
+    m_keyEdit->renameKey();
 }
 
 std::optional<document::Edition> MainWindow::currentEdition() const
@@ -925,6 +925,7 @@ void MainWindow::applyContent(const document::KeyContent& content)
     }
     if (row >= 0 && row < m_model->rowCount())
         revealRow(row);
+    holdDocumentKey();
 }
 
 void MainWindow::restoreFromDialog()
@@ -1044,6 +1045,16 @@ void MainWindow::applyKeyCode(int row, std::uint32_t code)
     m_document.setKeyCode(static_cast<std::size_t>(row), code);
     m_model->keyCodeChanged(row);
     revealRow(row);
+    holdDocumentKey();
+}
+
+void MainWindow::holdDocumentKey()
+{
+    // The key field may have the focus (Undo from the tool bar): what it shows now is the
+    // document's, and leaving it is to take nothing back of what Undo did.
+    if (const int row = selectedRow(); row >= 0)
+        m_keyEdit->holdDocumentKeyCode(
+            static_cast<std::int32_t>(m_document.binding(static_cast<std::size_t>(row)).keyCode));
 }
 
 void MainWindow::revealRow(int row)

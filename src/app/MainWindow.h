@@ -155,6 +155,9 @@ private:
     void onRookieModeToggled(bool checked);
     // Shows `row` as Undo or Redo changed it: selected, its key in the field.
     void revealRow(int row);
+    // The key field holds the selected binding's key as the document's own, which leaving
+    // the field does not write back as a change.
+    void holdDocumentKey();
     int selectedRow() const;
     void onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void showSelectedBinding();

@@ -285,6 +285,45 @@ private Q_SLOTS:
         QCOMPARE(cell(1, 2), keyName(31));
     }
 
+    // Undo and Redo from the tool bar while the key field has the focus: the key they put
+    // in the field is the document's, which leaving the field does not write back as a
+    // change of its own (which would end Redo, and leave the file modified at the state
+    // saved). Come into the field again, leaving it is a change again.
+    void undoFromTheToolBarInTheKeyField()
+    {
+        openFreshFile();
+        bindingList()->selectRow(1);
+        commitKey(65);
+        bindingList()->selectRow(2);
+        commitKey(44);
+        keyEdit()->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(QApplication::focusWidget(), keyEdit());
+        undoAction()->trigger(); // row 3 back to D, and selected
+        undoAction()->trigger(); // row 2 back to S, and selected
+        QCOMPARE(QApplication::focusWidget(), keyEdit());
+        QCOMPARE(keyEdit()->keyCode(), 31);
+        QVERIFY(!window().document().isModified());
+        bindingList()->setFocus(Qt::OtherFocusReason);
+        QVERIFY(!window().document().isModified());
+        QVERIFY(!undoAction()->isEnabled());
+        QCOMPARE(redoAction()->text(), QStringLiteral("&Redo New Key for Shoot/Hook-Tie Up"));
+
+        keyEdit()->setFocus(Qt::OtherFocusReason);
+        redoAction()->trigger();
+        QCOMPARE(keyEdit()->keyCode(), 65);
+        bindingList()->setFocus(Qt::OtherFocusReason);
+        QVERIFY(window().document().isModified());
+        QCOMPARE(redoAction()->text(), QStringLiteral("&Redo New Key for Wrist Shot/Poke"));
+
+        // Entered anew and left without a key: the row's key written back, as every time.
+        keyEdit()->setFocus(Qt::OtherFocusReason);
+        bindingList()->setFocus(Qt::OtherFocusReason);
+        QVERIFY(!redoAction()->isEnabled());
+        QCOMPARE(undoAction()->text(), QStringLiteral("&Undo New Key for Shoot/Hook-Tie Up"));
+        undoAction()->trigger();
+        QCOMPARE(window().document().binding(1).keyCode, 65u);
+    }
+
     // Undo of a row that is not selected selects it, so the player sees what changed.
     void undoSelectsTheRowItChanges()
     {
