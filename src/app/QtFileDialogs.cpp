@@ -8,9 +8,13 @@
 #include <QHeaderView>
 #include <QListView>
 #include <QLocale>
+#include <QMimeDatabase>
+#include <QMimeType>
+#include <QScreen>
 #include <QStyle>
 #include <QTreeView>
 #include <algorithm>
+#include <iterator>
 
 namespace tovek::app {
 
@@ -52,11 +56,21 @@ void nameSidebarPlaces(QFileDialog& dialog, const FileDialogRequest& request)
                      });
 }
 
+// A file's type as the dialog's list writes it, by the file's name alone: its MIME type's
+// description.
+QString typeName(const QString& fileName)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+    return type.comment().isEmpty() ? type.name() : type.comment();
+}
+
 // The dialog's side bar, columns and size are made for a small font, and a larger one
 // (15 pt) cuts the places' names ("Co…"), the columns ("Date Modif") and the file type
 // ("(use…"): room for them, in the font the dialog's parts draw with, up to a side bar
-// that still leaves the files most of the room.
-void fitToFont(QFileDialog& dialog)
+// that still leaves the files most of the room. The size and type columns are too narrow
+// for a key file's at any font ("136…tes", "app…log"): room for those too, the type of
+// files named `fileName`.
+void fitToFont(QFileDialog& dialog, const QString& fileName)
 {
     dialog.ensurePolished();
     const int em = dialog.fontMetrics().averageCharWidth();
@@ -73,23 +87,36 @@ void fitToFont(QFileDialog& dialog)
         QObject::connect(sidebar->model(), &QAbstractItemModel::dataChanged, sidebar, fit);
         QObject::connect(sidebar->model(), &QAbstractItemModel::rowsInserted, sidebar, fit);
     }
+    // Wide enough for the side bar and every column of the files, on the screen.
+    int least = 90 * em;
     if (auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
         QHeaderView* header = files->header();
         header->ensurePolished();
-        // Size, type and date: their titles, or a date and time as the dialog writes it,
-        // whichever is wider.
-        const int dateAndTime = header->fontMetrics().horizontalAdvance(QLocale::system().toString(
-            QDateTime(QDate(2000, 12, 28), QTime(20, 20, 20)), QLocale::ShortFormat));
+        // Size, type and date: their titles, or what the dialog writes in them for a key
+        // file (a few hundred bytes, its type, a date and time), whichever is wider.
+        const QFontMetrics cells = files->fontMetrics();
+        const QString contents[] = {
+            QString(), QLocale::system().formattedDataSize(999), typeName(fileName),
+            QLocale::system().toString(QDateTime(QDate(2000, 12, 28), QTime(20, 20, 20)),
+                                       QLocale::ShortFormat)};
         for (int column = 1; column < header->count(); ++column) {
             const QString title = files->model()->headerData(column, Qt::Horizontal).toString();
+            const QString content =
+                column < static_cast<int>(std::size(contents)) ? contents[column] : QString();
             const int needed = std::max(header->fontMetrics().horizontalAdvance(title),
-                                        column == header->count() - 1 ? dateAndTime : 0) +
+                                        cells.horizontalAdvance(content)) +
                                3 * em;
             if (header->sectionSize(column) < needed)
                 header->resizeSection(column, needed);
         }
+        const auto* sidebar = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+        // The frames, the splitter, the scroll bar and the dialog's margins: a few more.
+        least =
+            std::max(least, header->length() + (sidebar ? sidebar->minimumWidth() : 0) + 8 * em);
     }
-    dialog.resize(dialog.size().expandedTo(dialog.sizeHint()).expandedTo(QSize(90 * em, 0)));
+    if (const QScreen* screen = dialog.screen())
+        least = std::min(least, screen->availableGeometry().width());
+    dialog.resize(dialog.size().expandedTo(dialog.sizeHint()).expandedTo(QSize(least, 0)));
 }
 
 QString runDialog(QWidget* parent, const FileDialogRequest& request, QFileDialog::AcceptMode mode)
@@ -128,7 +155,8 @@ QString runDialog(QWidget* parent, const FileDialogRequest& request, QFileDialog
         dialog.setFilter(dialog.filter() | QDir::Hidden);
         nameSidebarPlaces(dialog, request);
     }
-    fitToFont(dialog);
+    fitToFont(dialog, request.initialFileName.isEmpty() ? QStringLiteral("user.log")
+                                                        : request.initialFileName);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     const QStringList files = dialog.selectedFiles();

@@ -368,7 +368,7 @@ private Q_SLOTS:
     }
 
     // At 15 pt the places' names and the file type are shown whole, as at the desktop's
-    // font.
+    // font, and so are a key file's size and type in the list of files.
     void realDialogFitsALargeFont_data()
     {
         QTest::addColumn<QString>("styleSheet");
@@ -383,6 +383,8 @@ private Q_SLOTS:
         // A name as long as a prefix's folder often has.
         const QString folder = dir().path() + QStringLiteral("/Tovek 2005 Gold Edition");
         QDir(dir().path()).mkpath(QStringLiteral("Tovek 2005 Gold Edition"));
+        writeKeyFile(folder, QStringLiteral("Tovek 2005"), keyFile2005(1, {{30, 0, 0}}));
+        const QString keyFile = folder + QStringLiteral("/Tovek 2005/user.log");
         QStringList cut;
         QTimer::singleShot(0, this, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -407,6 +409,15 @@ private Q_SLOTS:
                 if (header->sectionSize(column) < header->fontMetrics().horizontalAdvance(title))
                     cut.append(title);
             }
+            // The key file's row, once the dialog's model has read its folder.
+            const auto* model = qobject_cast<const QFileSystemModel*>(files->model());
+            QVERIFY(model != nullptr);
+            QTRY_VERIFY_WITH_TIMEOUT(!model->index(keyFile, 2).data().toString().isEmpty(), 20000);
+            for (int column : {1, 2}) {
+                const QString text = model->index(keyFile, column).data().toString();
+                if (header->sectionSize(column) < files->fontMetrics().horizontalAdvance(text))
+                    cut.append(text);
+            }
             const auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
             if (types->width() < types->sizeHint().width())
                 cut.append(types->currentText());
@@ -417,7 +428,9 @@ private Q_SLOTS:
             nullptr, {{AppTexts::openFilterKeyFile(), AppTexts::filterAllFiles()},
                       {},
                       false,
-                      {QUrl::fromLocalFile(folder)}});
+                      {QUrl::fromLocalFile(folder)},
+                      {},
+                      QFileInfo(keyFile).path()});
         qApp->setStyleSheet(QString());
         QVERIFY(answer.isEmpty());
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
