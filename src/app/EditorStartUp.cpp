@@ -1,6 +1,7 @@
 #include "app/EditorStartUp.h"
 
 #include "app/AfterFirstFrame.h"
+#include "app/EditorStyle.h"
 #include "app/Icons.h"
 #include "app/MainWindow.h"
 #include "app/QtFileDialogs.h"
@@ -41,6 +42,9 @@ int runEditor(const StartArguments& start)
     const bool named = !start.fileName.isEmpty();
     if (named)
         followPlayersLayout();
+    // A style sheet (-stylesheet) has wrapped Qt's style already, and keeps it as it is.
+    if (qApp->styleSheet().isEmpty())
+        QApplication::setStyle(new EditorStyle(QApplication::style()));
     QtFileDialogs fileDialogs;
     QtMessageBoxes messageBoxes;
     MainWindow window(fileDialogs, messageBoxes);

@@ -177,14 +177,17 @@ MainWindow::MainWindow(FileDialogs& fileDialogs, MessageBoxes& messageBoxes, QWi
     connect(m_history, &QUndoStack::cleanChanged, this, &MainWindow::followHistory);
     connect(m_history, &QUndoStack::indexChanged, this, &MainWindow::followHistory);
 
+#ifdef Q_OS_WIN
+    // The classic look players know from the game's own tools. Elsewhere these fonts
+    // are missing and their stand-ins too small: the desktop's font serves better.
+    // Before the controls are made, which then fit their texts to it once.
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+#endif
     createActions();
     createBars();
     createListAndPane();
     createStatusBar();
 #ifdef Q_OS_WIN
-    // The classic look players know from the game's own tools. Elsewhere these fonts
-    // are missing and their stand-ins too small: the desktop's font serves better.
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     QFont barFont(QStringLiteral("Tahoma"));
     barFont.setPixelSize(11);
     m_mainMenu->setFont(barFont);
@@ -377,6 +380,9 @@ void MainWindow::createListAndPane()
     auto* hostLayout = new QVBoxLayout(paneHost);
     hostLayout->setContentsMargins(0, 0, 0, 0);
     m_pane = new DetailsPane(paneHost);
+    // Hidden until a row is selected (updateIdleState): its texts are laid out when it
+    // first shows, not while the window is made.
+    m_pane->hide();
     hostLayout->addWidget(m_pane);
     m_keyEdit = m_pane->keyEdit();
     // Alt keys pass the field's capture, so these leave it, and commit, from the keyboard.
