@@ -60,6 +60,33 @@ foreach(line IN LISTS license_lines)
   endif()
   string(APPEND license_text " ${line}\n")
 endforeach()
+# Both programs contain nlohmann/json (header-only, Expat too), whose notice goes with them:
+# its holders as the copyright file of the Debian package it was built from names them.
+set(json_copyright_file /usr/share/doc/nlohmann-json3-dev/copyright)
+set(json_holders "")
+if(EXISTS ${json_copyright_file})
+  file(READ ${json_copyright_file} json_copyright)
+  foreach(files IN ITEMS "\\*" "include/nlohmann/detail/conversions/to_chars.hpp"
+                         "include/nlohmann/detail/output/serializer.hpp")
+    if(json_copyright MATCHES "Files: ${files}\nCopyright: ([^\n]*)\nLicense: Expat\n")
+      string(APPEND json_holders " ${CMAKE_MATCH_1}\n")
+    endif()
+  endforeach()
+  string(STRIP "${json_holders}" json_holders)
+endif()
+set(json_paragraph "")
+if(json_holders)
+  set(json_paragraph
+    "Files: usr/bin/tovek-keys usr/bin/tovek-keys-cli\n"
+    "Copyright: ${json_holders}\n"
+    "License: Expat\n"
+    "Comment: nlohmann/json, compiled into both programs.\n"
+    "\n")
+  string(JOIN "" json_paragraph ${json_paragraph})
+else()
+  message(WARNING "${json_copyright_file} names no holders of nlohmann/json: a Debian package "
+    "made from this build lacks its notice")
+endif()
 file(WRITE ${CMAKE_BINARY_DIR}/package/copyright
   "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
   "Upstream-Name: Tovek Configure Keyboard\n"
@@ -67,6 +94,9 @@ file(WRITE ${CMAKE_BINARY_DIR}/package/copyright
   "\n"
   "Files: *\n"
   "Copyright: 2026 ${TOVEK_DEVELOPERS}\n"
+  "License: Expat\n"
+  "\n"
+  "${json_paragraph}"
   "License: Expat\n"
   "${license_text}")
 file(WRITE ${CMAKE_BINARY_DIR}/package/changelog
