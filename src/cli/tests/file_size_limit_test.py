@@ -10,18 +10,11 @@ import json
 import os
 import resource
 import signal
-import struct
 import subprocess
 import sys
 import tempfile
 
-
-def key_file(first_code):
-    words = [0x45415202]
-    for i in range(3):
-        words += [first_code if i == 0 else 30 + i, 0, i]
-    words.append(0)
-    return struct.pack("<%dI" % len(words), *words)
+from key_file_bytes import key_file
 
 
 def limited():
@@ -71,7 +64,7 @@ def main():
             os.mkdir(folder)
             path = os.path.join(folder, "user.log")
             with open(path, "wb") as f:
-                f.write(key_file(30))
+                f.write(key_file(3, 30))
             if linked:
                 os.link(path, os.path.join(folder, "other-name"))
             setup = os.path.join(root, "setup.txt")

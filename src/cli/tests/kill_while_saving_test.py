@@ -12,26 +12,12 @@ import json
 import os
 import random
 import signal
-import struct
 import subprocess
 import sys
 import tempfile
 import time
 
-HEADER = 0x45415202
-
-
-def key_file(records, first_code):
-    words = [HEADER]
-    for i in range(records):
-        words += [first_code if i == 0 else 30 + i % 50, 0, i % 27]
-    words.append(0)
-    return struct.pack("<%dI" % len(words), *words)
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
+from key_file_bytes import key_file, read
 
 
 def rewrite(path, data):

@@ -8,26 +8,14 @@ Exits 77 (skipped) where unshare cannot make a PID namespace.
 """
 import fcntl
 import os
-import struct
 import subprocess
 import sys
 import tempfile
 
+from key_file_bytes import key_file, read
+
 SKIPPED = 77
 UNSHARE = ["unshare", "--pid", "--fork", "--mount-proc"]
-
-
-def key_file(first_code):
-    words = [0x45415202]
-    for i in range(3):
-        words += [first_code if i == 0 else 30 + i, 0, i]
-    words.append(0)
-    return struct.pack("<%dI" % len(words), *words)
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
 
 
 def main():
@@ -47,7 +35,7 @@ def main():
         os.mkdir(folder)
         path = os.path.join(folder, "user.log")
         with open(path, "wb") as f:
-            f.write(key_file(31))
+            f.write(key_file(3, 31))
         # Named as an earlier version named them, by this process's id, which the
         # namespace does not know.
         held = os.path.join(folder, ".tovek-%d-1" % os.getpid())
@@ -65,7 +53,7 @@ def main():
                 sys.exit("the save in the namespace removed a temporary file in use")
             if os.path.exists(left):
                 sys.exit("the save in the namespace left a temporary file nobody holds")
-            if read(path) != key_file(44):
+            if read(path) != key_file(3, 44):
                 sys.exit("the save in the namespace did not write the file")
         # Let go, it is left behind like any other.
         subprocess.run(UNSHARE + [cli, "set", path, "1", "45"], check=True,
